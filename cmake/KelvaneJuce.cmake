@@ -1,0 +1,51 @@
+# The framework, compiled once into a static library that the product library,
+# the plug-in, the tests and the benchmarks share.
+
+add_library(kelvane_juce STATIC)
+
+target_link_libraries(kelvane_juce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_audio_devices
+        juce::juce_audio_basics
+        juce::juce_cryptography
+        juce::juce_dsp
+        juce::juce_gui_extra
+        juce::juce_gui_basics
+        juce::juce_graphics
+        juce::juce_data_structures
+        juce::juce_events
+        juce::juce_core
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+target_compile_definitions(kelvane_juce
+    PUBLIC
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1)
+
+# Consumers see the modules' headers and definitions, but never compile the
+# module sources a second time.
+target_include_directories(kelvane_juce SYSTEM
+    INTERFACE $<TARGET_PROPERTY:kelvane_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(kelvane_juce
+    INTERFACE $<TARGET_PROPERTY:kelvane_juce,COMPILE_DEFINITIONS>)
+
+# Debian's framework sources are not ours to keep warning-free.
+target_compile_options(kelvane_juce PRIVATE -w)
+
+# Debian's framework uses the system's image codecs.
+if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(kelvane_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
