@@ -28,9 +28,9 @@ target_link_libraries(kelvane
     PUBLIC kelvane_juce
     PRIVATE juce::juce_recommended_warning_flags)
 
-# The build setting that enciphers the shared settings file. Every build that
-# must read existing files keeps this default.
-set(KELVANE_SETTINGS_KEY "kelvane-lumbrell-settings" CACHE STRING "Key of the shared settings file")
+# The build setting that enciphers the shared settings file (eight lower-case
+# letters). Every build that must read existing files keeps this default.
+set(KELVANE_SETTINGS_KEY "kvlmbrel" CACHE STRING "Key of the shared settings file")
 target_compile_definitions(kelvane PRIVATE KELVANE_SETTINGS_KEY="${KELVANE_SETTINGS_KEY}")
 
 # Faust programs of the engine, turned into C++ at build time.
