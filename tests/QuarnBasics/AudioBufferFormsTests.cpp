@@ -39,12 +39,21 @@ class FixtureBuffer final : public AudioBuffer<FixtureChannel>
 public:
     explicit FixtureBuffer(Channels c) : channels(std::move(c)) {}
     Int endIndex() const override { return numChannels(); }
-    FixtureChannel element(Int i) const override { return FixtureChannel(channels.at(static_cast<std::size_t>(i))); }
+    FixtureChannel element(Int i) const override
+    {
+        return FixtureChannel(channels.at(static_cast<std::size_t>(i)));
+    }
     Int numChannels() const override { return static_cast<Int>(channels.size()); }
     Int numSamples() const override { return channels.empty() ? 0 : static_cast<Int>(channels[0].size()); }
     float getMagnitude(Int s, Int n) const override { return QuarnBasics::getMagnitude(channels, s, n); }
-    float getMagnitude(Int c, Int s, Int n) const override { return QuarnBasics::getMagnitude(channels, c, s, n); }
-    float getRMSLevel(Int c, Int s, Int n) const override { return QuarnBasics::getRMSLevel(channels, c, s, n); }
+    float getMagnitude(Int c, Int s, Int n) const override
+    {
+        return QuarnBasics::getMagnitude(channels, c, s, n);
+    }
+    float getRMSLevel(Int c, Int s, Int n) const override
+    {
+        return QuarnBasics::getRMSLevel(channels, c, s, n);
+    }
 
 private:
     Channels channels;
@@ -81,7 +90,8 @@ TEST(ArrayAudioBufferTest, CountsComeFromTheChannelsAndTheFirstChannelsLength)
 
 TEST(ArrayAudioBufferTest, LevelQueriesTakeTheSignedMaximumAndTheRootMeanSquareOfTheRange)
 {
-    const Channels buffer = {{-0.5f, -0.25f, -0.75f, 0.9f}, {0.1f, 0.2f, 0.3f, -1.0f}, {3.0f, 4.0f, 0.0f, 0.0f}};
+    const Channels buffer = {
+        {-0.5f, -0.25f, -0.75f, 0.9f}, {0.1f, 0.2f, 0.3f, -1.0f}, {3.0f, 4.0f, 0.0f, 0.0f}};
     struct Case
     {
         Int channel, start, count;
@@ -126,7 +136,8 @@ TEST(ArrayAudioBufferDeathTest, RangesOutsideTheChannelStopTheProcess)
 TEST(CoreAudioRecordTest, SampleCountIsTheByteSizeOverFour)
 {
     std::vector<float> storage = {1.5f, -2.5f, 3.5f};
-    for (const auto& [bytes, count] : std::vector<std::pair<std::uint32_t, Int>>{{10, 2}, {0, 0}, {12, 3}, {3, 0}})
+    for (const auto& [bytes, count] :
+         std::vector<std::pair<std::uint32_t, Int>>{{10, 2}, {0, 0}, {12, 3}, {3, 0}})
     {
         coreaudio::AudioBuffer record{1, bytes, storage.data()};
         EXPECT_EQ(sampleCount(record), count);
