@@ -49,6 +49,8 @@ template <typename Interface>
 class ValueTreeElementModel : public ValueTreeModel<Interface>
 {
 public:
+    using ValueTreeModel<Interface>::state;
+
     juce::String concreteType() override { return concreteTypeValue.get(); }
 
     // Writes the default of every declared property that the tree lacks and
@@ -57,7 +59,6 @@ public:
 
 protected:
     using ValueTreeModel<Interface>::ValueTreeModel;
-    using ValueTreeModel<Interface>::state;
     using ValueTreeModel<Interface>::tree;
 
     void bindConcreteType() { concreteTypeValue.referTo(tree, IDs::concreteType, nullptr, {}); }

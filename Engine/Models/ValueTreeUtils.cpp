@@ -5,13 +5,33 @@ namespace kelvane::ValueTreeUtils
 
 using FileIOUtils::ErrorInfo;
 
+namespace
+{
+// The framework's parser accepts a document cut off after a tag name or in
+// an attribute and returns what it read so far. A damaged file must not
+// pass for settings, so only a document that ends with a closed tag and
+// parses without complaint counts.
+std::unique_ptr<juce::XmlElement> parseCompleteXml(const juce::String& text)
+{
+    if (!text.trimEnd().endsWithChar('>'))
+        return nullptr;
+
+    juce::XmlDocument document(text);
+    auto xml = document.getDocumentElement();
+    if (document.getLastParseError().isNotEmpty())
+        return nullptr;
+    return xml;
+}
+} // namespace
+
 FileIOUtils::FileIOResult<juce::ValueTree> loadValueTree(const juce::File& file, ValueTreeLoadOption option)
 {
     const auto loaded = FileIOUtils::loadFileAsString(file, {option.translator});
     if (const auto* error = std::get_if<ErrorInfo>(&loaded))
         return *error;
 
-    if (const auto xml = juce::parseXML(std::get<juce::String>(loaded)))
+    const auto& text = std::get<juce::String>(loaded);
+    if (const auto xml = parseCompleteXml(text))
         return juce::ValueTree::fromXml(*xml);
     return juce::ValueTree();
 }
