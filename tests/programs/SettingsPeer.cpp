@@ -49,14 +49,28 @@ struct PrintingListener : juce::ChangeListener
     kelvane::ValueTreeSharedStorage& storage;
 };
 
-int follow(const juce::StringArray& args)
+// A shared storage kept in step with the file <args[2]>, key <args[3]>, lock <args[4]>.
+struct Instance
 {
+    explicit Instance(const juce::StringArray& args) : synchronizer{storage, juce::File(args[2]), args[3], args[4]}
+    {
+        synchronizer.addErrorHandler(&handler);
+    }
+
+    ~Instance() { synchronizer.removeErrorHandler(&handler); }
+
     juce::ValueTree tree{kelvane::IDs::sharedStorage};
     kelvane::ValueTreeSharedStorage storage{tree};
-    kelvane::ValueTreeFileSynchronizer synchronizer{storage, juce::File(args[2]), args[3], args[4]};
     PrintingHandler handler;
-    synchronizer.addErrorHandler(&handler);
-    synchronizer.updateValueTreeIfNeeded();
+    kelvane::ValueTreeFileSynchronizer synchronizer;
+};
+
+int follow(const juce::StringArray& args)
+{
+    Instance instance{args};
+    auto& storage = instance.storage;
+    const auto& tree = instance.tree;
+    instance.synchronizer.updateValueTreeIfNeeded();
 
     PrintingListener listener{storage};
     storage.addChangeListener(&listener);
@@ -68,25 +82,19 @@ int follow(const juce::StringArray& args)
     // The test ends this process; the limit only guards against a lost one.
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20000);
     storage.removeChangeListener(&listener);
-    synchronizer.removeErrorHandler(&handler);
     return 0;
 }
 
 int hammer(const juce::StringArray& args)
 {
-    juce::ValueTree tree{kelvane::IDs::sharedStorage};
-    kelvane::ValueTreeSharedStorage storage{tree};
-    kelvane::ValueTreeFileSynchronizer synchronizer{storage, juce::File(args[2]), args[3], args[4]};
-    PrintingHandler handler;
-    synchronizer.addErrorHandler(&handler);
+    Instance instance{args};
 
     // Large values make every write take long enough to be caught halfway.
     const auto padding = juce::String::repeatedString("0123456789", 4000);
     const int count = args[5].getIntValue();
     for (int i = 0; i < count; ++i)
-        storage.setPluginVersion(args[6] + juce::String(i) + padding);
+        instance.storage.setPluginVersion(args[6] + juce::String(i) + padding);
 
-    synchronizer.removeErrorHandler(&handler);
     std::cout << "done" << std::endl;
     return 0;
 }

@@ -31,6 +31,15 @@ juce::ValueTree loadedTree(const FileIOResult<juce::ValueTree>& result)
     return std::holds_alternative<juce::ValueTree>(result) ? std::get<juce::ValueTree>(result) : juce::ValueTree();
 }
 
+// Saves the sample tree enciphered and returns the bytes on disk.
+juce::MemoryBlock saveSample(const juce::File& file)
+{
+    EXPECT_EQ(ValueTreeUtils::saveValueTree(file, sampleTree(), {blowfish()}).code, 0);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
 juce::int32 errorCode(const FileIOResult<juce::ValueTree>& result)
 {
     return std::holds_alternative<ErrorInfo>(result) ? std::get<ErrorInfo>(result).code : 0;
@@ -182,10 +191,7 @@ TEST(BlowFishTranslatorTest, LenientReadingOfContentThatIsNotEnciphered)
 TEST(ValueTreeLoadTest, DamagedFilesGiveNoTreeAndNoError)
 {
     TemporaryFolder folder;
-    const auto good = folder / "good.settings";
-    ASSERT_EQ(ValueTreeUtils::saveValueTree(good, sampleTree(), {blowfish()}).code, 0);
-    juce::MemoryBlock goodBytes;
-    good.loadFileAsData(goodBytes);
+    const auto goodBytes = saveSample(folder / "good.settings");
 
     juce::Random random(1234);
     const auto randomBytes = [&random](size_t size)
@@ -256,9 +262,7 @@ TEST(ValueTreeSaveTest, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)
 {
     TemporaryFolder folder;
     const auto file = folder / "x.settings";
-    ASSERT_EQ(ValueTreeUtils::saveValueTree(file, sampleTree(), {blowfish()}).code, 0);
-    juce::MemoryBlock before;
-    file.loadFileAsData(before);
+    const auto before = saveSample(file);
 
     auto changed = sampleTree();
     changed.setProperty(kelvane::IDs::currentVisualizer, "soundField", nullptr);
