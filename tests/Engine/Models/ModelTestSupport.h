@@ -12,8 +12,10 @@ class TemporaryFolder
 {
 public:
     TemporaryFolder()
+        // A random name: tests run as parallel processes, and a name that is only
+        // checked for existence can be picked by two of them at once.
         : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("kelvane-test-", "", false))
+                     .getChildFile("kelvane-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
