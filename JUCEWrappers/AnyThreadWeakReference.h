@@ -10,8 +10,7 @@ namespace kelvane
 // own weak reference creates its shared cell lazily, which races when the
 // first reference is taken on two threads at once; here the cell exists from
 // the owner's construction on. Clearing happens in the owner's destructor.
-template <typename Object>
-class AnyThreadWeakReference
+template <typename Object> class AnyThreadWeakReference
 {
 public:
     class Master
@@ -37,7 +36,10 @@ public:
     Object* get() const noexcept { return cell != nullptr ? cell->load() : nullptr; }
 
 private:
-    explicit AnyThreadWeakReference(std::shared_ptr<const std::atomic<Object*>> cellIn) : cell(std::move(cellIn)) {}
+    explicit AnyThreadWeakReference(std::shared_ptr<const std::atomic<Object*>> cellIn)
+        : cell(std::move(cellIn))
+    {
+    }
 
     std::shared_ptr<const std::atomic<Object*>> cell;
 };

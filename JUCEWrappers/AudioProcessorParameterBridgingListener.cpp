@@ -18,7 +18,7 @@ AudioProcessorParameterBridgingListener::~AudioProcessorParameterBridgingListene
 
 void AudioProcessorParameterBridgingListener::parameterValueChanged(int parameterIndex, float newValue)
 {
-    if (! wrapper.hasParameterValueChanged())
+    if (!wrapper.hasParameterValueChanged())
         return;
 
     juce::MessageManager::callAsync(
@@ -30,9 +30,10 @@ void AudioProcessorParameterBridgingListener::parameterValueChanged(int paramete
         });
 }
 
-void AudioProcessorParameterBridgingListener::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
+void AudioProcessorParameterBridgingListener::parameterGestureChanged(int parameterIndex,
+                                                                      bool gestureIsStarting)
 {
-    if (! wrapper.hasParameterGestureChanged())
+    if (!wrapper.hasParameterGestureChanged())
         return;
 
     juce::MessageManager::callAsync(

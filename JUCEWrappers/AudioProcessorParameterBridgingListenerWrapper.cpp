@@ -5,7 +5,8 @@
 namespace kelvane
 {
 
-std::shared_ptr<AudioProcessorParameterBridgingListenerWrapper> AudioProcessorParameterBridgingListenerWrapper::create()
+std::shared_ptr<AudioProcessorParameterBridgingListenerWrapper>
+AudioProcessorParameterBridgingListenerWrapper::create()
 {
     return BridgeObject::adopt(new AudioProcessorParameterBridgingListenerWrapper());
 }
@@ -22,7 +23,7 @@ AudioProcessorParameterBridgingListenerWrapper::~AudioProcessorParameterBridging
 }
 
 AudioProcessorParameterBridgingListenerWrapper::ParameterValueChanged
-    AudioProcessorParameterBridgingListenerWrapper::parameterValueChanged()
+AudioProcessorParameterBridgingListenerWrapper::parameterValueChanged()
 {
     return _parameterValueChanged;
 }
@@ -33,17 +34,19 @@ void AudioProcessorParameterBridgingListenerWrapper::setParameterValueChanged(Pa
 }
 
 AudioProcessorParameterBridgingListenerWrapper::ParameterGestureChanged
-    AudioProcessorParameterBridgingListenerWrapper::parameterGestureChanged()
+AudioProcessorParameterBridgingListenerWrapper::parameterGestureChanged()
 {
     return _parameterGestureChanged;
 }
 
-void AudioProcessorParameterBridgingListenerWrapper::setParameterGestureChanged(ParameterGestureChanged callback)
+void AudioProcessorParameterBridgingListenerWrapper::setParameterGestureChanged(
+    ParameterGestureChanged callback)
 {
     _parameterGestureChanged = std::move(callback);
 }
 
-juce::AudioProcessorParameter::Listener* AudioProcessorParameterBridgingListenerWrapper::getInternalPtr() const noexcept
+juce::AudioProcessorParameter::Listener*
+AudioProcessorParameterBridgingListenerWrapper::getInternalPtr() const noexcept
 {
     return _internal.get();
 }

@@ -20,16 +20,15 @@ inline bool isMessageThread()
 // saturated rather than wrapped.
 inline int toInt(juce::int64 value) noexcept
 {
-    return static_cast<int>(juce::jlimit<juce::int64>(std::numeric_limits<int>::min(),
-                                                       std::numeric_limits<int>::max(), value));
+    return static_cast<int>(
+        juce::jlimit<juce::int64>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value));
 }
 
 // Bridge objects are freed on the message thread, where their listener
 // registrations are removed without racing the interface. A release on another
 // thread hands the object over; if the message can't be posted any more (the
 // loop is shutting down), it is freed where it was released.
-template <typename Object>
-void destroyOnMessageThread(Object* object)
+template <typename Object> void destroyOnMessageThread(Object* object)
 {
     if (object == nullptr)
         return;
@@ -46,8 +45,7 @@ void destroyOnMessageThread(Object* object)
 
 // Takes a newly made bridge object into the shared ownership that every bridge
 // object lives in.
-template <typename Object>
-std::shared_ptr<Object> adopt(Object* object)
+template <typename Object> std::shared_ptr<Object> adopt(Object* object)
 {
     return std::shared_ptr<Object>(object, [](Object* o) { destroyOnMessageThread(o); });
 }

@@ -5,7 +5,10 @@
 namespace kelvane
 {
 
-BridgingDestructionListener::BridgingDestructionListener(BridgingDestructionListenerWrapper& owner) : wrapper(owner) {}
+BridgingDestructionListener::BridgingDestructionListener(BridgingDestructionListenerWrapper& owner)
+    : wrapper(owner)
+{
+}
 
 BridgingDestructionListener::~BridgingDestructionListener() = default;
 

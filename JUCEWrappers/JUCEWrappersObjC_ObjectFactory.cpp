@@ -22,17 +22,18 @@ const JUCEWrappersObjC_ObjectFactory& JUCEWrappersObjC_ObjectFactory::instance()
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterListener>
-    JUCEWrappersObjC_ObjectFactory::makeObjCAudioProcessorParameterListener() const
+JUCEWrappersObjC_ObjectFactory::makeObjCAudioProcessorParameterListener() const
 {
     return AudioProcessorParameterBridgingListenerWrapper::create();
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCAudioParameterFloat> JUCEWrappersObjC_ObjectFactory::makeObjCAudioParameterFloat(
+std::shared_ptr<JUCEWrappersSwift::ObjCAudioParameterFloat>
+JUCEWrappersObjC_ObjectFactory::makeObjCAudioParameterFloat(
     std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameter> parameter) const
 {
     // Only a live float parameter gives a float wrapper; anything else gives none.
     auto* parameterWrapper = dynamic_cast<JuceAudioProcessorParameterWrapper*>(parameter.get());
-    if (parameterWrapper == nullptr || ! parameterWrapper->isInternalAvailable())
+    if (parameterWrapper == nullptr || !parameterWrapper->isInternalAvailable())
         return nullptr;
 
     auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*>(parameterWrapper->getInternalPtr());
@@ -42,41 +43,45 @@ std::shared_ptr<JUCEWrappersSwift::ObjCAudioParameterFloat> JUCEWrappersObjC_Obj
     return JuceAudioParameterFloatWrapper::create(floatParameter);
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCVar> JUCEWrappersObjC_ObjectFactory::makeObjCVarFromInt(juce::int64 value) const
+std::shared_ptr<JUCEWrappersSwift::ObjCVar>
+JUCEWrappersObjC_ObjectFactory::makeObjCVarFromInt(juce::int64 value) const
 {
     return JuceVarWrapper::create(juce::var(BridgeObject::toInt(value)));
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCVar> JUCEWrappersObjC_ObjectFactory::makeObjCVarFromBool(bool value) const
+std::shared_ptr<JUCEWrappersSwift::ObjCVar>
+JUCEWrappersObjC_ObjectFactory::makeObjCVarFromBool(bool value) const
 {
     // Stored as the integer 0 or 1, which the value's conversions read as the flag.
     return JuceVarWrapper::create(juce::var(value ? 1 : 0));
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCVar> JUCEWrappersObjC_ObjectFactory::makeObjCVarFromFloat(float value) const
+std::shared_ptr<JUCEWrappersSwift::ObjCVar>
+JUCEWrappersObjC_ObjectFactory::makeObjCVarFromFloat(float value) const
 {
     return JuceVarWrapper::create(juce::var(static_cast<double>(value)));
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCVar> JUCEWrappersObjC_ObjectFactory::makeObjCVarFromDouble(double value) const
+std::shared_ptr<JUCEWrappersSwift::ObjCVar>
+JUCEWrappersObjC_ObjectFactory::makeObjCVarFromDouble(double value) const
 {
     return JuceVarWrapper::create(juce::var(value));
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCVar>
-    JUCEWrappersObjC_ObjectFactory::makeObjCVarFromString(const juce::String& value) const
+JUCEWrappersObjC_ObjectFactory::makeObjCVarFromString(const juce::String& value) const
 {
     return JuceVarWrapper::create(juce::var(value));
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCIdentifier>
-    JUCEWrappersObjC_ObjectFactory::makeObjCIdentifier(const juce::String& name) const
+JUCEWrappersObjC_ObjectFactory::makeObjCIdentifier(const juce::String& name) const
 {
     return JuceIdentifierWrapper::create(name.isEmpty() ? juce::Identifier() : juce::Identifier(name));
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCValueTree>
-    JUCEWrappersObjC_ObjectFactory::makeObjCValueTree(std::shared_ptr<JUCEWrappersSwift::ObjCIdentifier> type) const
+std::shared_ptr<JUCEWrappersSwift::ObjCValueTree> JUCEWrappersObjC_ObjectFactory::makeObjCValueTree(
+    std::shared_ptr<JUCEWrappersSwift::ObjCIdentifier> type) const
 {
     auto* identifier = BridgeObject::unwrap<JuceIdentifierWrapper>(type);
     if (identifier == nullptr)
@@ -85,25 +90,28 @@ std::shared_ptr<JUCEWrappersSwift::ObjCValueTree>
     return JuceValueTreeWrapper::create(juce::ValueTree(*identifier));
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCValueTreeListener> JUCEWrappersObjC_ObjectFactory::makeObjCValueTreeListener() const
+std::shared_ptr<JUCEWrappersSwift::ObjCValueTreeListener>
+JUCEWrappersObjC_ObjectFactory::makeObjCValueTreeListener() const
 {
     return ValueTreeBridgingListenerWrapper::create();
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> JUCEWrappersObjC_ObjectFactory::makeObjCChangeListener() const
+std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener>
+JUCEWrappersObjC_ObjectFactory::makeObjCChangeListener() const
 {
     return BridgingChangeListenerWrapper::create();
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCAudioBuffer>
-    JUCEWrappersObjC_ObjectFactory::makeObjCAudioBuffer(juce::int64 numChannelsToAllocate,
-                                                        juce::int64 numSamplesToAllocate) const
+JUCEWrappersObjC_ObjectFactory::makeObjCAudioBuffer(juce::int64 numChannelsToAllocate,
+                                                    juce::int64 numSamplesToAllocate) const
 {
     return JuceAudioSampleBufferWrapper::create(BridgeObject::toInt(numChannelsToAllocate),
                                                 BridgeObject::toInt(numSamplesToAllocate));
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> JUCEWrappersObjC_ObjectFactory::makeObjCDestructionListener() const
+std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener>
+JUCEWrappersObjC_ObjectFactory::makeObjCDestructionListener() const
 {
     return BridgingDestructionListenerWrapper::create();
 }
@@ -113,7 +121,8 @@ std::shared_ptr<JUCEWrappersSwift::ObjCUuid> JUCEWrappersObjC_ObjectFactory::mak
     return JuceUuidWrapper::create(juce::Uuid());
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCUuid> JUCEWrappersObjC_ObjectFactory::makeObjCUuid(const juce::String& text) const
+std::shared_ptr<JUCEWrappersSwift::ObjCUuid>
+JUCEWrappersObjC_ObjectFactory::makeObjCUuid(const juce::String& text) const
 {
     return JuceUuidWrapper::create(juce::Uuid(text));
 }

@@ -8,8 +8,9 @@
 namespace kelvane
 {
 
-std::shared_ptr<JuceAudioParameterFloatWrapper> JuceAudioParameterFloatWrapper::create(juce::AudioParameterFloat* parameter,
-                                                                                     juce::DestructionBroadcaster* owner)
+std::shared_ptr<JuceAudioParameterFloatWrapper>
+JuceAudioParameterFloatWrapper::create(juce::AudioParameterFloat* parameter,
+                                       juce::DestructionBroadcaster* owner)
 {
     return BridgeObject::adopt(new JuceAudioParameterFloatWrapper(parameter, owner));
 }
@@ -22,12 +23,12 @@ JuceAudioParameterFloatWrapper::JuceAudioParameterFloatWrapper(juce::AudioParame
 
 bool JuceAudioParameterFloatWrapper::approximatelyEqual(float a, float b) noexcept
 {
-    if (! (std::isfinite(a) && std::isfinite(b)))
+    if (!(std::isfinite(a) && std::isfinite(b)))
         return a == b;
 
     const auto difference = std::abs(a - b);
-    return difference <= std::numeric_limits<float>::min()
-           || difference <= std::numeric_limits<float>::epsilon() * std::max(std::abs(a), std::abs(b));
+    return difference <= std::numeric_limits<float>::min() ||
+           difference <= std::numeric_limits<float>::epsilon() * std::max(std::abs(a), std::abs(b));
 }
 
 float JuceAudioParameterFloatWrapper::get()
@@ -41,7 +42,7 @@ void JuceAudioParameterFloatWrapper::set(float newValue)
     if (live() == nullptr || std::isnan(newValue))
         return;
 
-    if (! approximatelyEqual(floatParameter->get(), newValue))
+    if (!approximatelyEqual(floatParameter->get(), newValue))
         floatParameter->setValueNotifyingHost(floatParameter->convertTo0to1(newValue));
 }
 

@@ -12,8 +12,8 @@ class JuceAudioParameterFloatWrapper : public JuceAudioProcessorParameterWrapper
                                        public virtual JUCEWrappersSwift::ObjCAudioParameterFloat
 {
 public:
-    static std::shared_ptr<JuceAudioParameterFloatWrapper> create(juce::AudioParameterFloat* parameter,
-                                                                  juce::DestructionBroadcaster* owner = nullptr);
+    static std::shared_ptr<JuceAudioParameterFloatWrapper>
+    create(juce::AudioParameterFloat* parameter, juce::DestructionBroadcaster* owner = nullptr);
 
     // The value in the parameter's own units; 0 once the parameter is gone.
     float get() override;

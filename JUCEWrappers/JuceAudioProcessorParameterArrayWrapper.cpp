@@ -7,8 +7,8 @@ namespace kelvane
 {
 
 std::shared_ptr<JuceAudioProcessorParameterArrayWrapper>
-    JuceAudioProcessorParameterArrayWrapper::create(const juce::Array<juce::AudioProcessorParameter*>& parameters,
-                                                    juce::DestructionBroadcaster* owner)
+JuceAudioProcessorParameterArrayWrapper::create(const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                                juce::DestructionBroadcaster* owner)
 {
     return BridgeObject::adopt(new JuceAudioProcessorParameterArrayWrapper(parameters, owner));
 }
@@ -19,9 +19,10 @@ JuceAudioProcessorParameterArrayWrapper::JuceAudioProcessorParameterArrayWrapper
 {
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameter> JuceAudioProcessorParameterArrayWrapper::at(juce::int64 index)
+std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameter>
+JuceAudioProcessorParameterArrayWrapper::at(juce::int64 index)
 {
-    if (index < 0 || index >= _internal.size() || ! ownerLiveness.isAvailable())
+    if (index < 0 || index >= _internal.size() || !ownerLiveness.isAvailable())
         return nullptr;
 
     auto* parameter = _internal.getUnchecked(static_cast<int>(index));

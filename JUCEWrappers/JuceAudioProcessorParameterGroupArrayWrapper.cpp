@@ -6,7 +6,8 @@
 namespace kelvane
 {
 
-std::shared_ptr<JuceAudioProcessorParameterGroupArrayWrapper> JuceAudioProcessorParameterGroupArrayWrapper::create(
+std::shared_ptr<JuceAudioProcessorParameterGroupArrayWrapper>
+JuceAudioProcessorParameterGroupArrayWrapper::create(
     const juce::Array<const juce::AudioProcessorParameterGroup*>& groups, juce::DestructionBroadcaster* owner)
 {
     return BridgeObject::adopt(new JuceAudioProcessorParameterGroupArrayWrapper(groups, owner));
@@ -19,9 +20,9 @@ JuceAudioProcessorParameterGroupArrayWrapper::JuceAudioProcessorParameterGroupAr
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroup>
-    JuceAudioProcessorParameterGroupArrayWrapper::at(juce::int64 index)
+JuceAudioProcessorParameterGroupArrayWrapper::at(juce::int64 index)
 {
-    if (index < 0 || index >= _internal.size() || ! ownerLiveness.isAvailable())
+    if (index < 0 || index >= _internal.size() || !ownerLiveness.isAvailable())
         return nullptr;
 
     auto* group = _internal.getUnchecked(static_cast<int>(index));

@@ -17,8 +17,8 @@ class JuceAudioProcessorParameterGroupArrayWrapper
 {
 public:
     static std::shared_ptr<JuceAudioProcessorParameterGroupArrayWrapper>
-        create(const juce::Array<const juce::AudioProcessorParameterGroup*>& groups,
-               juce::DestructionBroadcaster* owner = nullptr);
+    create(const juce::Array<const juce::AudioProcessorParameterGroup*>& groups,
+           juce::DestructionBroadcaster* owner = nullptr);
 
     // A new group wrapper; null outside 0 to size - 1 or once the owner is gone.
     std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroup> at(juce::int64 index) override;
@@ -27,8 +27,9 @@ public:
     juce::Array<const juce::AudioProcessorParameterGroup*>* getInternalPtr() noexcept { return &_internal; }
 
 private:
-    JuceAudioProcessorParameterGroupArrayWrapper(const juce::Array<const juce::AudioProcessorParameterGroup*>& groups,
-                                                 juce::DestructionBroadcaster* owner);
+    JuceAudioProcessorParameterGroupArrayWrapper(
+        const juce::Array<const juce::AudioProcessorParameterGroup*>& groups,
+        juce::DestructionBroadcaster* owner);
 
     juce::Array<const juce::AudioProcessorParameterGroup*> _internal;
     WrapperLiveness ownerLiveness;

@@ -9,8 +9,8 @@ namespace kelvane
 {
 
 std::shared_ptr<JuceAudioProcessorParameterGroupWrapper>
-    JuceAudioProcessorParameterGroupWrapper::create(const juce::AudioProcessorParameterGroup* group,
-                                                    juce::DestructionBroadcaster* owner)
+JuceAudioProcessorParameterGroupWrapper::create(const juce::AudioProcessorParameterGroup* group,
+                                                juce::DestructionBroadcaster* owner)
 {
     return BridgeObject::adopt(new JuceAudioProcessorParameterGroupWrapper(group, owner));
 }
@@ -44,23 +44,25 @@ juce::String JuceAudioProcessorParameterGroupWrapper::getSeparator()
     return group != nullptr ? group->getSeparator() : juce::String();
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroup> JuceAudioProcessorParameterGroupWrapper::getParent()
+std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroup>
+JuceAudioProcessorParameterGroupWrapper::getParent()
 {
     auto* group = live();
     return create(group != nullptr ? group->getParent() : nullptr, ownerLiveness.getBroadcaster());
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroupArray>
-    JuceAudioProcessorParameterGroupWrapper::getSubgroups(bool recursive)
+JuceAudioProcessorParameterGroupWrapper::getSubgroups(bool recursive)
 {
     auto* group = live();
     return JuceAudioProcessorParameterGroupArrayWrapper::create(
-        group != nullptr ? group->getSubgroups(recursive) : juce::Array<const juce::AudioProcessorParameterGroup*>(),
+        group != nullptr ? group->getSubgroups(recursive)
+                         : juce::Array<const juce::AudioProcessorParameterGroup*>(),
         ownerLiveness.getBroadcaster());
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray>
-    JuceAudioProcessorParameterGroupWrapper::getParameters(bool recursive)
+JuceAudioProcessorParameterGroupWrapper::getParameters(bool recursive)
 {
     auto* group = live();
     return JuceAudioProcessorParameterArrayWrapper::create(
@@ -69,8 +71,8 @@ std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray>
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroupArray>
-    JuceAudioProcessorParameterGroupWrapper::getGroupsForParameter(
-        std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameter> parameter)
+JuceAudioProcessorParameterGroupWrapper::getGroupsForParameter(
+    std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameter> parameter)
 {
     juce::Array<const juce::AudioProcessorParameterGroup*> groups;
 

@@ -14,20 +14,23 @@ namespace kelvane
 // its destruction; given the owning processor's broadcaster, the wrapper
 // watches that instead. Around nothing (the root's parent), or once the owner
 // is gone, it answers empty texts and empty lists.
-class JuceAudioProcessorParameterGroupWrapper : public virtual JUCEWrappersSwift::ObjCAudioProcessorParameterGroup
+class JuceAudioProcessorParameterGroupWrapper
+    : public virtual JUCEWrappersSwift::ObjCAudioProcessorParameterGroup
 {
 public:
     static std::shared_ptr<JuceAudioProcessorParameterGroupWrapper>
-        create(const juce::AudioProcessorParameterGroup* group, juce::DestructionBroadcaster* owner = nullptr);
+    create(const juce::AudioProcessorParameterGroup* group, juce::DestructionBroadcaster* owner = nullptr);
 
     juce::String getID() override;
     juce::String getName() override;
     juce::String getSeparator() override;
     std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroup> getParent() override;
-    std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroupArray> getSubgroups(bool recursive) override;
-    std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray> getParameters(bool recursive) override;
     std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroupArray>
-        getGroupsForParameter(std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameter> parameter) override;
+    getSubgroups(bool recursive) override;
+    std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray>
+    getParameters(bool recursive) override;
+    std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroupArray>
+    getGroupsForParameter(std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameter> parameter) override;
 
     const juce::AudioProcessorParameterGroup* getInternalPtr() const noexcept { return _internal; }
 

@@ -26,14 +26,14 @@ juce::DestructionBroadcaster* broadcasterFor(juce::AudioProcessorParameter* para
 } // namespace
 
 std::shared_ptr<JuceAudioProcessorParameterWrapper>
-    JuceAudioProcessorParameterWrapper::create(juce::AudioProcessorParameter* parameter,
-                                               juce::DestructionBroadcaster* owner)
+JuceAudioProcessorParameterWrapper::create(juce::AudioProcessorParameter* parameter,
+                                           juce::DestructionBroadcaster* owner)
 {
     return BridgeObject::adopt(new JuceAudioProcessorParameterWrapper(parameter, owner));
 }
 
-JuceAudioProcessorParameterWrapper::JuceAudioProcessorParameterWrapper(juce::AudioProcessorParameter* parameter,
-                                                                       juce::DestructionBroadcaster* owner)
+JuceAudioProcessorParameterWrapper::JuceAudioProcessorParameterWrapper(
+    juce::AudioProcessorParameter* parameter, juce::DestructionBroadcaster* owner)
     : _internal(parameter), liveness(broadcasterFor(parameter, owner))
 {
 }
@@ -75,7 +75,8 @@ float JuceAudioProcessorParameterWrapper::getDefaultValue()
 juce::String JuceAudioProcessorParameterWrapper::getName(juce::int64 maximumStringLength)
 {
     auto* parameter = live();
-    return parameter != nullptr ? parameter->getName(BridgeObject::toInt(maximumStringLength)) : juce::String();
+    return parameter != nullptr ? parameter->getName(BridgeObject::toInt(maximumStringLength))
+                                : juce::String();
 }
 
 juce::String JuceAudioProcessorParameterWrapper::getLabel()
@@ -105,7 +106,8 @@ bool JuceAudioProcessorParameterWrapper::isBoolean()
 juce::String JuceAudioProcessorParameterWrapper::getText(float normalisedValue, juce::int64 length)
 {
     auto* parameter = live();
-    return parameter != nullptr ? parameter->getText(normalisedValue, BridgeObject::toInt(length)) : juce::String();
+    return parameter != nullptr ? parameter->getText(normalisedValue, BridgeObject::toInt(length))
+                                : juce::String();
 }
 
 float JuceAudioProcessorParameterWrapper::getValueForText(const juce::String& text)
@@ -150,7 +152,8 @@ juce::String JuceAudioProcessorParameterWrapper::getCurrentValueAsText()
 std::shared_ptr<JUCEWrappersSwift::ObjCStringArray> JuceAudioProcessorParameterWrapper::getAllValueStrings()
 {
     auto* parameter = live();
-    return JuceStringArrayWrapper::create(parameter != nullptr ? parameter->getAllValueStrings() : juce::StringArray());
+    return JuceStringArrayWrapper::create(parameter != nullptr ? parameter->getAllValueStrings()
+                                                               : juce::StringArray());
 }
 
 } // namespace kelvane

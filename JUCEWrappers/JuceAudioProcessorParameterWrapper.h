@@ -18,8 +18,8 @@ class JuceAudioProcessorParameterWrapper : public virtual JUCEWrappersSwift::Obj
 public:
     // A parameter that does not broadcast its own destruction is watched
     // through its owner (the processor), when one is given.
-    static std::shared_ptr<JuceAudioProcessorParameterWrapper> create(juce::AudioProcessorParameter* parameter,
-                                                                      juce::DestructionBroadcaster* owner = nullptr);
+    static std::shared_ptr<JuceAudioProcessorParameterWrapper>
+    create(juce::AudioProcessorParameter* parameter, juce::DestructionBroadcaster* owner = nullptr);
 
     float getValue() override;
     void setValueNotifyingHost(float newValue) override;
@@ -34,8 +34,10 @@ public:
     juce::String getText(float normalisedValue, juce::int64 length) override;
     float getValueForText(const juce::String& text) override;
     juce::int64 getParameterIndex() override;
-    void addListener(std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterListener> listener) override;
-    void removeListener(std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterListener> listener) override;
+    void
+    addListener(std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterListener> listener) override;
+    void
+    removeListener(std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterListener> listener) override;
     juce::String getCurrentValueAsText() override;
     std::shared_ptr<JUCEWrappersSwift::ObjCStringArray> getAllValueStrings() override;
 
@@ -43,10 +45,14 @@ public:
     bool isInternalAvailable() const noexcept { return _internal != nullptr && liveness.isAvailable(); }
 
 protected:
-    JuceAudioProcessorParameterWrapper(juce::AudioProcessorParameter* parameter, juce::DestructionBroadcaster* owner);
+    JuceAudioProcessorParameterWrapper(juce::AudioProcessorParameter* parameter,
+                                       juce::DestructionBroadcaster* owner);
 
     // The wrapped parameter while it lives, else null.
-    juce::AudioProcessorParameter* live() const noexcept { return isInternalAvailable() ? _internal : nullptr; }
+    juce::AudioProcessorParameter* live() const noexcept
+    {
+        return isInternalAvailable() ? _internal : nullptr;
+    }
 
 private:
     juce::AudioProcessorParameter* _internal;

@@ -18,25 +18,30 @@ JuceAudioProcessorWrapper::JuceAudioProcessorWrapper(juce::AudioProcessor* proce
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray>
-    JuceAudioProcessorWrapper::makeParameters(juce::AudioProcessor* processor, juce::DestructionBroadcaster* owner)
+JuceAudioProcessorWrapper::makeParameters(juce::AudioProcessor* processor,
+                                          juce::DestructionBroadcaster* owner)
 {
     return JuceAudioProcessorParameterArrayWrapper::create(
-        processor != nullptr ? processor->getParameters() : juce::Array<juce::AudioProcessorParameter*>(), owner);
+        processor != nullptr ? processor->getParameters() : juce::Array<juce::AudioProcessorParameter*>(),
+        owner);
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroup>
-    JuceAudioProcessorWrapper::makeParameterTree(juce::AudioProcessor* processor, juce::DestructionBroadcaster* owner)
+JuceAudioProcessorWrapper::makeParameterTree(juce::AudioProcessor* processor,
+                                             juce::DestructionBroadcaster* owner)
 {
     return JuceAudioProcessorParameterGroupWrapper::create(
         processor != nullptr ? &processor->getParameterTree() : nullptr, owner);
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray> JuceAudioProcessorWrapper::getParameters()
+std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray>
+JuceAudioProcessorWrapper::getParameters()
 {
     return makeParameters(live(), liveness.getBroadcaster());
 }
 
-std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroup> JuceAudioProcessorWrapper::getParameterTree()
+std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroup>
+JuceAudioProcessorWrapper::getParameterTree()
 {
     return makeParameterTree(live(), liveness.getBroadcaster());
 }

@@ -29,9 +29,9 @@ public:
     // The processor's parameter list and tree as bridge objects that watch the
     // given owner; shared with the other processor bridge objects.
     static std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray>
-        makeParameters(juce::AudioProcessor* processor, juce::DestructionBroadcaster* owner);
+    makeParameters(juce::AudioProcessor* processor, juce::DestructionBroadcaster* owner);
     static std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterGroup>
-        makeParameterTree(juce::AudioProcessor* processor, juce::DestructionBroadcaster* owner);
+    makeParameterTree(juce::AudioProcessor* processor, juce::DestructionBroadcaster* owner);
 
 private:
     explicit JuceAudioProcessorWrapper(juce::AudioProcessor* processor);

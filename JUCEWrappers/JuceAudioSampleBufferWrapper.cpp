@@ -5,14 +5,17 @@
 namespace kelvane
 {
 
-std::shared_ptr<JuceAudioSampleBufferWrapper> JuceAudioSampleBufferWrapper::create(const juce::AudioBuffer<float>& buffer)
+std::shared_ptr<JuceAudioSampleBufferWrapper>
+JuceAudioSampleBufferWrapper::create(const juce::AudioBuffer<float>& buffer)
 {
     return BridgeObject::adopt(new JuceAudioSampleBufferWrapper(buffer));
 }
 
-std::shared_ptr<JuceAudioSampleBufferWrapper> JuceAudioSampleBufferWrapper::create(int numChannels, int numSamples)
+std::shared_ptr<JuceAudioSampleBufferWrapper> JuceAudioSampleBufferWrapper::create(int numChannels,
+                                                                                   int numSamples)
 {
-    return BridgeObject::adopt(new JuceAudioSampleBufferWrapper(juce::jmax(0, numChannels), juce::jmax(0, numSamples)));
+    return BridgeObject::adopt(
+        new JuceAudioSampleBufferWrapper(juce::jmax(0, numChannels), juce::jmax(0, numSamples)));
 }
 
 bool JuceAudioSampleBufferWrapper::hasChannel(juce::int64 channel) const noexcept
@@ -50,29 +53,33 @@ juce::int64 JuceAudioSampleBufferWrapper::getNumSamples()
     return _internal.getNumSamples();
 }
 
-float JuceAudioSampleBufferWrapper::getMagnitude(juce::int64 channel, juce::int64 startSample, juce::int64 numSamples)
+float JuceAudioSampleBufferWrapper::getMagnitude(juce::int64 channel, juce::int64 startSample,
+                                                 juce::int64 numSamples)
 {
-    if (! hasChannel(channel) || ! hasRange(startSample, numSamples) || numSamples == 0)
+    if (!hasChannel(channel) || !hasRange(startSample, numSamples) || numSamples == 0)
         return 0.0f;
 
-    return _internal.getMagnitude(static_cast<int>(channel), static_cast<int>(startSample), static_cast<int>(numSamples));
+    return _internal.getMagnitude(static_cast<int>(channel), static_cast<int>(startSample),
+                                  static_cast<int>(numSamples));
 }
 
 float JuceAudioSampleBufferWrapper::getMagnitude(juce::int64 startSample, juce::int64 numSamples)
 {
-    if (! hasRange(startSample, numSamples) || numSamples == 0)
+    if (!hasRange(startSample, numSamples) || numSamples == 0)
         return 0.0f;
 
     return _internal.getMagnitude(static_cast<int>(startSample), static_cast<int>(numSamples));
 }
 
-float JuceAudioSampleBufferWrapper::getRMSLevel(juce::int64 channel, juce::int64 startSample, juce::int64 numSamples)
+float JuceAudioSampleBufferWrapper::getRMSLevel(juce::int64 channel, juce::int64 startSample,
+                                                juce::int64 numSamples)
 {
-    if (! hasChannel(channel) || ! hasRange(startSample, numSamples) || numSamples <= 0)
+    if (!hasChannel(channel) || !hasRange(startSample, numSamples) || numSamples <= 0)
         return 0.0f;
 
     // Squares in single precision, their sum in double precision.
-    return _internal.getRMSLevel(static_cast<int>(channel), static_cast<int>(startSample), static_cast<int>(numSamples));
+    return _internal.getRMSLevel(static_cast<int>(channel), static_cast<int>(startSample),
+                                 static_cast<int>(numSamples));
 }
 
 } // namespace kelvane

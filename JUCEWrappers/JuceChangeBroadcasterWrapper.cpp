@@ -6,12 +6,14 @@
 namespace kelvane
 {
 
-std::shared_ptr<JuceChangeBroadcasterWrapper> JuceChangeBroadcasterWrapper::create(juce::ChangeBroadcaster* broadcaster)
+std::shared_ptr<JuceChangeBroadcasterWrapper>
+JuceChangeBroadcasterWrapper::create(juce::ChangeBroadcaster* broadcaster)
 {
     return BridgeObject::adopt(new JuceChangeBroadcasterWrapper(broadcaster));
 }
 
-void JuceChangeBroadcasterWrapper::addChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener)
+void JuceChangeBroadcasterWrapper::addChangeListener(
+    std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener)
 {
     if (_internal == nullptr)
         return;
@@ -20,9 +22,10 @@ void JuceChangeBroadcasterWrapper::addChangeListener(std::shared_ptr<JUCEWrapper
         _internal->addChangeListener(engineListener);
 }
 
-void JuceChangeBroadcasterWrapper::removeChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener)
+void JuceChangeBroadcasterWrapper::removeChangeListener(
+    std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener)
 {
-    if (_internal == nullptr || ! BridgeObject::isMessageThread())
+    if (_internal == nullptr || !BridgeObject::isMessageThread())
         return;
 
     if (auto* engineListener = BridgeObject::unwrap<BridgingChangeListenerWrapper>(listener))

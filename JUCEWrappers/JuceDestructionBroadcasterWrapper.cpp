@@ -7,12 +7,13 @@ namespace kelvane
 {
 
 std::shared_ptr<JuceDestructionBroadcasterWrapper>
-    JuceDestructionBroadcasterWrapper::create(juce::DestructionBroadcaster* broadcaster)
+JuceDestructionBroadcasterWrapper::create(juce::DestructionBroadcaster* broadcaster)
 {
     return BridgeObject::adopt(new JuceDestructionBroadcasterWrapper(broadcaster));
 }
 
-JuceDestructionBroadcasterWrapper::JuceDestructionBroadcasterWrapper(juce::DestructionBroadcaster* broadcaster)
+JuceDestructionBroadcasterWrapper::JuceDestructionBroadcasterWrapper(
+    juce::DestructionBroadcaster* broadcaster)
     : _internal(broadcaster), liveness(broadcaster)
 {
 }
@@ -20,7 +21,7 @@ JuceDestructionBroadcasterWrapper::JuceDestructionBroadcasterWrapper(juce::Destr
 void JuceDestructionBroadcasterWrapper::addDestructionListener(
     std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener)
 {
-    if (! isInternalAvailable())
+    if (!isInternalAvailable())
         return;
 
     _internal->addDestructionListener(BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
@@ -29,7 +30,7 @@ void JuceDestructionBroadcasterWrapper::addDestructionListener(
 void JuceDestructionBroadcasterWrapper::removeDestructionListener(
     std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener)
 {
-    if (! isInternalAvailable() || ! BridgeObject::isMessageThread())
+    if (!isInternalAvailable() || !BridgeObject::isMessageThread())
         return;
 
     _internal->removeDestructionListener(BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));

@@ -13,10 +13,13 @@ namespace kelvane
 class JuceDestructionBroadcasterWrapper : public virtual JUCEWrappersSwift::ObjCDestructionBroadcaster
 {
 public:
-    static std::shared_ptr<JuceDestructionBroadcasterWrapper> create(juce::DestructionBroadcaster* broadcaster);
+    static std::shared_ptr<JuceDestructionBroadcasterWrapper>
+    create(juce::DestructionBroadcaster* broadcaster);
 
-    void addDestructionListener(std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener) override;
-    void removeDestructionListener(std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener) override;
+    void
+    addDestructionListener(std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener) override;
+    void
+    removeDestructionListener(std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener) override;
 
     juce::DestructionBroadcaster* getInternalPtr() const noexcept { return _internal; }
     bool isInternalAvailable() const noexcept { return _internal != nullptr && liveness.isAvailable(); }

@@ -105,7 +105,8 @@ juce::String JuceTimeWrapper::getTimeZone()
     return _internal.getTimeZone();
 }
 
-juce::String JuceTimeWrapper::toString(bool includeDate, bool includeTime, bool includeSeconds, bool use24HourClock)
+juce::String JuceTimeWrapper::toString(bool includeDate, bool includeTime, bool includeSeconds,
+                                       bool use24HourClock)
 {
     return _internal.toString(includeDate, includeTime, includeSeconds, use24HourClock);
 }

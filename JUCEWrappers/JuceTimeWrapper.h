@@ -31,7 +31,8 @@ public:
     juce::String getWeekdayName(bool threeLetterVersion) override;
     juce::String getTimeZone() override;
     juce::String getUTCOffsetString(bool includeDividerCharacters) override;
-    juce::String toString(bool includeDate, bool includeTime, bool includeSeconds, bool use24HourClock) override;
+    juce::String toString(bool includeDate, bool includeTime, bool includeSeconds,
+                          bool use24HourClock) override;
     juce::String formatted(const juce::String& format) override;
     juce::String toISO8601(bool includeDividerCharacters) override;
 

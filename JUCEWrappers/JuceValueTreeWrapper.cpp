@@ -50,9 +50,9 @@ std::shared_ptr<JUCEWrappersSwift::ObjCVar> JuceValueTreeWrapper::getProperty(Id
     return JuceVarWrapper::create(identifier != nullptr ? _internal.getProperty(*identifier) : juce::var());
 }
 
-JuceValueTreeWrapper::Tree JuceValueTreeWrapper::setProperty(Identifier name,
-                                                             std::shared_ptr<JUCEWrappersSwift::ObjCVar> newValue,
-                                                             UndoManager undoManager)
+JuceValueTreeWrapper::Tree
+JuceValueTreeWrapper::setProperty(Identifier name, std::shared_ptr<JUCEWrappersSwift::ObjCVar> newValue,
+                                  UndoManager undoManager)
 {
     auto* identifier = BridgeObject::unwrap<JuceIdentifierWrapper>(name);
     auto* value = BridgeObject::unwrap<JuceVarWrapper>(newValue);
@@ -106,7 +106,8 @@ void JuceValueTreeWrapper::removeChild(Tree child, UndoManager undoManager)
 
 void JuceValueTreeWrapper::moveChild(juce::int64 currentIndex, juce::int64 newIndex, UndoManager undoManager)
 {
-    _internal.moveChild(BridgeObject::toInt(currentIndex), BridgeObject::toInt(newIndex), undoManagerOf(undoManager));
+    _internal.moveChild(BridgeObject::toInt(currentIndex), BridgeObject::toInt(newIndex),
+                        undoManagerOf(undoManager));
 }
 
 juce::String JuceValueTreeWrapper::toXmlString()

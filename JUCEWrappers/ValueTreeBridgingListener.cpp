@@ -7,11 +7,14 @@
 namespace kelvane
 {
 
-ValueTreeBridgingListener::ValueTreeBridgingListener(ValueTreeBridgingListenerWrapper& owner) : wrapper(owner) {}
+ValueTreeBridgingListener::ValueTreeBridgingListener(ValueTreeBridgingListenerWrapper& owner) : wrapper(owner)
+{
+}
 
 ValueTreeBridgingListener::~ValueTreeBridgingListener() = default;
 
-void ValueTreeBridgingListener::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+void ValueTreeBridgingListener::valueTreePropertyChanged(juce::ValueTree& tree,
+                                                         const juce::Identifier& property)
 {
     if (auto closure = wrapper.valueTreePropertyChanged())
         closure(JuceValueTreeWrapper::create(tree), JuceIdentifierWrapper::create(property));
@@ -30,7 +33,8 @@ void ValueTreeBridgingListener::valueTreeChildRemoved(juce::ValueTree& parent, j
         closure(JuceValueTreeWrapper::create(parent), JuceValueTreeWrapper::create(child), formerIndex);
 }
 
-void ValueTreeBridgingListener::valueTreeChildOrderChanged(juce::ValueTree& parent, int oldIndex, int newIndex)
+void ValueTreeBridgingListener::valueTreeChildOrderChanged(juce::ValueTree& parent, int oldIndex,
+                                                           int newIndex)
 {
     if (auto closure = wrapper.valueTreeChildOrderChanged())
         closure(JuceValueTreeWrapper::create(parent), oldIndex, newIndex);

@@ -20,7 +20,8 @@ ValueTreeBridgingListenerWrapper::~ValueTreeBridgingListenerWrapper()
     _internal.reset();
 }
 
-ValueTreeBridgingListenerWrapper::ValueTreePropertyChanged ValueTreeBridgingListenerWrapper::valueTreePropertyChanged()
+ValueTreeBridgingListenerWrapper::ValueTreePropertyChanged
+ValueTreeBridgingListenerWrapper::valueTreePropertyChanged()
 {
     return _valueTreePropertyChanged;
 }
@@ -40,7 +41,8 @@ void ValueTreeBridgingListenerWrapper::setValueTreeChildAdded(ValueTreeChildAdde
     _valueTreeChildAdded = std::move(callback);
 }
 
-ValueTreeBridgingListenerWrapper::ValueTreeChildRemoved ValueTreeBridgingListenerWrapper::valueTreeChildRemoved()
+ValueTreeBridgingListenerWrapper::ValueTreeChildRemoved
+ValueTreeBridgingListenerWrapper::valueTreeChildRemoved()
 {
     return _valueTreeChildRemoved;
 }
@@ -50,7 +52,8 @@ void ValueTreeBridgingListenerWrapper::setValueTreeChildRemoved(ValueTreeChildRe
     _valueTreeChildRemoved = std::move(callback);
 }
 
-ValueTreeBridgingListenerWrapper::ValueTreeChildOrderChanged ValueTreeBridgingListenerWrapper::valueTreeChildOrderChanged()
+ValueTreeBridgingListenerWrapper::ValueTreeChildOrderChanged
+ValueTreeBridgingListenerWrapper::valueTreeChildOrderChanged()
 {
     return _valueTreeChildOrderChanged;
 }
@@ -60,7 +63,8 @@ void ValueTreeBridgingListenerWrapper::setValueTreeChildOrderChanged(ValueTreeCh
     _valueTreeChildOrderChanged = std::move(callback);
 }
 
-ValueTreeBridgingListenerWrapper::ValueTreeParentChanged ValueTreeBridgingListenerWrapper::valueTreeParentChanged()
+ValueTreeBridgingListenerWrapper::ValueTreeParentChanged
+ValueTreeBridgingListenerWrapper::valueTreeParentChanged()
 {
     return _valueTreeParentChanged;
 }

@@ -26,11 +26,12 @@ class JUCEWrappersSwift_ObjCObjectFactory
 public:
     virtual ~JUCEWrappersSwift_ObjCObjectFactory() = default;
 
-    virtual std::shared_ptr<ObjCAudioProcessorParameterListener> makeObjCAudioProcessorParameterListener() const = 0;
+    virtual std::shared_ptr<ObjCAudioProcessorParameterListener>
+    makeObjCAudioProcessorParameterListener() const = 0;
 
     // Null unless the parameter is a float parameter.
     virtual std::shared_ptr<ObjCAudioParameterFloat>
-        makeObjCAudioParameterFloat(std::shared_ptr<ObjCAudioProcessorParameter> parameter) const = 0;
+    makeObjCAudioParameterFloat(std::shared_ptr<ObjCAudioProcessorParameter> parameter) const = 0;
 
     virtual std::shared_ptr<ObjCVar> makeObjCVarFromInt(juce::int64 value) const = 0;
     virtual std::shared_ptr<ObjCVar> makeObjCVarFromBool(bool value) const = 0;

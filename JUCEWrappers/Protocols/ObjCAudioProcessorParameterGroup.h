@@ -28,7 +28,7 @@ public:
 
     // The groups on the path from this group down to the parameter.
     virtual std::shared_ptr<ObjCAudioProcessorParameterGroupArray>
-        getGroupsForParameter(std::shared_ptr<ObjCAudioProcessorParameter> parameter) = 0;
+    getGroupsForParameter(std::shared_ptr<ObjCAudioProcessorParameter> parameter) = 0;
 };
 
 } // namespace JUCEWrappersSwift

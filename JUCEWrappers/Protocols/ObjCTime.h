@@ -29,7 +29,8 @@ public:
     virtual juce::String getWeekdayName(bool threeLetterVersion) = 0;
     virtual juce::String getTimeZone() = 0;
     virtual juce::String getUTCOffsetString(bool includeDividerCharacters) = 0;
-    virtual juce::String toString(bool includeDate, bool includeTime, bool includeSeconds, bool use24HourClock) = 0;
+    virtual juce::String toString(bool includeDate, bool includeTime, bool includeSeconds,
+                                  bool use24HourClock) = 0;
     virtual juce::String formatted(const juce::String& format) = 0;
     virtual juce::String toISO8601(bool includeDividerCharacters) = 0;
 };

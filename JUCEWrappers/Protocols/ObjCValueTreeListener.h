@@ -20,7 +20,8 @@ public:
     using ValueTreePropertyChanged = std::function<void(Tree tree, std::shared_ptr<ObjCIdentifier> property)>;
     using ValueTreeChildAdded = std::function<void(Tree parent, Tree child)>;
     using ValueTreeChildRemoved = std::function<void(Tree parent, Tree child, juce::int64 formerIndex)>;
-    using ValueTreeChildOrderChanged = std::function<void(Tree parent, juce::int64 oldIndex, juce::int64 newIndex)>;
+    using ValueTreeChildOrderChanged =
+        std::function<void(Tree parent, juce::int64 oldIndex, juce::int64 newIndex)>;
     using ValueTreeParentChanged = std::function<void(Tree tree)>;
     using ValueTreeRedirected = std::function<void(Tree tree)>;
 

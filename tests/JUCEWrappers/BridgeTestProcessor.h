@@ -39,7 +39,8 @@ public:
                                                                                 std::move(enabledParameter));
         detail = detailGroup.get();
         auto mixGroup = std::make_unique<juce::AudioProcessorParameterGroup>(
-            "mixing", "Mixing", " | ", std::move(mixParameter), std::move(modeParameter), std::move(detailGroup));
+            "mixing", "Mixing", " | ", std::move(mixParameter), std::move(modeParameter),
+            std::move(detailGroup));
         mixing = mixGroup.get();
         addParameterGroup(std::move(mixGroup));
     }

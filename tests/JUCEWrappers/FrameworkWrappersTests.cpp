@@ -1,5 +1,6 @@
 #include "BridgeTestProcessor.h"
 
+#include "JUCEWrappers/JUCEWrappersObjC_ObjectFactory.h"
 #include "JUCEWrappers/JuceAudioParameterFloatWrapper.h"
 #include "JUCEWrappers/JuceAudioProcessorParameterArrayWrapper.h"
 #include "JUCEWrappers/JuceAudioProcessorParameterGroupWrapper.h"
@@ -10,7 +11,6 @@
 #include "JUCEWrappers/JuceTimeWrapper.h"
 #include "JUCEWrappers/JuceUndoManagerWrapper.h"
 #include "JUCEWrappers/JuceValueTreeWrapper.h"
-#include "JUCEWrappers/JUCEWrappersObjC_ObjectFactory.h"
 #include "JUCEWrappers/Protocols/ObjCAudioProcessorParameterGroupArray.h"
 #include "JUCEWrappers/Protocols/ObjCIdentifier.h"
 #include "JUCEWrappers/Protocols/ObjCUuid.h"
@@ -41,7 +41,8 @@ struct NotificationCounter : juce::AudioProcessorParameter::Listener
 struct FrameworkWrappersTest : ::testing::Test
 {
     test::BridgeTestProcessor processor;
-    std::shared_ptr<JuceAudioProcessorWrapper> processorWrapper = JuceAudioProcessorWrapper::create(&processor);
+    std::shared_ptr<JuceAudioProcessorWrapper> processorWrapper =
+        JuceAudioProcessorWrapper::create(&processor);
 
     std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameter> parameterAt(int index)
     {
@@ -198,8 +199,10 @@ TEST(ApproximateEqualityTest, FollowsTheRelativeRule)
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ(JuceAudioParameterFloatWrapper::approximatelyEqual(c.a, c.b), c.equal) << c.a << " vs " << c.b;
-        EXPECT_EQ(JuceAudioParameterFloatWrapper::approximatelyEqual(c.b, c.a), c.equal) << c.b << " vs " << c.a;
+        EXPECT_EQ(JuceAudioParameterFloatWrapper::approximatelyEqual(c.a, c.b), c.equal)
+            << c.a << " vs " << c.b;
+        EXPECT_EQ(JuceAudioParameterFloatWrapper::approximatelyEqual(c.b, c.a), c.equal)
+            << c.b << " vs " << c.a;
     }
 }
 
@@ -270,8 +273,8 @@ TEST(AudioSampleBufferWrapperTest, ReadsRangesInsideTheBufferAndSilenceOutside)
     {
         juce::int64 channel, start, count;
     };
-    const Range outside[] = {{-1, 0, 4}, {2, 0, 4}, {0, -1, 2}, {0, 3, 2}, {0, 0, 5}, {0, 0, 0}, {0, 2, -1},
-                             {0, 1LL << 40, 1}};
+    const Range outside[] = {{-1, 0, 4}, {2, 0, 4}, {0, -1, 2}, {0, 3, 2},
+                             {0, 0, 5},  {0, 0, 0}, {0, 2, -1}, {0, 1LL << 40, 1}};
     for (const auto& r : outside)
     {
         EXPECT_EQ(buffer->getMagnitude(r.channel, r.start, r.count), 0.0f) << r.channel << " " << r.start;
@@ -350,7 +353,8 @@ TEST(ValueTreeWrapperTest, MissingArgumentsChangeNothing)
 
     EXPECT_EQ(tree->setProperty(nullptr, factory.makeObjCVarFromInt(1), nullptr), nullptr);
     EXPECT_EQ(tree->setProperty(name, nullptr, nullptr), nullptr);
-    EXPECT_EQ(tree->setProperty(factory.makeObjCIdentifier(""), factory.makeObjCVarFromInt(1), nullptr), nullptr);
+    EXPECT_EQ(tree->setProperty(factory.makeObjCIdentifier(""), factory.makeObjCVarFromInt(1), nullptr),
+              nullptr);
     EXPECT_FALSE(tree->hasProperty(nullptr));
     EXPECT_TRUE(tree->getProperty(nullptr)->isVoid());
     EXPECT_FALSE(tree->getChildWithName(nullptr)->isValid());

@@ -1,9 +1,9 @@
 #include "BridgeTestProcessor.h"
 
 #include "JUCEWrappers/BridgingChangeListenerWrapper.h"
+#include "JUCEWrappers/JUCEWrappersObjC_ObjectFactory.h"
 #include "JUCEWrappers/JuceAudioProcessorWrapper.h"
 #include "JUCEWrappers/JuceChangeBroadcasterWrapper.h"
-#include "JUCEWrappers/JUCEWrappersObjC_ObjectFactory.h"
 #include "JUCEWrappers/Protocols/ObjCAudioProcessorParameter.h"
 #include "JUCEWrappers/Protocols/ObjCAudioProcessorParameterArray.h"
 #include "JUCEWrappers/Protocols/ObjCAudioProcessorParameterListener.h"
@@ -212,14 +212,18 @@ TEST_F(ValueTreeListenerTest, EveryChangeReachesItsClosureSynchronously)
 {
     using Tree = std::shared_ptr<JUCEWrappersSwift::ObjCValueTree>;
     listener->setValueTreePropertyChanged(
-        [this](Tree changed, std::shared_ptr<JUCEWrappersSwift::ObjCIdentifier> property)
-        { log.push_back("property " + property->toString() + (changed->isIdenticalTo(tree) ? " on root" : "")); });
-    listener->setValueTreeChildAdded([this](Tree, Tree child) { log.push_back("added " + child->getType()->toString()); });
+        [this](Tree changed, std::shared_ptr<JUCEWrappersSwift::ObjCIdentifier> property) {
+            log.push_back("property " + property->toString() +
+                          (changed->isIdenticalTo(tree) ? " on root" : ""));
+        });
+    listener->setValueTreeChildAdded([this](Tree, Tree child)
+                                     { log.push_back("added " + child->getType()->toString()); });
     listener->setValueTreeChildRemoved(
         [this](Tree, Tree child, juce::int64 index)
         { log.push_back("removed " + child->getType()->toString() + " at " + juce::String(index)); });
     listener->setValueTreeChildOrderChanged(
-        [this](Tree, juce::int64 from, juce::int64 to) { log.push_back("moved " + juce::String(from) + juce::String(to)); });
+        [this](Tree, juce::int64 from, juce::int64 to)
+        { log.push_back("moved " + juce::String(from) + juce::String(to)); });
     tree->addListener(listener);
 
     tree->setProperty(factory.makeObjCIdentifier("gain"), factory.makeObjCVarFromInt(1), nullptr);
@@ -248,7 +252,8 @@ TEST_F(ValueTreeListenerTest, ParentChangesReachTheChildsListener)
 {
     auto child = factory.makeObjCValueTree(factory.makeObjCIdentifier("CHILD"));
     auto childListener = factory.makeObjCValueTreeListener();
-    childListener->setValueTreeParentChanged([this](auto changed) { log.push_back("parent of " + changed->getType()->toString()); });
+    childListener->setValueTreeParentChanged(
+        [this](auto changed) { log.push_back("parent of " + changed->getType()->toString()); });
     child->addListener(childListener);
 
     tree->appendChild(child, nullptr);

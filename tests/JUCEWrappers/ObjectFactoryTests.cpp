@@ -3,6 +3,7 @@
 #include "JUCEWrappers/AudioProcessorParameterBridgingListenerWrapper.h"
 #include "JUCEWrappers/BridgingChangeListenerWrapper.h"
 #include "JUCEWrappers/BridgingDestructionListenerWrapper.h"
+#include "JUCEWrappers/JUCEWrappersObjC_ObjectFactory.h"
 #include "JUCEWrappers/JuceAudioParameterFloatWrapper.h"
 #include "JUCEWrappers/JuceAudioProcessorParameterWrapper.h"
 #include "JUCEWrappers/JuceAudioProcessorWrapper.h"
@@ -11,7 +12,6 @@
 #include "JUCEWrappers/JuceUuidWrapper.h"
 #include "JUCEWrappers/JuceValueTreeWrapper.h"
 #include "JUCEWrappers/JuceVarWrapper.h"
-#include "JUCEWrappers/JUCEWrappersObjC_ObjectFactory.h"
 #include "JUCEWrappers/Protocols/ObjCAudioProcessorParameterArray.h"
 #include "JUCEWrappers/ValueTreeBridgingListenerWrapper.h"
 
@@ -24,10 +24,10 @@ namespace kelvane
 namespace
 {
 
-const JUCEWrappersSwift::JUCEWrappersSwift_ObjCObjectFactory& factory = JUCEWrappersObjC_ObjectFactory::instance();
+const JUCEWrappersSwift::JUCEWrappersSwift_ObjCObjectFactory& factory =
+    JUCEWrappersObjC_ObjectFactory::instance();
 
-template <typename Wrapper, typename Protocol>
-Wrapper* as(const std::shared_ptr<Protocol>& object)
+template <typename Wrapper, typename Protocol> Wrapper* as(const std::shared_ptr<Protocol>& object)
 {
     return dynamic_cast<Wrapper*>(object.get());
 }
@@ -82,13 +82,14 @@ TEST(ObjectFactoryTest, VarsHoldTheGivenValue)
         {"int", factory.makeObjCVarFromInt(42), true, false, false, 42, 42.0, "42", true},
         {"negative int", factory.makeObjCVarFromInt(-7), true, false, false, -7, -7.0, "-7", true},
         {"int beyond 32 bits", factory.makeObjCVarFromInt(1LL << 40), true, false, false,
-         std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), juce::String(std::numeric_limits<int>::max()),
-         true},
+         std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+         juce::String(std::numeric_limits<int>::max()), true},
         {"true", factory.makeObjCVarFromBool(true), true, false, false, 1, 1.0, "1", true},
         {"false", factory.makeObjCVarFromBool(false), true, false, false, 0, 0.0, "0", false},
         {"float", factory.makeObjCVarFromFloat(0.5f), false, true, false, 0, 0.5, "0.5", true},
         {"double", factory.makeObjCVarFromDouble(-2.25), false, true, false, -2, -2.25, "-2.25", true},
-        {"string", factory.makeObjCVarFromString("12 apples"), false, false, true, 12, 12.0, "12 apples", true},
+        {"string", factory.makeObjCVarFromString("12 apples"), false, false, true, 12, 12.0, "12 apples",
+         true},
     };
 
     for (const auto& c : cases)

@@ -1,11 +1,11 @@
 #include "BridgeTestProcessor.h"
 
 #include "JUCEWrappers/BridgingDestructionListenerWrapper.h"
+#include "JUCEWrappers/JUCEWrappersObjC_ObjectFactory.h"
 #include "JUCEWrappers/JuceAudioParameterFloatWrapper.h"
 #include "JUCEWrappers/JuceAudioProcessorParameterGroupWrapper.h"
 #include "JUCEWrappers/JuceAudioProcessorWrapper.h"
 #include "JUCEWrappers/JuceDestructionBroadcasterWrapper.h"
-#include "JUCEWrappers/JUCEWrappersObjC_ObjectFactory.h"
 #include "JUCEWrappers/Protocols/ObjCAudioProcessorParameterArray.h"
 #include "JUCEWrappers/Protocols/ObjCAudioProcessorParameterGroup.h"
 #include "JUCEWrappers/Protocols/ObjCAudioProcessorParameterGroupArray.h"
@@ -206,8 +206,8 @@ TEST(WrapperLifetimeTest, WrappersOutlivingTheProcessorAnswerNeutrally)
     EXPECT_EQ(wrappers.mixing->getGroupsForParameter(wrappers.firstParameter)->size(), 0);
     EXPECT_EQ(wrappers.mixing->getParent()->getName(), "");
 
-    for (auto& parameter : {wrappers.firstParameter, std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameter>(
-                                                         wrappers.level)})
+    for (auto& parameter : {wrappers.firstParameter,
+                            std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameter>(wrappers.level)})
     {
         EXPECT_EQ(parameter->getValue(), 0.0f);
         EXPECT_EQ(parameter->getDefaultValue(), 0.0f);

@@ -35,8 +35,10 @@ public:
 
     // Told synchronously, on the thread that prepares the engine, when the
     // tap's channel count changes.
-    virtual void addNumChannelsChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) = 0;
-    virtual void removeNumChannelsChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) = 0;
+    virtual void
+    addNumChannelsChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) = 0;
+    virtual void
+    removeNumChannelsChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) = 0;
 };
 
 } // namespace QuarnAudioSwift

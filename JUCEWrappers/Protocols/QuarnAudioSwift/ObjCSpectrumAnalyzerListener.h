@@ -14,8 +14,8 @@ class ObjCSpectrumData;
 class ObjCSpectrumAnalyzerListener
 {
 public:
-    using OnAnalysisFrame =
-        std::function<void(std::shared_ptr<ObjCSpectrumAnalyzer> analyzer, std::shared_ptr<ObjCSpectrumData> frame)>;
+    using OnAnalysisFrame = std::function<void(std::shared_ptr<ObjCSpectrumAnalyzer> analyzer,
+                                               std::shared_ptr<ObjCSpectrumData> frame)>;
 
     virtual ~ObjCSpectrumAnalyzerListener() = default;
 

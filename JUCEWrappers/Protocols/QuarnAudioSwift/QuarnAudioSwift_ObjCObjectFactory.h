@@ -11,7 +11,8 @@ class ObjCSpectrumAnalyzer;
 class ObjCSpectrumAnalyzerListener;
 
 // The framework factory with the analyser operations added.
-class QuarnAudioSwift_ObjCObjectFactory : public virtual JUCEWrappersSwift::JUCEWrappersSwift_ObjCObjectFactory
+class QuarnAudioSwift_ObjCObjectFactory
+    : public virtual JUCEWrappersSwift::JUCEWrappersSwift_ObjCObjectFactory
 {
 public:
     // A new analyser of 2^fftOrder points, owned by the returned bridge object.

@@ -17,7 +17,8 @@ public:
     virtual ~ObjCPluginEditor() = default;
 
     // Null listeners and duplicates are ignored.
-    virtual void addDestructionListener(std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener) = 0;
+    virtual void
+    addDestructionListener(std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener) = 0;
 };
 
 } // namespace UI_Shared
