@@ -232,5 +232,30 @@ TEST(WrapperLifetimeTest, WrappersOutlivingTheProcessorAnswerNeutrally)
     EXPECT_EQ(factory.makeObjCAudioParameterFloat(wrappers.firstParameter), nullptr);
 }
 
+// A processor whose parameter does not broadcast its own destruction.
+struct PlainParameterProcessor : ProcessorBase
+{
+    PlainParameterProcessor()
+    {
+        plain = new juce::AudioParameterFloat(juce::ParameterID("plain", 1), "Plain", 0.0f, 1.0f, 0.25f);
+        addParameter(plain);
+    }
+
+    juce::AudioParameterFloat* plain = nullptr;
+};
+
+TEST(WrapperLifetimeTest, AParameterThatCannotBeWatchedIsWatchedThroughItsProcessor)
+{
+    auto processor = std::make_unique<PlainParameterProcessor>();
+    auto parameter = JuceAudioProcessorWrapper::create(processor.get())->getParameters()->at(0);
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_FLOAT_EQ(parameter->getValue(), 0.25f);
+
+    processor.reset();
+
+    EXPECT_EQ(parameter->getValue(), 0.0f);
+    EXPECT_EQ(parameter->getName(10), "");
+}
+
 } // namespace
 } // namespace kelvane
