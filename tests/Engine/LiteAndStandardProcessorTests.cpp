@@ -20,7 +20,7 @@ using kelvane::LiteAndStandardProcessor;
 using Type = kelvane::LiteAndStandardEditionParameterType;
 using kelvane::test::AmbienceOwnerProcessor;
 
-ChannelInfoList listWithLfeAt(int numChannels, std::initializer_list<int> lfe)
+ChannelInfoList listWithLfeAt(int numChannels, const std::vector<int>& lfe)
 {
     ChannelInfoList list(static_cast<size_t>(numChannels));
     for (auto index : lfe)
@@ -143,7 +143,7 @@ TEST(AmbienceChainTest, UntreatedAmbienceGivesTheInputBackWithLfeMixedIn)
     struct Layout
     {
         int channels;
-        std::initializer_list<int> lfe;
+        std::vector<int> lfe;
     };
     for (const auto& layout : {Layout{2, {}}, Layout{3, {1}}, Layout{6, {3}}, Layout{8, {3}}, Layout{12, {3}},
                                Layout{16, {3, 9}}, Layout{17, {0}}, Layout{16, {}}})
@@ -167,7 +167,7 @@ TEST(AmbienceChainTest, LfeAndSparseLayoutsTakeOnlyTheOutputGain)
     struct Layout
     {
         int channels;
-        std::initializer_list<int> lfe;
+        std::vector<int> lfe;
         std::vector<int> untreated;
     };
     for (const auto& layout : {Layout{1, {}, {0}}, Layout{2, {0}, {0, 1}}, Layout{3, {0, 2}, {0, 1, 2}},
