@@ -74,7 +74,9 @@ FaustPlugInAudioProcessor::FaustPlugInAudioProcessor()
     : ProcessorBase(BusesProperties()
                         .withInput("Input", juce::AudioChannelSet::mono(), true)
                         .withOutput("Output", juce::AudioChannelSet::mono(), true)),
-      dsp(std::make_unique<mydsp>())
+      // Left uninitialised: the first prepare clears the 4 MiB line, which
+      // then costs one pass over it instead of two.
+      dsp(new mydsp)
 {
     SliderCollector collector(*this);
     dsp->buildUserInterface(&collector);
@@ -94,13 +96,14 @@ void FaustPlugInAudioProcessor::prepareToPlay(double sampleRate, int maximumExpe
     const auto wholeRate = std::isfinite(sampleRate) ? juce::jlimit(0.0, 2147483647.0, sampleRate) : 0.0;
     dsp->instanceConstants(static_cast<int>(wholeRate));
     dsp->instanceClear();
+    prepared = true;
 }
 
 void FaustPlugInAudioProcessor::releaseResources() {}
 
 void FaustPlugInAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    if (buffer.getNumChannels() < 1)
+    if (!prepared || buffer.getNumChannels() < 1)
         return;
 
     const juce::ScopedNoDenormals noDenormals;

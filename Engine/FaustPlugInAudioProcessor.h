@@ -24,7 +24,8 @@ public:
     // Sets the program's constants for the rate and clears its state.
     void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
-    // Runs the program in place over the first channel, with denormals flushed.
+    // Runs the program in place over the first channel, with denormals flushed;
+    // leaves the block alone until the first prepare.
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using ProcessorBase::processBlock;
 
@@ -35,6 +36,7 @@ private:
     class SliderCollector;
 
     std::unique_ptr<mydsp> dsp;
+    bool prepared = false;
 
     JUCE_DECLARE_NON_COPYABLE(FaustPlugInAudioProcessor)
 };
