@@ -3,6 +3,7 @@
 #include "Engine/FaustPlugInAudioProcessor.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kelvane
 {
@@ -21,6 +22,13 @@ juce::AudioParameterFloat* addStageParameter(juce::AudioProcessor& processor, co
 }
 
 } // namespace
+
+std::array<float, 3> SmoothDelayProcessor::neverCopied() noexcept
+{
+    // Differs from every setting, itself included.
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    return {nan, nan, nan};
+}
 
 SmoothDelayProcessor::SmoothDelayProcessor()
 {
@@ -58,6 +66,7 @@ void SmoothDelayProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
 
 void SmoothDelayProcessor::releaseResources()
 {
+    copiedSettings = neverCopied();
     for (auto& processor : channelProcessors)
         processor->releaseResources();
     channelProcessors.clear();
@@ -72,18 +81,30 @@ void SmoothDelayProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     // the channels that have both a delay and samples.
     const auto numChannels = std::min({getChannelCountOfBus(true, 0), buffer.getNumChannels(),
                                        static_cast<int>(channelProcessors.size())});
-    const auto& ownParameters = getParameters();
+    // The channel delays take the stage's settings in normalised form. They
+    // only ever change through this copy, so it is skipped while the settings
+    // stay as they were last copied (a prepare makes new delays and copies again).
+    const auto normalised = [](const juce::AudioProcessorParameter* p) { return p->getValue(); };
+    const std::array<float, 3> settings{normalised(delayParameter), normalised(feedbackParameter),
+                                        normalised(interpolationParameter)};
+    if (settings != copiedSettings)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto& parameters = channelProcessors[static_cast<size_t>(channel)]->getParameters();
+            const auto count = std::min(static_cast<int>(settings.size()), parameters.size());
+            for (int k = 0; k < count; ++k)
+                parameters.getUnchecked(k)->setValue(settings[static_cast<size_t>(k)]);
+        }
+        copiedSettings = numChannels == static_cast<int>(channelProcessors.size()) ? settings : neverCopied();
+    }
+
     const auto numSamples = buffer.getNumSamples();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
         auto& processor = *channelProcessors[static_cast<size_t>(channel)];
-        const auto& parameters = processor.getParameters();
-        const auto count = std::min(ownParameters.size(), parameters.size());
-        for (int k = 0; k < count; ++k)
-            parameters.getUnchecked(k)->setValue(ownParameters.getUnchecked(k)->getValue());
-
         juce::AudioBuffer<float> view(channels + channel, 1, numSamples);
         processor.processBlock(view, midiMessages);
     }

@@ -2,6 +2,7 @@
 
 #include "Engine/ProcessorBase.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -34,10 +35,14 @@ public:
     juce::AudioProcessor& getChannelProcessor(int channel) { return *channelProcessors[static_cast<size_t>(channel)]; }
 
 private:
+    static std::array<float, 3> neverCopied() noexcept;
+
     std::vector<std::unique_ptr<juce::AudioProcessor>> channelProcessors;
     juce::AudioParameterFloat* delayParameter = nullptr;
     juce::AudioParameterFloat* feedbackParameter = nullptr;
     juce::AudioParameterFloat* interpolationParameter = nullptr;
+    // The normalised settings last copied into every channel delay.
+    std::array<float, 3> copiedSettings = neverCopied();
 
     JUCE_DECLARE_NON_COPYABLE(SmoothDelayProcessor)
 };

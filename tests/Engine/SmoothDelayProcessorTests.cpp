@@ -439,6 +439,36 @@ TEST(SmoothDelayProcessorTest, FirstBlockFadesToTheDelayOverTenPointNineMillisec
     EXPECT_EQ(buffer.getSample(0, 1440), 1.0f);
 }
 
+TEST(SmoothDelayProcessorTest, EveryChannelDelayTakesTheStagesCurrentSettings)
+{
+    SmoothDelayProcessor stage;
+    stage.setBusesLayout(discreteLayout(2));
+    juce::AudioBuffer<float> buffer(2, 16);
+    juce::MidiBuffer midi;
+    auto& delay = static_cast<juce::AudioProcessorParameter&>(stage.getDelayParameter());
+    auto& feedback = static_cast<juce::AudioProcessorParameter&>(stage.getFeedbackParameter());
+    auto channelSetting = [&](int channel, int k) { return stage.getChannelProcessor(channel).getParameters()[k]->getValue(); };
+
+    for (int round = 0; round < 2; ++round) // a second prepare makes new delays that need the settings too
+    {
+        stage.prepareToPlay(48000.0, 16);
+        for (float value : {0.3f, 0.3f, 0.5f, 0.0f})
+        {
+            delay.setValue(value);
+            feedback.setValue(value / 2.0f);
+            buffer.clear();
+            stage.processBlock(buffer, midi);
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                EXPECT_EQ(channelSetting(channel, 0), value);
+                EXPECT_EQ(channelSetting(channel, 1), value / 2.0f);
+                EXPECT_FLOAT_EQ(channelSetting(channel, 2), 0.1f);
+            }
+        }
+        delay.setValue(0.7f);
+    }
+}
+
 TEST(SmoothDelayProcessorTest, ReleaseDestroysTheDelaysAndLaterBlocksAreSafe)
 {
     SmoothDelayProcessor stage;
