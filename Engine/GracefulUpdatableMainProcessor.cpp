@@ -1,6 +1,6 @@
 #include "Engine/GracefulUpdatableMainProcessor.h"
 
-#include <cmath>
+#include "Platform/Precondition.h"
 
 namespace kelvane
 {
@@ -9,6 +9,8 @@ GracefulUpdatableMainProcessor::GracefulUpdatableMainProcessor(juce::AudioProces
                                                                std::unique_ptr<IMainProcessorFactory> factoryToUse)
     : owner(ownerToUse), factory(std::move(factoryToUse))
 {
+    KELVANE_PRECONDITION(owner != nullptr, "the renewal holder builds chains for its owner");
+    KELVANE_PRECONDITION(factory != nullptr, "the renewal holder needs a chain factory");
 }
 
 GracefulUpdatableMainProcessor::~GracefulUpdatableMainProcessor()

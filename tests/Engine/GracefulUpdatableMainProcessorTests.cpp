@@ -385,6 +385,14 @@ TEST_F(RenewalTest, HostPrepareWaitsForASwapInProgress)
     EXPECT_EQ(chain()->preparedBlockSize, 128);
 }
 
+TEST(RenewalLifetimeTest, NeedsAnOwnerAndAFactory)
+{
+    AmbienceOwnerProcessor owner;
+    FactoryLog log;
+    EXPECT_DEATH(GracefulUpdatableMainProcessor(nullptr, std::make_unique<HalvingChainFactory>(log)), "owner");
+    EXPECT_DEATH(GracefulUpdatableMainProcessor(&owner, nullptr), "factory");
+}
+
 TEST(RenewalLifetimeTest, DestroyingDuringARenewalIsSafe)
 {
     FactoryLog log;
