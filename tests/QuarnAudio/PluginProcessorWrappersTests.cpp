@@ -156,9 +156,9 @@ TEST(EditionPluginProcessorWrapperTest, MainProcessorIsTheChainInUseWhenAsked)
     TestPluginProcessor processor;
     auto wrapper = MultibandEditionPluginProcessorWrapper::create(&processor);
 
-    auto beforeFirstChain = as<MainProcessorWrapper>(wrapper->getMainProcessor());
-    ASSERT_NE(beforeFirstChain, nullptr);
-    EXPECT_EQ(beforeFirstChain->getInternalPtr(), nullptr);
+    auto beforeFirstChain = wrapper->getMainProcessor();
+    ASSERT_NE(as<MainProcessorWrapper>(beforeFirstChain), nullptr);
+    EXPECT_EQ(as<MainProcessorWrapper>(beforeFirstChain)->getInternalPtr(), nullptr);
 
     processor.renewChain();
     auto firstObject = wrapper->getMainProcessor();
