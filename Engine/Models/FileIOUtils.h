@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <functional>
+#include <memory>
+#include <variant>
+
+namespace kelvane::FileIOUtils
+{
+
+// The outcome of a file operation: a code with its fixed text, and more
+// detail in info where there is any. Nothing here throws.
+struct ErrorInfo
+{
+    enum Code : juce::int32
+    {
+        noError = 0,
+        fileNotFound = 1,
+        notAFile = 2,
+        openFailed = 3,
+        noWritePermission = 4,
+        createDirectoriesFailed = 5,
+        readFailed = 6,
+        writeFailed = 7
+    };
+
+    juce::int32 code = noError;
+    juce::String info;
+
+    bool isError() const noexcept { return code != noError; }
+
+    // The fixed text of the code; "Unknown error." outside 0..7.
+    juce::String getText() const;
+    static juce::String textFor(juce::int32 code);
+};
+
+// Exactly one of a value or an error.
+template <typename ValueType>
+using FileIOResult = std::variant<ValueType, ErrorInfo>;
+
+class ILoadTranslator
+{
+public:
+    virtual ~ILoadTranslator() = default;
+    virtual ErrorInfo read(juce::InputStream* stream, std::function<ErrorInfo(juce::InputStream*)> reader) = 0;
+};
+
+class ISaveTranslator
+{
+public:
+    virtual ~ISaveTranslator() = default;
+    virtual ErrorInfo write(juce::OutputStream* stream, std::function<ErrorInfo(juce::OutputStream*)> writer) = 0;
+};
+
+// Passes the stream through.
+class NullTranslator : public ILoadTranslator, public ISaveTranslator
+{
+public:
+    ErrorInfo read(juce::InputStream* stream, std::function<ErrorInfo(juce::InputStream*)> reader) override;
+    ErrorInfo write(juce::OutputStream* stream, std::function<ErrorInfo(juce::OutputStream*)> writer) override;
+};
+
+// Enciphers the whole content with Blowfish: padded to a multiple of 8 bytes
+// (n bytes of value n, 1 to 8), each 8-byte block on its own. Reading is
+// lenient: content that is not a whole number of blocks, or has no valid
+// padding, reaches the reader as it is.
+class BlowFishEncryptionTranslator : public ILoadTranslator, public ISaveTranslator
+{
+public:
+    explicit BlowFishEncryptionTranslator(const juce::String& key);
+
+    ErrorInfo read(juce::InputStream* stream, std::function<ErrorInfo(juce::InputStream*)> reader) override;
+    ErrorInfo write(juce::OutputStream* stream, std::function<ErrorInfo(juce::OutputStream*)> writer) override;
+
+private:
+    juce::String key;
+    juce::BlowFish cipher;
+};
+
+struct LoadOption
+{
+    std::shared_ptr<ILoadTranslator> translator;
+};
+
+// The file's text (UTF-8 up to the first zero byte). A missing file gives an
+// empty text and no error.
+FileIOResult<juce::String> loadFileAsString(const juce::File& file, LoadOption option = {});
+
+} // namespace kelvane::FileIOUtils

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+namespace gin
+{
+
+// Watches folders and tells its listeners, on the message thread, which files
+// in them were created, changed, removed or renamed. Linux reads inotify on a
+// thread of its own; elsewhere the folders are polled. Once the watcher is
+// destroyed, no notice that was still queued reaches a listener.
+class FileSystemWatcher
+{
+public:
+    enum FileSystemEvent
+    {
+        fileCreated,
+        fileDeleted,
+        fileUpdated,
+        fileRenamedOldName,
+        fileRenamedNewName
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        // Once per batch of notices for a folder.
+        virtual void folderChanged(const juce::File /*folder*/) {}
+
+        // Once per file and kind of event in a batch.
+        virtual void fileChanged(const juce::File /*file*/, FileSystemEvent /*event*/) {}
+    };
+
+    enum class Backend
+    {
+        native, // inotify where there is one, else polling
+        polling
+    };
+
+    explicit FileSystemWatcher(Backend backend = Backend::native);
+    ~FileSystemWatcher();
+
+    FileSystemWatcher(const FileSystemWatcher&) = delete;
+    FileSystemWatcher& operator=(const FileSystemWatcher&) = delete;
+
+    // A folder that does not exist (yet) is ignored.
+    void addFolder(const juce::File& folder);
+    void removeFolder(const juce::File& folder);
+    void removeAllFolders();
+    juce::Array<juce::File> getWatchedFolders() const;
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+    // One notice as a watching backend reports it, from any thread.
+    struct Notice
+    {
+        juce::File folder;
+        juce::File file;
+        FileSystemEvent event;
+
+        bool operator==(const Notice& other) const
+        {
+            return folder == other.folder && file == other.file && event == other.event;
+        }
+    };
+
+    // The parts behind the watcher, defined with it.
+    class Delivery;
+    class Watcher;
+
+private:
+    std::unique_ptr<Delivery> delivery;
+    std::unique_ptr<Watcher> watcher;
+};
+
+} // namespace gin

@@ -1,0 +1,297 @@
+#include "Engine/Models/FileIOUtils.h"
+#include "Engine/Models/IDs.h"
+#include "Engine/Models/ValueTreeUtils.h"
+#include "ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace kelvane::FileIOUtils;
+namespace ValueTreeUtils = kelvane::ValueTreeUtils;
+using kelvane::test::TemporaryFolder;
+
+std::shared_ptr<BlowFishEncryptionTranslator> blowfish(const juce::String& key = "abcdefgh")
+{
+    return std::make_shared<BlowFishEncryptionTranslator>(key);
+}
+
+juce::ValueTree sampleTree()
+{
+    juce::ValueTree tree{kelvane::IDs::sharedStorage};
+    tree.setProperty(kelvane::IDs::currentVisualizer, "level", nullptr);
+    tree.setProperty(kelvane::IDs::pluginVersion, "1.14.5", nullptr);
+    return tree;
+}
+
+juce::ValueTree loadedTree(const FileIOResult<juce::ValueTree>& result)
+{
+    EXPECT_TRUE(std::holds_alternative<juce::ValueTree>(result));
+    return std::holds_alternative<juce::ValueTree>(result) ? std::get<juce::ValueTree>(result) : juce::ValueTree();
+}
+
+// Saves the sample tree enciphered and returns the bytes on disk.
+juce::MemoryBlock saveSample(const juce::File& file)
+{
+    EXPECT_EQ(ValueTreeUtils::saveValueTree(file, sampleTree(), {blowfish()}).code, 0);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
+juce::int32 errorCode(const FileIOResult<juce::ValueTree>& result)
+{
+    return std::holds_alternative<ErrorInfo>(result) ? std::get<ErrorInfo>(result).code : 0;
+}
+
+TEST(ErrorInfoTest, EveryCodeHasItsFixedText)
+{
+    const std::pair<int, const char*> texts[] = {
+        {0, "No error."},
+        {1, "File is not found."},
+        {2, "Target exists but not a file."},
+        {3, "Failed to open the file."},
+        {4, "Can't write because of permission errors."},
+        {5, "Failed to create directories."},
+        {6, "Failed to read the file."},
+        {7, "Failed to write the file."},
+        {8, "Unknown error."},
+        {-1, "Unknown error."},
+    };
+    for (const auto& [code, text] : texts)
+        EXPECT_EQ((ErrorInfo{code, {}}.getText()), text) << code;
+}
+
+TEST(FileIOUtilsTest, MissingFileIsAnEmptyTextAndNoTree)
+{
+    TemporaryFolder folder;
+    const auto missing = folder / "missing.settings";
+
+    const auto text = loadFileAsString(missing, {blowfish()});
+    ASSERT_TRUE(std::holds_alternative<juce::String>(text));
+    EXPECT_TRUE(std::get<juce::String>(text).isEmpty());
+    EXPECT_FALSE(loadedTree(ValueTreeUtils::loadValueTree(missing)).isValid());
+}
+
+TEST(FileIOUtilsTest, DirectoryInPlaceOfTheFileIsRefusedBothWays)
+{
+    TemporaryFolder folder;
+    const auto directory = folder / "taken.settings";
+    directory.createDirectory();
+
+    EXPECT_EQ(errorCode(ValueTreeUtils::loadValueTree(directory)), ErrorInfo::notAFile);
+    const auto saved = ValueTreeUtils::saveValueTree(directory, sampleTree());
+    EXPECT_EQ(saved.code, ErrorInfo::notAFile);
+    EXPECT_EQ(saved.getText(), "Target exists but not a file.");
+    EXPECT_TRUE(directory.isDirectory());
+}
+
+TEST(FileIOUtilsTest, SaveCreatesMissingFoldersAndRoundTrips)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "a/b/c/x.settings";
+    for (auto translator : {std::shared_ptr<BlowFishEncryptionTranslator>(), blowfish()})
+    {
+        EXPECT_EQ(ValueTreeUtils::saveValueTree(file, sampleTree(), {translator}).code, 0);
+        EXPECT_TRUE(loadedTree(ValueTreeUtils::loadValueTree(file, {translator})).isEquivalentTo(sampleTree()));
+    }
+    // Nothing but the target is left behind.
+    EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+TEST(FileIOUtilsTest, PlainSaveIsTheDefaultXmlText)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "plain.settings";
+    ASSERT_EQ(ValueTreeUtils::saveValueTree(file, sampleTree()).code, 0);
+    EXPECT_EQ(file.loadFileAsString(), sampleTree().toXmlString());
+}
+
+TEST(FileIOUtilsTest, FolderThatCannotBeCreatedGivesCode5WithInfo)
+{
+    // A path below a regular file can never be made, whoever runs this.
+    TemporaryFolder folder;
+    const auto blocker = folder / "blocker";
+    ASSERT_TRUE(blocker.replaceWithText("x"));
+
+    const auto result = ValueTreeUtils::saveValueTree(blocker.getChildFile("sub/x.settings"), sampleTree());
+    EXPECT_EQ(result.code, ErrorInfo::createDirectoriesFailed);
+    EXPECT_TRUE(result.info.isNotEmpty());
+    EXPECT_EQ(blocker.loadFileAsString(), "x");
+}
+
+TEST(BlowFishTranslatorTest, EncipheredLengthIsPaddedToTheNextBlock)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "x.settings";
+    for (int extra = 0; extra < 10; ++extra)
+    {
+        auto tree = sampleTree();
+        tree.setProperty("pad", juce::String::repeatedString("p", extra), nullptr);
+        const auto textLength = static_cast<juce::int64>(tree.toXmlString().getNumBytesAsUTF8());
+
+        ASSERT_EQ(ValueTreeUtils::saveValueTree(file, tree, {blowfish()}).code, 0);
+        EXPECT_EQ(file.getSize(), textLength + 8 - textLength % 8) << extra;
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        EXPECT_FALSE(bytes.toString().startsWith("<?xml")) << "the content is enciphered";
+    }
+}
+
+TEST(BlowFishTranslatorTest, EncipheringMatchesTheFrameworkCipher)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "x.settings";
+    ASSERT_EQ(ValueTreeUtils::saveValueTree(file, sampleTree(), {blowfish("qwertyui")}).code, 0);
+
+    const auto text = sampleTree().toXmlString();
+    juce::MemoryBlock expected(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    juce::BlowFish("qwertyui", 8).encrypt(expected);
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE(file.loadFileAsData(written));
+    EXPECT_EQ(written, expected);
+}
+
+TEST(BlowFishTranslatorTest, LenientReadingOfContentThatIsNotEnciphered)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "x.settings";
+
+    struct Case
+    {
+        const char* name;
+        juce::String content;
+        bool readBackUnchanged;
+    };
+    const auto xml = sampleTree().toXmlString(juce::XmlElement::TextFormat().singleLine());
+    const auto notBlockSized = xml.length() % 8 == 0 ? xml + " " : xml;
+    const auto blockSized = notBlockSized + juce::String::repeatedString(" ", 8 - notBlockSized.length() % 8);
+    const Case cases[] = {
+        {"plain, not a whole number of blocks", notBlockSized, true},
+        {"plain, whole blocks", blockSized, false},
+        {"empty", {}, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(file.replaceWithText(c.content, false, false, nullptr));
+        const auto loaded = loadFileAsString(file, {blowfish()});
+        ASSERT_TRUE(std::holds_alternative<juce::String>(loaded)) << c.name;
+        EXPECT_EQ(std::get<juce::String>(loaded) == c.content, c.readBackUnchanged) << c.name;
+        // Nothing readable comes out, so no tree either, and no error.
+        if (!c.readBackUnchanged)
+        {
+            EXPECT_FALSE(loadedTree(ValueTreeUtils::loadValueTree(file, {blowfish()})).isValid()) << c.name;
+        }
+    }
+}
+
+TEST(ValueTreeLoadTest, DamagedFilesGiveNoTreeAndNoError)
+{
+    TemporaryFolder folder;
+    const auto goodBytes = saveSample(folder / "good.settings");
+
+    juce::Random random(1234);
+    const auto randomBytes = [&random](size_t size)
+    {
+        juce::MemoryBlock block(size);
+        random.fillBitsRandomly(block.getData(), block.getSize());
+        return block;
+    };
+    const auto cut = [&goodBytes](size_t size) { return juce::MemoryBlock(goodBytes.getData(), size); };
+    juce::MemoryBlock otherKey;
+    {
+        const auto other = folder / "other.settings";
+        ValueTreeUtils::saveValueTree(other, sampleTree(), {blowfish("zzzzzzzz")});
+        other.loadFileAsData(otherKey);
+    }
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        {"random bytes, whole blocks", randomBytes(4096)},
+        {"random bytes, odd size", randomBytes(1001)},
+        {"another key", otherKey},
+        {"truncated to whole blocks", cut(goodBytes.getSize() / 16 * 8)},
+        {"truncated mid-block", cut(goodBytes.getSize() / 2 + 3)},
+        {"one byte short", cut(goodBytes.getSize() - 1)},
+        {"empty", {}},
+        {"zero bytes", juce::MemoryBlock(64, true)},
+    };
+
+    const auto file = folder / "damaged.settings";
+    for (const auto& [name, bytes] : cases)
+    {
+        ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+        const auto result = ValueTreeUtils::loadValueTree(file, {blowfish()});
+        EXPECT_EQ(errorCode(result), 0) << name;
+        EXPECT_FALSE(loadedTree(result).isValid()) << name << " " << loadedTree(result).toXmlString();
+    }
+}
+
+TEST(ValueTreeLoadTest, NoTruncationOfAFilePassesForOtherSettings)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "cut.settings";
+    auto tree = sampleTree();
+    juce::ValueTree child{"CHILD"};
+    child.setProperty("note", "a > b & c", nullptr);
+    tree.appendChild(child, nullptr);
+    const auto text = tree.toXmlString();
+
+    for (int length = 1; length < text.length(); ++length)
+    {
+        ASSERT_TRUE(file.replaceWithText(text.substring(0, length), false, false, nullptr));
+        const auto loaded = loadedTree(ValueTreeUtils::loadValueTree(file));
+        // Only the line end after the last tag may go missing.
+        EXPECT_TRUE(!loaded.isValid() || loaded.isEquivalentTo(tree)) << length << ": " << loaded.toXmlString();
+    }
+}
+
+// Writes part of the content, then reports a failure.
+struct FailingTranslator : ISaveTranslator
+{
+    ErrorInfo write(juce::OutputStream* stream, std::function<ErrorInfo(juce::OutputStream*)>) override
+    {
+        stream->writeText("<SHARED_STORAGE currentVis", false, false, nullptr);
+        return {ErrorInfo::writeFailed, {}};
+    }
+};
+
+TEST(ValueTreeSaveTest, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "x.settings";
+    const auto before = saveSample(file);
+
+    auto changed = sampleTree();
+    changed.setProperty(kelvane::IDs::currentVisualizer, "soundField", nullptr);
+    EXPECT_EQ(ValueTreeUtils::saveValueTree(file, changed, {std::make_shared<FailingTranslator>()}).code,
+              ErrorInfo::writeFailed);
+
+    juce::MemoryBlock after;
+    file.loadFileAsData(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(folder.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+TEST(ValueTreeUtilsTest, IdsReadWriteAndFindChildren)
+{
+    juce::ValueTree parent{"P"};
+    juce::ValueTree a{"A"}, b{"B"}, c{"C"};
+    const juce::Uuid id;
+    kelvane::ValueTreeUtils::setId(b, id);
+    c.setProperty(kelvane::ValueTreeUtils::_IDs::id, id.toString(), nullptr);
+    parent.appendChild(a, nullptr);
+    parent.appendChild(b, nullptr);
+    parent.appendChild(c, nullptr);
+
+    EXPECT_EQ(b[kelvane::IDs::id].toString(), id.toString());
+    EXPECT_EQ(kelvane::ValueTreeUtils::getId(b), id);
+    EXPECT_TRUE(kelvane::ValueTreeUtils::getId(a).isNull());
+    EXPECT_EQ(kelvane::ValueTreeUtils::findChildWithId(parent, id), b);
+    EXPECT_EQ(kelvane::ValueTreeUtils::findChildWithId(parent, juce::Uuid::null()), a);
+    EXPECT_FALSE(kelvane::ValueTreeUtils::findChildWithId(parent, juce::Uuid()).isValid());
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+namespace kelvane::test
+{
+
+// A fresh folder below the system's temporary folder, removed afterwards.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+        // A random name: tests run as parallel processes, and a name that is only
+        // checked for existence can be picked by two of them at once.
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getChildFile("kelvane-test-" + juce::Uuid().toString()))
+    {
+        folder.createDirectory();
+    }
+
+    ~TemporaryFolder()
+    {
+        makeWritable(folder);
+        folder.deleteRecursively();
+    }
+
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    juce::File operator/(const juce::String& path) const { return folder.getChildFile(path); }
+    const juce::File& get() const noexcept { return folder; }
+
+private:
+    static void makeWritable(const juce::File& file)
+    {
+        file.setReadOnly(false, true);
+    }
+
+    juce::File folder;
+};
+
+// Counts change callbacks and remembers which broadcaster sent the last one.
+struct CountingChangeListener : juce::ChangeListener
+{
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override
+    {
+        ++calls;
+        last = source;
+        EXPECT_TRUE(juce::MessageManager::getInstance()->isThisTheMessageThread());
+    }
+
+    int calls = 0;
+    juce::ChangeBroadcaster* last = nullptr;
+};
+
+// A lock name that no other test process uses.
+inline juce::String uniqueLockName()
+{
+    return "kelvane-test-lock-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
+}
+
+} // namespace kelvane::test

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "support/MessageLoop.h"
+
+#include <juce_core/juce_core.h>
+
+#include <mutex>
+#include <thread>
+
+namespace kelvane::test
+{
+
+// The settings test program in a process of its own, its output collected as
+// it comes. The process is ended when this goes.
+class PeerProcess
+{
+public:
+    explicit PeerProcess(juce::StringArray args)
+    {
+        args.insert(0, juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                           .getSiblingFile("SettingsPeer")
+                           .getFullPathName());
+        started = process.start(args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        if (started)
+            reader = std::thread(
+                [this]
+                {
+                    // One byte at a time: a larger read waits until it is
+                    // full or the process ends.
+                    char byte = 0;
+                    while (process.readProcessOutput(&byte, 1) == 1)
+                    {
+                        const std::lock_guard<std::mutex> guard(mutex);
+                        output += juce::String::fromUTF8(&byte, 1);
+                    }
+                });
+    }
+
+    ~PeerProcess()
+    {
+        if (started)
+        {
+            process.kill();
+            reader.join();
+        }
+    }
+
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    bool isStarted() const noexcept { return started; }
+
+    juce::String getOutput()
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        return output;
+    }
+
+    // Runs this process's message loop until the output holds the text.
+    bool waitFor(const juce::String& text, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000))
+    {
+        return pumpUntil([&] { return getOutput().contains(text); }, timeout);
+    }
+
+private:
+    juce::ChildProcess process;
+    bool started = false;
+    std::mutex mutex;
+    juce::String output;
+    std::thread reader;
+};
+
+} // namespace kelvane::test

@@ -1,0 +1,379 @@
+#include "Engine/Models/GenericValueTreeFileSynchronizer.h"
+#include "Engine/Models/IDs.h"
+#include "Engine/Models/SettingsFile.h"
+#include "Engine/Models/ValueTreeSharedStorage.h"
+#include "Engine/Models/ValueTreeUtils.h"
+#include "ModelTestSupport.h"
+#include "PeerProcess.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using kelvane::Visualizer;
+using kelvane::FileIOUtils::ErrorInfo;
+using kelvane::test::CountingChangeListener;
+using kelvane::test::pumpFor;
+using kelvane::test::pumpPending;
+using kelvane::test::pumpUntil;
+using namespace std::chrono_literals;
+namespace IDs = kelvane::IDs;
+
+const juce::String key{"abcdefgh"};
+
+struct RecordingHandler : kelvane::ValueTreeFileSynchronizer::IErrorHandler
+{
+    void fileLoadError(const ErrorInfo& error) override { loads.push_back(error.code); }
+    void fileSaveError(const ErrorInfo& error) override { saves.push_back(error.code); }
+    std::vector<int> loads, saves;
+};
+
+// One plug-in instance's shared storage, kept in step with a settings file.
+struct Instance
+{
+    Instance(const juce::File& file, const juce::String& lockName)
+        : synchronizer(storage, file, key, lockName, [this](const juce::String& title, const juce::String& message)
+                       { boxes.push_back(title + "|" + message); })
+    {
+        storage.addChangeListener(&changes);
+    }
+
+    ~Instance() { storage.removeChangeListener(&changes); }
+
+    juce::ValueTree tree{IDs::sharedStorage};
+    kelvane::ValueTreeSharedStorage storage{tree};
+    std::vector<juce::String> boxes;
+    kelvane::GenericValueTreeFileSynchronizer synchronizer;
+    CountingChangeListener changes;
+};
+
+juce::ValueTree storedTree(const juce::File& file, const juce::String& cipherKey = key)
+{
+    auto loaded = kelvane::ValueTreeUtils::loadValueTree(
+        file, {std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(cipherKey)});
+    return std::holds_alternative<juce::ValueTree>(loaded) ? std::get<juce::ValueTree>(loaded) : juce::ValueTree();
+}
+
+void store(const juce::File& file, const juce::ValueTree& tree, const juce::String& cipherKey = key)
+{
+    ASSERT_EQ(kelvane::ValueTreeUtils::saveValueTree(
+                  file, tree, {std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(cipherKey)})
+                  .code,
+              0);
+}
+
+juce::ValueTree storageWith(const juce::String& visualizer, const juce::var& version = {})
+{
+    juce::ValueTree tree{IDs::sharedStorage};
+    tree.setProperty(IDs::currentVisualizer, visualizer, nullptr);
+    if (!version.isVoid())
+        tree.setProperty(IDs::pluginVersion, version, nullptr);
+    return tree;
+}
+
+struct SynchronizerTest : ::testing::Test
+{
+    kelvane::test::TemporaryFolder folder;
+    juce::String lockName = kelvane::test::uniqueLockName();
+    juce::File file = kelvane::SettingsFile::locate("Lumbrell Standard", folder / "base");
+
+    ~SynchronizerTest() override
+    {
+        juce::File("/var/tmp").getChildFile(lockName).deleteFile();
+        juce::File("/tmp").getChildFile(lockName).deleteFile();
+    }
+};
+
+TEST_F(SynchronizerTest, SettingsFileLivesUnderKelvaneAndThePluginName)
+{
+    EXPECT_EQ(file, (folder / "base/Kelvane/Lumbrell Standard/Lumbrell Standard.settings"));
+#if JUCE_LINUX
+    EXPECT_EQ(kelvane::SettingsFile::defaultBaseFolder(),
+              juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory));
+#endif
+    EXPECT_TRUE(kelvane::SettingsFile::key().isNotEmpty());
+    EXPECT_EQ(kelvane::SettingsFile::lockName(), "kelvane-lumbrell-lock");
+}
+
+TEST_F(SynchronizerTest, FirstStartKeepsDefaultsAndTheFirstChangeCreatesTheFile)
+{
+    Instance instance{file, lockName};
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::soundField);
+    EXPECT_TRUE(instance.boxes.empty());
+
+    instance.storage.setPluginVersion("1.14.5");
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(storedTree(file).isEquivalentTo(instance.tree));
+    EXPECT_FALSE(storedTree(file, "otherkey").isValid()) << "the file is enciphered with the key";
+}
+
+TEST_F(SynchronizerTest, AnExistingFileReplacesTheDefaultsWithoutBeingWritten)
+{
+    store(file, storageWith("level"));
+    const auto identity = file.getFileIdentifier();
+    Instance instance{file, lockName};
+
+    EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level);
+    EXPECT_EQ(instance.tree[IDs::pluginVersion].toString(), "") << "missing version gets its default";
+    EXPECT_FALSE(storedTree(file).hasProperty(IDs::pluginVersion)) << "that write is not saved";
+    EXPECT_EQ(file.getFileIdentifier(), identity);
+    pumpPending();
+}
+
+TEST_F(SynchronizerTest, TwoInstancesFollowEachOtherWithoutWritingTwice)
+{
+    Instance a{file, lockName};
+    Instance b{file, lockName};
+    a.storage.setCurrentVisualizer(Visualizer::level);
+    const auto identity = file.getFileIdentifier();
+
+    ASSERT_TRUE(pumpUntil([&] { return b.storage.currentVisualizer() == Visualizer::level; }));
+    pumpFor(300ms);
+    EXPECT_EQ(file.getFileIdentifier(), identity) << "the follower does not write the file again";
+    EXPECT_EQ(a.changes.calls, 1) << "reading back its own write changes nothing";
+    EXPECT_EQ(b.changes.calls, 1);
+
+    // A rewrite with the same content is read back and ignored.
+    store(file, a.tree);
+    pumpFor(300ms);
+    EXPECT_EQ(a.changes.calls, 1);
+    EXPECT_EQ(b.changes.calls, 1);
+}
+
+TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
+{
+    file.createDirectory();
+    Instance instance{file, lockName};
+
+    ASSERT_EQ(instance.boxes.size(), 1u);
+    EXPECT_EQ(instance.boxes[0], "Error|Failed to load the plugin data.\r\n[Error]: Target exists but not a file.");
+    EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::soundField);
+
+    instance.storage.setCurrentVisualizer(Visualizer::level);
+    ASSERT_EQ(instance.boxes.size(), 2u);
+    EXPECT_EQ(instance.boxes[1],
+              "Error|Failed to save the plugin data.\r\n[ErrorCode]: Target exists but not a file.");
+    EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level) << "the tree keeps the change";
+    EXPECT_TRUE(file.isDirectory());
+}
+
+TEST_F(SynchronizerTest, FolderThatCannotBeCreatedReportsOnEverySaveOnly)
+{
+    const auto blocker = folder / "blocker";
+    ASSERT_TRUE(blocker.replaceWithText("not a folder"));
+    const auto unreachable = blocker.getChildFile("Kelvane/x.settings");
+    Instance instance{unreachable, lockName};
+    EXPECT_TRUE(instance.boxes.empty());
+
+    instance.storage.setCurrentVisualizer(Visualizer::level);
+    instance.storage.setPluginVersion("2");
+    ASSERT_EQ(instance.boxes.size(), 2u);
+    for (const auto& box : instance.boxes)
+    {
+        EXPECT_TRUE(box.startsWith("Error|Failed to save the plugin data.\r\n[ErrorCode]: Failed to create "
+                                   "directories.\r\n[Info]: "))
+            << box;
+        EXPECT_GT(box.length(), 90);
+    }
+    EXPECT_EQ(blocker.loadFileAsString(), "not a folder");
+}
+
+TEST_F(SynchronizerTest, DamagedFilesAreIgnoredAndTheTreeKeepsItsContent)
+{
+    juce::MemoryBlock good;
+    store(file, storageWith("level", "1"));
+    file.loadFileAsData(good);
+    juce::MemoryBlock otherKey;
+    {
+        const auto other = folder / "other";
+        store(other, storageWith("soundField", "9"), "zzzzzzzz");
+        other.loadFileAsData(otherKey);
+    }
+    juce::MemoryBlock noise(777);
+    juce::Random(7).fillBitsRandomly(noise.getData(), noise.getSize());
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        {"random bytes", noise},
+        {"another key", otherKey},
+        {"truncated", juce::MemoryBlock(good.getData(), good.getSize() / 2)},
+        {"empty", {}},
+    };
+
+    for (const auto& [name, bytes] : cases)
+    {
+        SCOPED_TRACE(name);
+        // At start-up: defaults stay.
+        ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+        {
+            Instance fresh{file, lockName};
+            EXPECT_EQ(fresh.storage.currentVisualizer(), Visualizer::soundField);
+            EXPECT_TRUE(fresh.boxes.empty());
+        }
+
+        // While running: the last good content stays.
+        ASSERT_TRUE(file.replaceWithData(good.getData(), good.getSize()));
+        Instance running{file, lockName};
+        ASSERT_EQ(running.storage.currentVisualizer(), Visualizer::level);
+        ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+        pumpFor(300ms);
+        EXPECT_EQ(running.storage.currentVisualizer(), Visualizer::level);
+        EXPECT_EQ(running.storage.pluginVersion(), "1");
+        EXPECT_TRUE(running.boxes.empty());
+    }
+}
+
+TEST_F(SynchronizerTest, HandlersAreCalledLastRegisteredFirstAndOnlyOnce)
+{
+    file.createDirectory();
+    juce::ValueTree tree{IDs::sharedStorage};
+    kelvane::ValueTreeSharedStorage storage{tree};
+    kelvane::ValueTreeFileSynchronizer synchronizer{storage, file, key, lockName};
+
+    std::vector<juce::String> order;
+    struct Named : kelvane::ValueTreeFileSynchronizer::IErrorHandler
+    {
+        Named(juce::String n, std::vector<juce::String>& o) : name(std::move(n)), order(o) {}
+        void fileLoadError(const ErrorInfo&) override
+        {
+            order.push_back(name);
+            if (onCall)
+                onCall();
+        }
+        void fileSaveError(const ErrorInfo&) override {}
+        juce::String name;
+        std::vector<juce::String>& order;
+        std::function<void()> onCall;
+    } first{"first", order}, second{"second", order};
+
+    synchronizer.addErrorHandler(&first);
+    synchronizer.addErrorHandler(&second);
+    synchronizer.addErrorHandler(&first);
+    synchronizer.updateValueTreeIfNeeded();
+    EXPECT_EQ(order, (std::vector<juce::String>{"second", "first"}));
+
+    // A handler removed while the handlers are being called is not called.
+    order.clear();
+    second.onCall = [&] { synchronizer.removeErrorHandler(&first); };
+    synchronizer.updateValueTreeIfNeeded();
+    EXPECT_EQ(order, (std::vector<juce::String>{"second"}));
+    synchronizer.removeErrorHandler(&second);
+}
+
+TEST_F(SynchronizerTest, SaveRefusedForPermissionsKeepsThePreviousFile)
+{
+    // Root may write anywhere, so the save runs in a process that gives up
+    // root first; the folder and the file are only writable by their owner.
+    store(file, storageWith("level", "1"));
+    juce::MemoryBlock before;
+    file.loadFileAsData(before);
+    ASSERT_EQ(::chmod(file.getParentDirectory().getFullPathName().toRawUTF8(), 0555), 0);
+    ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0444), 0);
+
+    kelvane::test::PeerProcess peer({"save-unprivileged", file.getFullPathName()});
+    ASSERT_TRUE(peer.isStarted());
+    ASSERT_TRUE(peer.waitFor("code ")) << peer.getOutput();
+    EXPECT_TRUE(peer.getOutput().contains("code 4")) << peer.getOutput();
+
+    juce::MemoryBlock after;
+    file.loadFileAsData(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    ::chmod(file.getParentDirectory().getFullPathName().toRawUTF8(), 0755);
+}
+
+TEST_F(SynchronizerTest, AChangeInAnotherProcessReachesThisTreeAndBack)
+{
+    Instance here{file, lockName};
+    here.storage.setPluginVersion("1.14.5");
+
+    kelvane::test::PeerProcess peer({"follow", file.getFullPathName(), key, lockName});
+    ASSERT_TRUE(peer.waitFor("ready soundField")) << peer.getOutput();
+
+    // Here to there: the other process follows and does not write again.
+    here.storage.setCurrentVisualizer(Visualizer::level);
+    const auto identity = file.getFileIdentifier();
+    ASSERT_TRUE(peer.waitFor("visualizer level")) << peer.getOutput();
+    pumpFor(300ms);
+    EXPECT_EQ(file.getFileIdentifier(), identity);
+
+    // There to here, from a process that changes its tree after start-up.
+    kelvane::test::PeerProcess changer({"follow", file.getFullPathName(), key, lockName, "soundField"});
+    ASSERT_TRUE(pumpUntil([&] { return here.storage.currentVisualizer() == Visualizer::soundField; }, 8000ms))
+        << changer.getOutput();
+    ASSERT_TRUE(peer.waitFor("visualizer soundField")) << peer.getOutput();
+    EXPECT_EQ(here.storage.pluginVersion(), "1.14.5");
+    EXPECT_FALSE(peer.getOutput().contains("error"));
+}
+
+TEST_F(SynchronizerTest, ConcurrentWritersNeverLeaveAHalfWrittenFile)
+{
+    kelvane::test::PeerProcess one({"hammer", file.getFullPathName(), key, lockName, "15", "one-"});
+    kelvane::test::PeerProcess two({"hammer", file.getFullPathName(), key, lockName, "15", "two-"});
+    Instance here{file, lockName};
+
+    kelvane::SharedInterProcessLock lock{lockName};
+    int reads = 0;
+    const auto everyReadIsWhole = [&]
+    {
+        for (bool locked : {true, false})
+        {
+            std::unique_ptr<kelvane::SharedInterProcessLock::ScopedLock> held;
+            if (locked)
+                held = std::make_unique<kelvane::SharedInterProcessLock::ScopedLock>(lock);
+            if (!file.exists())
+                continue;
+            const auto tree = storedTree(file);
+            ++reads;
+            if (!tree.hasType(IDs::sharedStorage) || tree[IDs::pluginVersion].toString().length() < 40000)
+                return false;
+        }
+        return true;
+    };
+
+    bool whole = true;
+    pumpUntil(
+        [&]
+        {
+            whole = whole && everyReadIsWhole();
+            return !whole || (one.getOutput().contains("done") && two.getOutput().contains("done"));
+        },
+        20000ms);
+
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(one.getOutput().contains("done")) << one.getOutput();
+    EXPECT_TRUE(two.getOutput().contains("done")) << two.getOutput();
+    EXPECT_FALSE((one.getOutput() + two.getOutput()).contains("error"));
+    EXPECT_GT(reads, 0);
+
+    // Whoever wrote last, this instance ends with what the file holds.
+    ASSERT_TRUE(pumpUntil([&] { return here.tree.isEquivalentTo(storedTree(file)); }));
+}
+
+TEST_F(SynchronizerTest, TheLockSerialisesWritersInSeparateProcesses)
+{
+    const auto log = folder / "lock.log";
+    kelvane::test::PeerProcess one({"lock-log", lockName, log.getFullPathName(), "30"});
+    kelvane::test::PeerProcess two({"lock-log", lockName, log.getFullPathName(), "30"});
+    ASSERT_TRUE(one.waitFor("done", 15000ms)) << one.getOutput();
+    ASSERT_TRUE(two.waitFor("done", 15000ms)) << two.getOutput();
+
+    juce::StringArray lines;
+    lines.addLines(log.loadFileAsString());
+    lines.removeEmptyStrings();
+    ASSERT_EQ(lines.size(), 120);
+    for (int i = 0; i < lines.size(); i += 2)
+    {
+        ASSERT_TRUE(lines[i].startsWith("enter ")) << i;
+        ASSERT_EQ(lines[i + 1], "exit " + lines[i].fromFirstOccurrenceOf(" ", false, false)) << i;
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// A second plug-in instance for the settings tests, in a process of its own.
+//
+//   SettingsPeer follow <file> <key> <lock> [visualizer]
+//       keeps a shared storage in step with the file and prints
+//       "visualizer <text>" on every change of its tree; sets the given
+//       visualiser once it is ready ("ready <text>").
+//   SettingsPeer hammer <file> <key> <lock> <count> <tag>
+//       changes the stored version <count> times, each a full save.
+//   SettingsPeer lock-log <lock> <log> <count>
+//       enters the lock <count> times and logs "enter <pid>", "exit <pid>".
+//   SettingsPeer save-unprivileged <file>
+//       saves a tree as an ordinary user (dropping root) and prints its code.
+
+#include "Engine/Models/IDs.h"
+#include "Engine/Models/ValueTreeFileSynchronizer.h"
+#include "Engine/Models/ValueTreeSharedStorage.h"
+#include "Engine/Models/ValueTreeUtils.h"
+#include "Platform/SharedInterProcessLock.h"
+
+#include <juce_events/juce_events.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <iostream>
+
+namespace
+{
+
+struct PrintingHandler : kelvane::ValueTreeFileSynchronizer::IErrorHandler
+{
+    void fileLoadError(const kelvane::FileIOUtils::ErrorInfo& e) override
+    {
+        std::cout << "load-error " << e.code << std::endl;
+    }
+    void fileSaveError(const kelvane::FileIOUtils::ErrorInfo& e) override
+    {
+        std::cout << "save-error " << e.code << std::endl;
+    }
+};
+
+struct PrintingListener : juce::ChangeListener
+{
+    explicit PrintingListener(kelvane::ValueTreeSharedStorage& s) : storage(s) {}
+    void changeListenerCallback(juce::ChangeBroadcaster*) override
+    {
+        std::cout << "visualizer " << storage.state[kelvane::IDs::currentVisualizer].toString() << std::endl;
+    }
+    kelvane::ValueTreeSharedStorage& storage;
+};
+
+// A shared storage kept in step with the file <args[2]>, key <args[3]>, lock <args[4]>.
+struct Instance
+{
+    explicit Instance(const juce::StringArray& args) : synchronizer{storage, juce::File(args[2]), args[3], args[4]}
+    {
+        synchronizer.addErrorHandler(&handler);
+    }
+
+    ~Instance() { synchronizer.removeErrorHandler(&handler); }
+
+    juce::ValueTree tree{kelvane::IDs::sharedStorage};
+    kelvane::ValueTreeSharedStorage storage{tree};
+    PrintingHandler handler;
+    kelvane::ValueTreeFileSynchronizer synchronizer;
+};
+
+int follow(const juce::StringArray& args)
+{
+    Instance instance{args};
+    auto& storage = instance.storage;
+    const auto& tree = instance.tree;
+    instance.synchronizer.updateValueTreeIfNeeded();
+
+    PrintingListener listener{storage};
+    storage.addChangeListener(&listener);
+    std::cout << "ready " << tree[kelvane::IDs::currentVisualizer].toString() << std::endl;
+
+    if (args.size() > 5)
+        storage.setCurrentVisualizer(kelvane::VisualizerConverter::fromString(args[5]));
+
+    // The test ends this process; the limit only guards against a lost one.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20000);
+    storage.removeChangeListener(&listener);
+    return 0;
+}
+
+int hammer(const juce::StringArray& args)
+{
+    Instance instance{args};
+
+    // Large values make every write take long enough to be caught halfway.
+    const auto padding = juce::String::repeatedString("0123456789", 4000);
+    const int count = args[5].getIntValue();
+    for (int i = 0; i < count; ++i)
+        instance.storage.setPluginVersion(args[6] + juce::String(i) + padding);
+
+    std::cout << "done" << std::endl;
+    return 0;
+}
+
+void append(int fd, const juce::String& line)
+{
+    const auto text = line + "\n";
+    [[maybe_unused]] const auto written = ::write(fd, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+int lockLog(const juce::StringArray& args)
+{
+    kelvane::SharedInterProcessLock lock{args[2]};
+    const int fd = ::open(args[3].toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    const auto pid = juce::String(static_cast<int>(::getpid()));
+    for (int i = 0, count = args[4].getIntValue(); i < count; ++i)
+    {
+        const kelvane::SharedInterProcessLock::ScopedLock held(lock);
+        append(fd, "enter " + pid);
+        juce::Thread::sleep(1);
+        append(fd, "exit " + pid);
+    }
+    ::close(fd);
+    std::cout << "done" << std::endl;
+    return 0;
+}
+
+int saveUnprivileged(const juce::StringArray& args)
+{
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+    {
+        std::cout << "cannot drop privileges" << std::endl;
+        return 2;
+    }
+
+    juce::ValueTree tree{kelvane::IDs::sharedStorage};
+    tree.setProperty(kelvane::IDs::currentVisualizer, "soundField", nullptr);
+    const auto result = kelvane::ValueTreeUtils::saveValueTree(juce::File(args[2]), tree);
+    std::cout << "code " << result.code << std::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args(argv, argc);
+    const auto& mode = args[1];
+
+    if (mode == "follow" && args.size() >= 5)
+        return follow(args);
+    if (mode == "hammer" && args.size() >= 7)
+        return hammer(args);
+    if (mode == "lock-log" && args.size() >= 5)
+        return lockLog(args);
+    if (mode == "save-unprivileged" && args.size() >= 3)
+        return saveUnprivileged(args);
+
+    std::cerr << "unknown command" << std::endl;
+    return 1;
+}
