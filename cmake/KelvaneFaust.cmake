@@ -24,4 +24,10 @@ if (KELVANE_FAUST_HEADERS)
     add_custom_target(kelvane_faust DEPENDS ${KELVANE_FAUST_HEADERS})
     add_dependencies(kelvane kelvane_faust)
 endif()
-target_include_directories(kelvane PUBLIC "${KELVANE_FAUST_OUTPUT_DIR}")
+# Generated code is not held to our warning flags.
+target_include_directories(kelvane SYSTEM PUBLIC "${KELVANE_FAUST_OUTPUT_DIR}")
+
+# The generated write index counts up for as long as audio runs and only its
+# low bits are used: let it wrap instead of overflowing.
+set_source_files_properties("${PROJECT_SOURCE_DIR}/Engine/FaustPlugInAudioProcessor.cpp"
+    PROPERTIES COMPILE_OPTIONS "-fwrapv")

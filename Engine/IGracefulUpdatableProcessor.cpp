@@ -1,0 +1,106 @@
+#include "Engine/IGracefulUpdatableProcessor.h"
+
+#include <cmath>
+
+namespace kelvane
+{
+
+namespace
+{
+// How often the message thread looks for the end of a fade-out.
+constexpr int silencePollIntervalMs = 2;
+} // namespace
+
+IGracefulUpdatableProcessor::IGracefulUpdatableProcessor() = default;
+
+IGracefulUpdatableProcessor::~IGracefulUpdatableProcessor()
+{
+    silenceWatcher.stopTimer();
+    cancelPendingUpdate();
+}
+
+float IGracefulUpdatableProcessor::fadeGainOf(float levelDb) noexcept
+{
+    if (levelDb > fadeFloorDb)
+        return std::pow(10.0f, levelDb * 0.05f);
+    return 0.0f;
+}
+
+int IGracefulUpdatableProcessor::fadeLengthFor(double sampleRate) noexcept
+{
+    return static_cast<int>(std::floor(sampleRate * static_cast<double>(0.05f)));
+}
+
+void IGracefulUpdatableProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const std::scoped_lock lock(hostCallGuard);
+    setRateAndBufferSizeDetails(sampleRate, maximumExpectedSamplesPerBlock);
+    fadeGainDb.reset(fadeLengthFor(sampleRate));
+    prepareToPlayImpl(sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+void IGracefulUpdatableProcessor::releaseResources()
+{
+    const std::scoped_lock lock(hostCallGuard);
+    releaseResourcesImpl();
+}
+
+void IGracefulUpdatableProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const auto state = renewalState.load();
+    const auto numSamples = buffer.getNumSamples();
+
+    if (state == silent)
+    {
+        if (!buffer.hasBeenCleared())
+            buffer.clear();
+        return;
+    }
+
+    const bool fading = state == fadingOut;
+    const auto startGain = fadeGainOf(fadeGainDb.getCurrentValue());
+    fadeGainDb.setTargetValue(fading ? fadeFloorDb : 0.0f);
+    fadeGainDb.skip(numSamples);
+    const auto endGain = fadeGainOf(fadeGainDb.getCurrentValue());
+
+    processBlockImpl(buffer, midiMessages);
+    buffer.applyGainRamp(0, numSamples, startGain, endGain);
+
+    if (fading && fadeGainDb.getCurrentValue() <= silenceThresholdDb)
+        renewalState.exchange(silent);
+}
+
+void IGracefulUpdatableProcessor::handleAsyncUpdate()
+{
+    const std::scoped_lock lock(hostCallGuard);
+    onBecomeSilent();
+}
+
+void IGracefulUpdatableProcessor::watchForSilence()
+{
+    if (!silenceWatcher.isTimerRunning())
+        silenceWatcher.startTimer(silencePollIntervalMs);
+}
+
+void IGracefulUpdatableProcessor::stopWatchingForSilence()
+{
+    silenceWatcher.stopTimer();
+}
+
+IGracefulUpdatableProcessor::SilenceWatcher::SilenceWatcher(IGracefulUpdatableProcessor& owner)
+    : processor(owner)
+{
+}
+
+void IGracefulUpdatableProcessor::SilenceWatcher::timerCallback()
+{
+    const auto state = processor.renewalState.load();
+    if (state == fadingOut)
+        return;
+
+    stopTimer();
+    if (state == silent)
+        processor.handleAsyncUpdate();
+}
+
+} // namespace kelvane

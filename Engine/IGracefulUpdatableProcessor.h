@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Engine/LinearSmoothedValue.h"
+#include "Engine/ProcessorBase.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace kelvane
+{
+
+// A processor whose inner processing can be replaced without clicks: on request
+// the output fades down to -48 dB over 50 ms on the audio thread, stays silent
+// while the message thread rebuilds, then fades back up.
+//
+// The audio thread only stores the silent state; the message thread notices it
+// by polling while a renewal is under way, so no block ever posts a message
+// (posting takes the message queue's lock). The host's prepare and release calls
+// and the message-thread rebuild are serialised by a guard that the audio path
+// never touches.
+class IGracefulUpdatableProcessor : public ProcessorBase, public juce::AsyncUpdater
+{
+public:
+    enum RenewalState : std::int32_t
+    {
+        fadingOut = 0,
+        silent = 1,
+        running = 2
+    };
+
+    IGracefulUpdatableProcessor();
+    ~IGracefulUpdatableProcessor() override;
+
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using ProcessorBase::processBlock;
+
+    virtual bool isSilent() const = 0;
+    virtual int getFadingDuration() const = 0;
+    virtual void onStartFadingOut() = 0;
+    virtual void onStartFadingIn() = 0;
+    virtual void prepareToPlayImpl(double sampleRate, int maximumExpectedSamplesPerBlock) = 0;
+    virtual void processBlockImpl(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) = 0;
+    virtual void releaseResourcesImpl() = 0;
+    void handleAsyncUpdate() override;
+    virtual void onBecomeSilent() = 0;
+
+    // 10^(level * 0.05) above -48 dB, exactly 0 at or below.
+    static float fadeGainOf(float levelDb) noexcept;
+    // floor(sampleRate * 0.05f) samples.
+    static int fadeLengthFor(double sampleRate) noexcept;
+
+    static constexpr float fadeFloorDb = -48.0f;
+    static constexpr float silenceThresholdDb = -47.9f;
+
+protected:
+    // Message thread: from now on, watch for the audio thread reaching silence
+    // and then run the renewal callback.
+    void watchForSilence();
+    void stopWatchingForSilence();
+
+    std::atomic<std::int32_t> renewalState{running};
+    LinearSmoothedValue fadeGainDb;
+
+private:
+    class SilenceWatcher : public juce::Timer
+    {
+    public:
+        explicit SilenceWatcher(IGracefulUpdatableProcessor& owner);
+        void timerCallback() override;
+
+    private:
+        IGracefulUpdatableProcessor& processor;
+    };
+
+    std::mutex hostCallGuard;
+    SilenceWatcher silenceWatcher{*this};
+
+    JUCE_DECLARE_NON_COPYABLE(IGracefulUpdatableProcessor)
+};
+
+} // namespace kelvane
