@@ -30,9 +30,17 @@ juce_add_plugin(LumbrellStandard
     AU_EXPORT_PREFIX Lumbrell_Standard
     LV2URI "${KELVANE_LV2_URI}")
 
-target_sources(LumbrellStandard PRIVATE "${PROJECT_SOURCE_DIR}/Plugin/PluginEntry.cpp")
 target_link_libraries(LumbrellStandard PRIVATE kelvane juce::juce_recommended_warning_flags)
 # Debian's framework falls back to the product name for the LV2 URI unless told.
 target_compile_definitions(LumbrellStandard PUBLIC
     JucePlugin_LV2URI="${KELVANE_LV2_URI}"
     JUCE_VST3_CAN_REPLACE_VST2=0)
+
+# Symbols of the static libraries stay inside each plug-in binary.
+if (NOT APPLE)
+    foreach (format IN LISTS KELVANE_PLUGIN_FORMATS)
+        if (TARGET LumbrellStandard_${format} AND NOT format STREQUAL "Standalone")
+            target_link_options(LumbrellStandard_${format} PRIVATE "-Wl,--exclude-libs,ALL")
+        endif()
+    endforeach()
+endif()
