@@ -35,3 +35,38 @@ target_compile_definitions(kelvane PRIVATE KELVANE_SETTINGS_KEY="${KELVANE_SETTI
 
 # Faust programs of the engine, turned into C++ at build time.
 include(cmake/KelvaneFaust.cmake OPTIONAL)
+
+# The bridge protocols: header-only and needing nothing but the framework's
+# core, so interface code can include them without the engine or the wrapper
+# classes. The target carries juce_core's headers and settings, not its
+# sources, so it can be linked next to the framework library.
+set(KELVANE_PROTOCOL_FOLDERS JUCEWrappers/Protocols)
+add_library(kelvane_bridge_protocols INTERFACE)
+target_include_directories(kelvane_bridge_protocols SYSTEM INTERFACE
+    $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
+target_include_directories(kelvane_bridge_protocols INTERFACE "${PROJECT_SOURCE_DIR}")
+target_compile_definitions(kelvane_bridge_protocols INTERFACE
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    $<TARGET_PROPERTY:juce::juce_core,INTERFACE_COMPILE_DEFINITIONS>)
+target_link_libraries(kelvane PUBLIC kelvane_bridge_protocols)
+
+# Proof that the protocols need only juce_core: each protocol header alone in a
+# source of its own, built against the protocols and juce_core and nothing else.
+if (KELVANE_BUILD_TESTS)
+    set(check_sources)
+    foreach (folder IN LISTS KELVANE_PROTOCOL_FOLDERS)
+        file(GLOB_RECURSE folder_headers CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
+            "${PROJECT_SOURCE_DIR}/${folder}/*.h")
+        foreach (header IN LISTS folder_headers)
+            string(MAKE_C_IDENTIFIER "${header}" check_name)
+            set(check_source "${PROJECT_BINARY_DIR}/generated/protocols/${check_name}.cpp")
+            file(GENERATE OUTPUT "${check_source}" CONTENT "#include \"${header}\"\n")
+            list(APPEND check_sources "${check_source}")
+        endforeach()
+    endforeach()
+    file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/generated/protocols/main.cpp" CONTENT "int main() { return 0; }\n")
+
+    add_executable(kelvane_bridge_protocols_check ${check_sources} "${PROJECT_BINARY_DIR}/generated/protocols/main.cpp")
+    target_link_libraries(kelvane_bridge_protocols_check PRIVATE kelvane_bridge_protocols juce::juce_core)
+    target_compile_definitions(kelvane_bridge_protocols_check PRIVATE JUCE_USE_CURL=0)
+endif()
