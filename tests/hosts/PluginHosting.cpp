@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #ifndef KELVANE_VST3_BUNDLE
@@ -92,26 +93,31 @@ protected:
         return instance;
     }
 
-    // Runs blocks through the instance, pumping the message loop in between so
-    // the plug-in's message-thread work (the first chain) happens as in a host.
-    static juce::AudioBuffer<float> run(juce::AudioPluginInstance& instance, int channels, int blocks,
-                                        int blockSize = 512)
+    // Runs blocks of a sine through the instance until the condition holds
+    // for the last output block, or five seconds pass. The plug-in's own
+    // message thread builds its first chain meanwhile, as in a host.
+    static bool runUntil(juce::AudioPluginInstance& instance, int channels,
+                         const std::function<bool(const juce::AudioBuffer<float>&)>& condition,
+                         std::chrono::milliseconds timeout = 5000ms, int blockSize = 512)
     {
         juce::AudioBuffer<float> buffer(channels, blockSize);
         juce::MidiBuffer midi;
         double phase = 0.0;
-        for (int b = 0; b < blocks; ++b)
-        {
-            for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample(ch, i,
-                                     0.25f * static_cast<float>(std::sin(phase + i * 0.13 + ch * 0.7)));
-            phase += blockSize * 0.13;
-            instance.processBlock(buffer, midi);
-            kelvane::test::pumpFor(1ms);
-        }
-        return buffer;
+        return kelvane::test::pumpUntil(
+            [&]
+            {
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample(ch, i,
+                                         0.25f * static_cast<float>(std::sin(phase + i * 0.13 + ch * 0.7)));
+                phase += blockSize * 0.13;
+                instance.processBlock(buffer, midi);
+                return condition(buffer);
+            },
+            timeout);
     }
+
+    bool isVST3() const { return juce::String(GetParam().name) == "VST3"; }
 
     static juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& instance,
                                                          const juce::String& name)
@@ -152,19 +158,24 @@ TEST_P(PluginHostingTest, ShowsFourParametersAtTheirDefaults)
         {"Ambience Delay", 0.0f, "0.00"},
         {"Output Gain", 0.614125f, "0.0"},
     };
+    // LV2 hosts see plain values over a linear range: the output gain's default
+    // of 0 dB over -68..12 dB is 0.85 there, 0.614125 with its skew elsewhere.
+    const float lv2OutputGainDefault = 68.0f / 80.0f;
 
     for (const auto& e : expected)
     {
         auto* parameter = parameterNamed(*instance, e.name);
         ASSERT_NE(parameter, nullptr) << e.name;
-        EXPECT_NEAR(parameter->getValue(), e.normalisedDefault, 1.0e-4f) << e.name;
-        EXPECT_NEAR(parameter->getDefaultValue(), e.normalisedDefault, 1.0e-4f) << e.name;
+        const float expectedDefault =
+            (!isVST3() && juce::String(e.name) == "Output Gain") ? lv2OutputGainDefault : e.normalisedDefault;
+        EXPECT_NEAR(parameter->getValue(), expectedDefault, 1.0e-4f) << e.name;
+        EXPECT_NEAR(parameter->getDefaultValue(), expectedDefault, 1.0e-4f) << e.name;
         EXPECT_TRUE(parameter->isAutomatable()) << e.name;
-        if (juce::String(GetParam().name) == "VST3")
+        if (isVST3())
             EXPECT_EQ(parameter->getText(parameter->getValue(), 100), e.defaultText) << e.name;
     }
 
-    if (juce::String(GetParam().name) == "VST3")
+    if (isVST3())
     {
         auto* outputGain = parameterNamed(*instance, "Output Gain");
         EXPECT_EQ(outputGain->getText(0.0f, 100), "-inf");
@@ -185,10 +196,12 @@ TEST_P(PluginHostingTest, AcceptsMatchingLayoutsOfTwoOrMoreChannels)
         Set input, output;
         bool supported;
     };
+    // An LV2 bundle declares one fixed set of ports: hosts can only keep it.
     const LayoutCase cases[] = {
         {Set::stereo(), Set::stereo(), true},
-        {Set::create5point1(), Set::create5point1(), true},
-        {Set::create7point1(), Set::create7point1(), true},
+        {Set::create5point1(), Set::create5point1(), isVST3()},
+        {Set::create7point1(), Set::create7point1(), isVST3()},
+        {Set::create7point1point4(), Set::create7point1point4(), isVST3()},
         {Set::mono(), Set::mono(), false},
         {Set::stereo(), Set::create5point1(), false},
     };
@@ -209,17 +222,20 @@ TEST_P(PluginHostingTest, AudioFlowsThroughTheChain)
     instance->enableAllBuses();
     instance->prepareToPlay(48000.0, 512);
 
-    // Long enough for the first chain to be built and faded in.
-    const auto out = run(*instance, 2, 40);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        EXPECT_GT(out.getRMSLevel(ch, 0, out.getNumSamples()), 0.05f) << "channel " << ch;
-        for (int i = 0; i < out.getNumSamples(); ++i)
-        {
-            ASSERT_TRUE(std::isfinite(out.getSample(ch, i)));
-            ASSERT_LE(std::abs(out.getSample(ch, i)), 2.0f);
-        }
-    }
+    // At the defaults the chain gives the sine back once it is built and faded in.
+    bool withinClip = true;
+    const bool audible = runUntil(*instance, 2,
+                                  [&](const juce::AudioBuffer<float>& out)
+                                  {
+                                      for (int ch = 0; ch < 2; ++ch)
+                                          for (int i = 0; i < out.getNumSamples(); ++i)
+                                              withinClip = withinClip && std::isfinite(out.getSample(ch, i))
+                                                           && std::abs(out.getSample(ch, i)) <= 2.0f;
+                                      return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f
+                                             && out.getRMSLevel(1, 0, out.getNumSamples()) > 0.15f;
+                                  });
+    EXPECT_TRUE(audible);
+    EXPECT_TRUE(withinClip);
     instance->releaseResources();
 }
 
@@ -229,27 +245,47 @@ TEST_P(PluginHostingTest, StateSavedInOneInstanceRestoresIntoAnother)
     auto target = load();
     ASSERT_NE(source, nullptr);
     ASSERT_NE(target, nullptr);
+    for (auto* instance : {source.get(), target.get()})
+    {
+        instance->enableAllBuses();
+        instance->prepareToPlay(48000.0, 512);
+    }
 
-    auto* sourceDelay = parameterNamed(*source, "Ambience Delay");
-    ASSERT_NE(sourceDelay, nullptr);
-    sourceDelay->setValueNotifyingHost(0.5f);
-    kelvane::test::pumpFor(50ms);
+    const auto loud = [](const juce::AudioBuffer<float>& out) { return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f; };
+    int silentBlocks = 0;
+    const auto staysSilent = [&](const juce::AudioBuffer<float>& out)
+    {
+        silentBlocks = out.getMagnitude(0, out.getNumSamples()) == 0.0f ? silentBlocks + 1 : 0;
+        return silentBlocks >= 50;
+    };
+
+    // The target is up and audible at its defaults.
+    ASSERT_TRUE(runUntil(*target, 2, loud));
+
+    // The source is turned all the way down: an output gain at its minimum is silence.
+    // (An LV2 plug-in hears a new value only while the host runs blocks.)
+    auto* outputGain = parameterNamed(*source, "Output Gain");
+    ASSERT_NE(outputGain, nullptr);
+    outputGain->setValueNotifyingHost(0.0f);
+    ASSERT_TRUE(runUntil(*source, 2, staysSilent));
 
     juce::MemoryBlock state;
     source->getStateInformation(state);
     ASSERT_GT(state.getSize(), 0u);
 
-    // The restore does its work later, on the message thread.
+    // The restore does its work later, on the plug-in's message thread.
     target->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    auto* targetDelay = parameterNamed(*target, "Ambience Delay");
-    ASSERT_NE(targetDelay, nullptr);
-    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return std::abs(targetDelay->getValue() - 0.5f) < 1.0e-3f; }));
+    silentBlocks = 0;
+    EXPECT_TRUE(runUntil(*target, 2, staysSilent)) << "the restored output gain silences the target";
 
     // Damaged bytes change nothing and break nothing.
     const char junk[] = "definitely not a saved state";
     target->setStateInformation(junk, static_cast<int>(sizeof(junk)));
-    kelvane::test::pumpFor(50ms);
-    EXPECT_NEAR(targetDelay->getValue(), 0.5f, 1.0e-3f);
+    silentBlocks = 0;
+    EXPECT_TRUE(runUntil(*target, 2, staysSilent));
+
+    target->releaseResources();
+    source->releaseResources();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginHostingTest,
