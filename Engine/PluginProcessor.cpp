@@ -5,6 +5,7 @@
 #include "Engine/Models/IDs.h"
 #include "Engine/Models/SettingsFile.h"
 #include "Engine/ParameterFactory.h"
+#include "Engine/ValueTreeStreamCheck.h"
 #include "Platform/VectorOperations.h"
 
 #include <iostream>
@@ -18,6 +19,21 @@ const juce::Identifier stateType{"STATE"};
 
 // The output never leaves the plug-in beyond this range, whatever the chain did.
 constexpr float clipLimit = 2.0f;
+
+// Far beyond any real signal (+120 dB over full scale), yet far from overflow
+// inside the chain's sums and filters.
+constexpr float inputLimit = 1.0e6f;
+
+// Values outside the range are held at its edge; NaN becomes silence. A single
+// bad sample from upstream must not poison the filters' and delays' state.
+void holdWithinRange(float* samples, int numSamples, float limit) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float v = samples[i];
+        samples[i] = (v >= -limit && v <= limit) ? v : (v > limit ? limit : (v < -limit ? -limit : 0.0f));
+    }
+}
 } // namespace
 
 template <Edition edition>
@@ -122,15 +138,20 @@ template <Edition edition>
 void PluginProcessor<edition>::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::MidiBuffer noMidi;
+    const int numSamples = buffer.getNumSamples();
     inputTap.processBlock(buffer, noMidi);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        holdWithinRange(buffer.getWritePointer(channel), numSamples, inputLimit);
+
     gracefulMainProcessor->processBlock(buffer, midiMessages);
 
-    const int numSamples = buffer.getNumSamples();
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
         buffer.setNotClear();
         auto* samples = buffer.getWritePointer(channel);
         vdsp::vclip(samples, -clipLimit, clipLimit, samples, static_cast<std::size_t>(numSamples));
+        holdWithinRange(samples, numSamples, clipLimit);
     }
 
     outputTap.processBlock(buffer, noMidi);
@@ -236,6 +257,10 @@ void PluginProcessor<edition>::setStateInformation(const void* data, int sizeInB
 template <Edition edition>
 void PluginProcessor<edition>::restoreState(const juce::MemoryBlock& bytes)
 {
+    // Damaged bytes are ignored before the framework's reader sees them.
+    if (!ValueTreeStreamCheck::isCompleteValueTree(bytes.getData(), bytes.getSize()))
+        return;
+
     const auto state = juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
     if (!state.isValid() || !state.hasType(stateType))
         return;
