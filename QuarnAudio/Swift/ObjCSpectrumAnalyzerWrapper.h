@@ -128,7 +128,7 @@ private:
         KELVANE_PRECONDITION(listenerObject != nullptr, "an analyser wrapper needs a listener");
         const auto channels = provider->numChannels();
         KELVANE_PRECONDITION(channels.has_value(), "the buffer provider has no channel count");
-        analyzerObject = makeAnalyzer(*channels);
+        analyzerObject = makeAnalyzerFn(*channels);
         KELVANE_PRECONDITION(analyzerObject != nullptr, "no analyser was made");
     }
 

@@ -141,7 +141,7 @@ public:
 
     SpectrumAnalyzer analyzer;
     AnalyzerWatch& watch;
-    bool feeding = false;
+    std::atomic<bool> feeding{false}; // atomic, so the compiler keeps the mark around the call
 };
 
 // One frame, copied.
