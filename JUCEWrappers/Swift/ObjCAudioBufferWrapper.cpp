@@ -55,7 +55,8 @@ QuarnBasics::Int ObjCAudioBufferWrapper::indexAfter(QuarnBasics::Int position) c
 
 ObjCChannelAudioBufferWrapper ObjCAudioBufferWrapper::element(QuarnBasics::Int position) const
 {
-    KELVANE_PRECONDITION(position >= 0 && position < buffer->getNumChannels(), "channel position out of range");
+    KELVANE_PRECONDITION(position >= 0 && position < buffer->getNumChannels(),
+                         "channel position out of range");
     return ObjCChannelAudioBufferWrapper(buffer, position);
 }
 

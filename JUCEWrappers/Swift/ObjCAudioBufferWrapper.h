@@ -20,14 +20,16 @@ namespace JUCEWrappersSwift
 class ObjCAudioBufferWrapper : public virtual QuarnBasics::AudioBuffer<ObjCChannelAudioBufferWrapper>
 {
 public:
-    using BufferFactory =
-        std::function<std::shared_ptr<ObjCAudioBuffer>(QuarnBasics::Int numChannels, QuarnBasics::Int numSamples)>;
+    using BufferFactory = std::function<std::shared_ptr<ObjCAudioBuffer>(QuarnBasics::Int numChannels,
+                                                                         QuarnBasics::Int numSamples)>;
 
     explicit ObjCAudioBufferWrapper(std::shared_ptr<ObjCAudioBuffer> buffer);
 
     // A new bridge buffer from the factory, cleared to silence.
-    static ObjCAudioBufferWrapper makeAndClearBuffer(QuarnBasics::Int numChannels, QuarnBasics::Int numSamples);
-    static ObjCAudioBufferWrapper makeAndClearBuffer(QuarnBasics::Int numChannels, QuarnBasics::Int numSamples,
+    static ObjCAudioBufferWrapper makeAndClearBuffer(QuarnBasics::Int numChannels,
+                                                     QuarnBasics::Int numSamples);
+    static ObjCAudioBufferWrapper makeAndClearBuffer(QuarnBasics::Int numChannels,
+                                                     QuarnBasics::Int numSamples,
                                                      const BufferFactory& factory);
     // Buffers of the factory that the shared slot holds at each call.
     static BufferFactory defaultBufferFactory();

@@ -43,7 +43,8 @@ public:
     void setRangedValueNotifyingHost(float value) override;
 
 private:
-    ObjCAudioParameterFloatWrapper(std::shared_ptr<ObjCAudioProcessorParameter> parameter, FactoryFn factoryFn,
+    ObjCAudioParameterFloatWrapper(std::shared_ptr<ObjCAudioProcessorParameter> parameter,
+                                   FactoryFn factoryFn,
                                    std::shared_ptr<ObjCAudioProcessorParameterListener> listener);
 
     FactoryFn factoryFn;

@@ -21,10 +21,7 @@ public:
     // Positions outside 0 ... size - 1 are a programming error.
     std::shared_ptr<ObjCAudioProcessorParameter> element(QuarnBasics::Int position) const override;
 
-    const std::shared_ptr<ObjCAudioProcessorParameterArray>& internalArray() const noexcept
-    {
-        return array;
-    }
+    const std::shared_ptr<ObjCAudioProcessorParameterArray>& internalArray() const noexcept { return array; }
 
 private:
     std::shared_ptr<ObjCAudioProcessorParameterArray> array;

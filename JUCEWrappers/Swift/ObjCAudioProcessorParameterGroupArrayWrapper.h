@@ -15,7 +15,8 @@ class ObjCAudioProcessorParameterGroupArrayWrapper
     : public QuarnBasics::BidirectionalCollection<std::shared_ptr<ObjCAudioProcessorParameterGroup>>
 {
 public:
-    explicit ObjCAudioProcessorParameterGroupArrayWrapper(std::shared_ptr<ObjCAudioProcessorParameterGroupArray> array);
+    explicit ObjCAudioProcessorParameterGroupArrayWrapper(
+        std::shared_ptr<ObjCAudioProcessorParameterGroupArray> array);
 
     QuarnBasics::Int endIndex() const override;
     // Positions outside 0 ... size - 1 are a programming error.

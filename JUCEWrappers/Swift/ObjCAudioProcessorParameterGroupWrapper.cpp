@@ -34,8 +34,10 @@ ObjCAudioProcessorParameterGroupWrapper::subGroups() const
 {
     const ObjCAudioProcessorParameterGroupArrayWrapper groups(wrappedGroup->getSubgroups(false));
     std::vector<std::shared_ptr<ObjCAudioProcessorParameterGroupWrapper>> wrappers;
-    for (auto position = groups.startIndex(); position != groups.endIndex(); position = groups.indexAfter(position))
-        wrappers.push_back(std::make_shared<ObjCAudioProcessorParameterGroupWrapper>(groups.element(position)));
+    for (auto position = groups.startIndex(); position != groups.endIndex();
+         position = groups.indexAfter(position))
+        wrappers.push_back(
+            std::make_shared<ObjCAudioProcessorParameterGroupWrapper>(groups.element(position)));
     return wrappers;
 }
 
@@ -44,8 +46,10 @@ ObjCAudioProcessorParameterGroupWrapper::parameters() const
 {
     const ObjCAudioProcessorParameterArrayWrapper array(wrappedGroup->getParameters(false));
     std::vector<std::shared_ptr<ObjCAudioProcessorParameterWrapper>> wrappers;
-    for (auto position = array.startIndex(); position != array.endIndex(); position = array.indexAfter(position))
-        wrappers.push_back(ObjCAudioProcessorParameterWrapper::create(array.element(position), listenerFactory()));
+    for (auto position = array.startIndex(); position != array.endIndex();
+         position = array.indexAfter(position))
+        wrappers.push_back(
+            ObjCAudioProcessorParameterWrapper::create(array.element(position), listenerFactory()));
     return wrappers;
 }
 

@@ -14,9 +14,10 @@ namespace JUCEWrappersSwift
 // cached); when the engine reports a new value of this parameter the wrapper
 // announces objectWillChange, so observing views read it again. Its listener is
 // registered with the parameter for the wrapper's whole life. Message thread only.
-class ObjCAudioProcessorParameterWrapper : public QuarnBasics::ObservableObject,
-                                           public virtual QuarnBasics::AudioProcessorParameter,
-                                           public std::enable_shared_from_this<ObjCAudioProcessorParameterWrapper>
+class ObjCAudioProcessorParameterWrapper
+    : public QuarnBasics::ObservableObject,
+      public virtual QuarnBasics::AudioProcessorParameter,
+      public std::enable_shared_from_this<ObjCAudioProcessorParameterWrapper>
 {
 public:
     // The listener comes from the factory's makeObjCAudioProcessorParameterListener.

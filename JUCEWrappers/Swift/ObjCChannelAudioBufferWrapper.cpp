@@ -75,7 +75,8 @@ void ObjCChannelAudioBufferWrapper::withUnsafeBufferPointer(
         body(std::span<const float>(readPointer(), numSamples));
 }
 
-void ObjCChannelAudioBufferWrapper::withUnsafeMutableBufferPointer(const std::function<void(std::span<float>)>& body)
+void ObjCChannelAudioBufferWrapper::withUnsafeMutableBufferPointer(
+    const std::function<void(std::span<float>)>& body)
 {
     const auto numSamples = static_cast<std::size_t>(buffer->getNumSamples());
     if (numSamples == 0)

@@ -19,9 +19,8 @@ namespace QuarnAudioSwift
 // the engine, with no hop: subscribers that touch interface state move to the
 // message thread themselves. A new subscriber receives only later changes.
 // Everything else: message thread.
-class ObjCAudioTapWrapper
-    : public virtual QuarnBasics::AudioTap<JUCEWrappersSwift::ObjCAudioBufferWrapper,
-                                           JUCEWrappersSwift::ObjCUuidWrapper>
+class ObjCAudioTapWrapper : public virtual QuarnBasics::AudioTap<JUCEWrappersSwift::ObjCAudioBufferWrapper,
+                                                                 JUCEWrappersSwift::ObjCUuidWrapper>
 {
 public:
     // Makes its change listener with the shared audio factory.

@@ -33,7 +33,8 @@ namespace QuarnAudioSwift
 // notice hops there, holding the wrapper weakly), so an analyser is never freed or
 // half installed while the message thread feeds it.
 template <typename BufferProvider>
-requires std::derived_from<BufferProvider, QuarnBasics::AudioBufferProvider<JUCEWrappersSwift::ObjCAudioBufferWrapper>>
+requires std::derived_from<BufferProvider,
+                           QuarnBasics::AudioBufferProvider<JUCEWrappersSwift::ObjCAudioBufferWrapper>>
 class ObjCSpectrumAnalyzerWrapper
     : public QuarnBasics::ObservableObject,
       public virtual QuarnBasics::SpectrumProviderWithPublisher<std::vector<std::vector<float>>>,
@@ -48,19 +49,20 @@ public:
 
     // The provider must have a channel count now. The listener comes from the
     // factory's makeSpectrumAnalyzerListener.
-    static std::shared_ptr<ObjCSpectrumAnalyzerWrapper> create(std::shared_ptr<BufferProvider> bufferProvider,
-                                                               MakeAnalyzerFn makeAnalyzerFn,
-                                                               std::shared_ptr<ObjCSpectrumAnalyzerListener> listener)
+    static std::shared_ptr<ObjCSpectrumAnalyzerWrapper>
+    create(std::shared_ptr<BufferProvider> bufferProvider, MakeAnalyzerFn makeAnalyzerFn,
+           std::shared_ptr<ObjCSpectrumAnalyzerListener> listener)
     {
-        std::shared_ptr<ObjCSpectrumAnalyzerWrapper> wrapper(
-            new ObjCSpectrumAnalyzerWrapper(std::move(bufferProvider), std::move(makeAnalyzerFn), std::move(listener)));
+        std::shared_ptr<ObjCSpectrumAnalyzerWrapper> wrapper(new ObjCSpectrumAnalyzerWrapper(
+            std::move(bufferProvider), std::move(makeAnalyzerFn), std::move(listener)));
         wrapper->start();
         return wrapper;
     }
 
     // With analysers of the default order from the shared audio factory.
-    static std::shared_ptr<ObjCSpectrumAnalyzerWrapper> create(std::shared_ptr<BufferProvider> bufferProvider,
-                                                               std::shared_ptr<ObjCSpectrumAnalyzerListener> listener)
+    static std::shared_ptr<ObjCSpectrumAnalyzerWrapper>
+    create(std::shared_ptr<BufferProvider> bufferProvider,
+           std::shared_ptr<ObjCSpectrumAnalyzerListener> listener)
     {
         return create(std::move(bufferProvider), defaultMakeAnalyzerFn(), std::move(listener));
     }
@@ -89,7 +91,8 @@ public:
 
     Spectrum makeZeros() const
     {
-        return QuarnBasics::AudioBufferUtils::makeZeros(analyzerObject->getNumChannels(), analyzerObject->getBinSize());
+        return QuarnBasics::AudioBufferUtils::makeZeros(analyzerObject->getNumChannels(),
+                                                        analyzerObject->getBinSize());
     }
 
     // Every new frame; a new subscriber first receives the latest one, if any. A frame
@@ -118,7 +121,8 @@ public:
     const std::shared_ptr<ObjCSpectrumAnalyzerListener>& listener() const noexcept { return listenerObject; }
 
 private:
-    ObjCSpectrumAnalyzerWrapper(std::shared_ptr<BufferProvider> bufferProviderToUse, MakeAnalyzerFn makeAnalyzer,
+    ObjCSpectrumAnalyzerWrapper(std::shared_ptr<BufferProvider> bufferProviderToUse,
+                                MakeAnalyzerFn makeAnalyzer,
                                 std::shared_ptr<ObjCSpectrumAnalyzerListener> frameListener)
         : provider(std::move(bufferProviderToUse)), makeAnalyzerFn(std::move(makeAnalyzer)),
           listenerObject(std::move(frameListener))
@@ -194,7 +198,8 @@ private:
         analyzerObject->addListener(listenerObject);
     }
 
-    QuarnBasics::Published<std::shared_ptr<ObjCSpectrumDataWrapper>> analyzedFrame{nullptr, &objectWillChange};
+    QuarnBasics::Published<std::shared_ptr<ObjCSpectrumDataWrapper>> analyzedFrame{nullptr,
+                                                                                   &objectWillChange};
     std::shared_ptr<BufferProvider> provider;
     MakeAnalyzerFn makeAnalyzerFn;
     std::shared_ptr<ObjCSpectrumAnalyzer> analyzerObject;
@@ -202,7 +207,8 @@ private:
     QuarnBasics::AnyCancellable buffersSubscription;
     QuarnBasics::AnyCancellable numChannelsSubscription;
 
-    std::shared_ptr<std::atomic<std::uint64_t>> noticeCounter = std::make_shared<std::atomic<std::uint64_t>>(0);
+    std::shared_ptr<std::atomic<std::uint64_t>> noticeCounter =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
     std::uint64_t lastAppliedNotice = 0;
 };
 

@@ -26,8 +26,9 @@ public:
         std::vector<std::vector<float>> channels;
         channels.reserve(static_cast<std::size_t>(spectrum.numChannels()));
         for (QuarnBasics::Int c = 0; c < spectrum.numChannels(); ++c)
-            spectrum.element(c).withUnsafeBufferPointer([&channels](std::span<const float> samples)
-                                                        { channels.emplace_back(samples.begin(), samples.end()); });
+            spectrum.element(c).withUnsafeBufferPointer(
+                [&channels](std::span<const float> samples)
+                { channels.emplace_back(samples.begin(), samples.end()); });
         return channels;
     }
 

@@ -5,8 +5,8 @@
 #include "JUCEWrappers/JuceStringArrayWrapper.h"
 #include "JUCEWrappers/Protocols/ObjCAudioProcessorParameterGroup.h"
 #include "JUCEWrappers/Swift/ObjCAudioProcessorParameterArrayWrapper.h"
-#include "JUCEWrappers/Swift/ObjCAudioProcessorParameterGroupWrapper.h"
 #include "JUCEWrappers/Swift/ObjCAudioProcessorParameterGroupArrayWrapper.h"
+#include "JUCEWrappers/Swift/ObjCAudioProcessorParameterGroupWrapper.h"
 #include "JUCEWrappers/Swift/ObjCStringArrayWrapper.h"
 #include "JUCEWrappers/Swift/ObjCUuidWrapper.h"
 
@@ -35,7 +35,8 @@ TEST(CollectionAdapterTest, PositionsFollowTheBridgesSizeAskedAtEveryStep)
     ObjCStringArrayWrapper wrapper(strings);
 
     std::vector<juce::String> seen;
-    for (auto position = wrapper.startIndex(); position != wrapper.endIndex(); position = wrapper.indexAfter(position))
+    for (auto position = wrapper.startIndex(); position != wrapper.endIndex();
+         position = wrapper.indexAfter(position))
     {
         seen.push_back(wrapper.element(position));
         if (seen.size() == 1)
@@ -80,9 +81,9 @@ TEST(CollectionAdapterDeathTest, PositionsOutsideTheArrayStopTheProcess)
     ObjCStringArrayWrapper strings(kelvane::JuceStringArrayWrapper::create(juce::StringArray{"a"}));
 
     for (QuarnBasics::Int position : {QuarnBasics::Int(-1), QuarnBasics::Int(4)})
-        EXPECT_DEATH((void) parameters.element(position), "parameter position out of range") << position;
-    EXPECT_DEATH((void) groups.element(1), "group position out of range");
-    EXPECT_DEATH((void) strings.element(1), "string position out of range");
+        EXPECT_DEATH((void)parameters.element(position), "parameter position out of range") << position;
+    EXPECT_DEATH((void)groups.element(1), "group position out of range");
+    EXPECT_DEATH((void)strings.element(1), "string position out of range");
 }
 
 TEST(UuidWrapperTest, EqualityAndTextComeFromTheBridgeId)
@@ -109,7 +110,7 @@ TEST(FrameworkFactorySlotDeathTest, ReadingTheEmptySlotStopsTheProcess)
     EXPECT_DEATH(
         {
             Factory::reset();
-            (void) Factory::shared();
+            (void)Factory::shared();
         },
         "object factory is used before");
 }

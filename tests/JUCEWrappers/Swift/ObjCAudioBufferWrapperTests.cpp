@@ -19,13 +19,15 @@ using JUCEWrappersSwift::ObjCChannelAudioBufferWrapper;
 using QuarnBasics::Int;
 
 // A bridge buffer holding these channels.
-std::shared_ptr<JUCEWrappersSwift::ObjCAudioBuffer> bridgeBufferOf(const std::vector<std::vector<float>>& channels)
+std::shared_ptr<JUCEWrappersSwift::ObjCAudioBuffer>
+bridgeBufferOf(const std::vector<std::vector<float>>& channels)
 {
     const auto numSamples = channels.empty() ? 0 : static_cast<int>(channels.front().size());
     auto buffer = JuceAudioSampleBufferWrapper::create(static_cast<int>(channels.size()), numSamples);
     for (std::size_t c = 0; c < channels.size(); ++c)
         for (int s = 0; s < numSamples; ++s)
-            buffer->getInternalPtr()->setSample(static_cast<int>(c), s, channels[c][static_cast<std::size_t>(s)]);
+            buffer->getInternalPtr()->setSample(static_cast<int>(c), s,
+                                                channels[c][static_cast<std::size_t>(s)]);
     return buffer;
 }
 
@@ -43,7 +45,8 @@ struct AudioBufferWrapperTest : test::FrameworkFactoryInstalled, ::testing::Test
 
 TEST_F(AudioBufferWrapperTest, LevelQueriesAreTheBridgeBuffersOwn)
 {
-    const ObjCAudioBufferWrapper buffer(bridgeBufferOf({{0.5f, -0.8f, 0.1f, 0.0f}, {0.2f, 0.2f, -0.2f, 0.2f}}));
+    const ObjCAudioBufferWrapper buffer(
+        bridgeBufferOf({{0.5f, -0.8f, 0.1f, 0.0f}, {0.2f, 0.2f, -0.2f, 0.2f}}));
     ASSERT_EQ(buffer.numChannels(), 2);
     ASSERT_EQ(buffer.numSamples(), 4);
 
@@ -105,17 +108,21 @@ TEST_F(AudioBufferWrapperTest, DescriptionShowsTheCountsAndTheStartOfTwoChannels
     };
     const std::vector<float> ramp{0.5f, -0.25f, 1.0f, 0.125f, -1.0f, 0.00004f, 7.0f, 8.0f, 9.0f, 10.0f};
     const Case cases[] = {
-        {{{0, 0, 0}, {0, 0, 0}}, "numChannels: 2, numSamples: 3\n"
-                                 "[0.0000, 0.0000, 0.0000, ...]\n"
-                                 "[0.0000, 0.0000, 0.0000, ...]\n"},
-        {{ramp, ramp, ramp, ramp}, "numChannels: 4, numSamples: 10\n"
-                                   "[0.5000, -0.2500, 1.0000, 0.1250, -1.0000, 0.0000, ...]\n"
-                                   "[0.5000, -0.2500, 1.0000, 0.1250, -1.0000, 0.0000, ...]\n"},
-        {{{0.33333f}}, "numChannels: 1, numSamples: 1\n"
-                       "[0.3333, ...]\n"},
-        {{{}, {}}, "numChannels: 2, numSamples: 0\n"
-                   "[...]\n"
-                   "[...]\n"},
+        {{{0, 0, 0}, {0, 0, 0}},
+         "numChannels: 2, numSamples: 3\n"
+         "[0.0000, 0.0000, 0.0000, ...]\n"
+         "[0.0000, 0.0000, 0.0000, ...]\n"},
+        {{ramp, ramp, ramp, ramp},
+         "numChannels: 4, numSamples: 10\n"
+         "[0.5000, -0.2500, 1.0000, 0.1250, -1.0000, 0.0000, ...]\n"
+         "[0.5000, -0.2500, 1.0000, 0.1250, -1.0000, 0.0000, ...]\n"},
+        {{{0.33333f}},
+         "numChannels: 1, numSamples: 1\n"
+         "[0.3333, ...]\n"},
+        {{{}, {}},
+         "numChannels: 2, numSamples: 0\n"
+         "[...]\n"
+         "[...]\n"},
         {{}, "numChannels: 0, numSamples: 0\n"},
     };
     for (const auto& c : cases)
@@ -166,14 +173,14 @@ TEST_F(AudioBufferWrapperTest, PositionsOutsideTheBufferStopTheProcess)
     const ObjCAudioBufferWrapper buffer(bridgeBufferOf({{1, 2, 3}, {4, 5, 6}}));
     auto channel = buffer[0];
 
-    EXPECT_DEATH((void) buffer.element(2), "channel position out of range");
-    EXPECT_DEATH((void) buffer.element(-1), "channel position out of range");
-    EXPECT_DEATH((void) buffer.indexAfter(2), "past the last channel");
-    EXPECT_DEATH((void) channel.element(3), "sample position out of range");
-    EXPECT_DEATH((void) channel.element(-1), "sample position out of range");
+    EXPECT_DEATH((void)buffer.element(2), "channel position out of range");
+    EXPECT_DEATH((void)buffer.element(-1), "channel position out of range");
+    EXPECT_DEATH((void)buffer.indexAfter(2), "past the last channel");
+    EXPECT_DEATH((void)channel.element(3), "sample position out of range");
+    EXPECT_DEATH((void)channel.element(-1), "sample position out of range");
     EXPECT_DEATH(channel.setElement(3, 0.0f), "sample position out of range");
-    EXPECT_DEATH((void) channel.indexAfter(3), "past the last sample");
-    EXPECT_DEATH((void) ObjCChannelAudioBufferWrapper(buffer.internalBuffer(), 2).element(0),
+    EXPECT_DEATH((void)channel.indexAfter(3), "past the last sample");
+    EXPECT_DEATH((void)ObjCChannelAudioBufferWrapper(buffer.internalBuffer(), 2).element(0),
                  "channel outside the buffer");
 }
 
@@ -182,10 +189,10 @@ TEST_F(AudioBufferWrapperTest, MakeAndClearBufferNeedsTheSlotOrABuffer)
     EXPECT_DEATH(
         {
             JUCEWrappersSwift::Factory::reset();
-            (void) ObjCAudioBufferWrapper::makeAndClearBuffer(1, 1);
+            (void)ObjCAudioBufferWrapper::makeAndClearBuffer(1, 1);
         },
         "object factory is used before");
-    EXPECT_DEATH((void) ObjCAudioBufferWrapper::makeAndClearBuffer(1, 1, [](Int, Int) { return nullptr; }),
+    EXPECT_DEATH((void)ObjCAudioBufferWrapper::makeAndClearBuffer(1, 1, [](Int, Int) { return nullptr; }),
                  "needs a buffer");
 }
 

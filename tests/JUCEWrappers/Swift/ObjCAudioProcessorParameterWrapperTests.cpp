@@ -25,8 +25,10 @@ using JUCEWrappersSwift::ObjCAudioProcessorParameterWrapper;
 // Wrappers over a recording bridge parameter: which bridge calls each operation makes.
 struct RecordedParameterTest : ::testing::Test
 {
-    std::shared_ptr<test::RecordingBridgeParameter> bridge = std::make_shared<test::RecordingBridgeParameter>();
-    std::shared_ptr<test::StoringParameterListener> listener = std::make_shared<test::StoringParameterListener>();
+    std::shared_ptr<test::RecordingBridgeParameter> bridge =
+        std::make_shared<test::RecordingBridgeParameter>();
+    std::shared_ptr<test::StoringParameterListener> listener =
+        std::make_shared<test::StoringParameterListener>();
 
     std::shared_ptr<ObjCAudioProcessorParameterWrapper> makeWrapper()
     {
@@ -46,24 +48,26 @@ TEST_F(RecordedParameterTest, EveryOperationIsOneBridgeCallAtTheMomentOfTheCall)
         juce::StringArray calls;
     };
     const std::vector<Case> cases = {
-        {"parameterIndex", [](auto& w) { (void) w.parameterIndex(); }, {"getParameterIndex"}},
-        {"defaultValue", [](auto& w) { (void) w.defaultValue(); }, {"getDefaultValue"}},
-        {"currentValueAsText", [](auto& w) { (void) w.currentValueAsText(); }, {"getCurrentValueAsText"}},
-        {"name", [](auto& w) { (void) w.name(); }, {"getName(50)"}},
-        {"label", [](auto& w) { (void) w.label(); }, {"getLabel"}},
+        {"parameterIndex", [](auto& w) { (void)w.parameterIndex(); }, {"getParameterIndex"}},
+        {"defaultValue", [](auto& w) { (void)w.defaultValue(); }, {"getDefaultValue"}},
+        {"currentValueAsText", [](auto& w) { (void)w.currentValueAsText(); }, {"getCurrentValueAsText"}},
+        {"name", [](auto& w) { (void)w.name(); }, {"getName(50)"}},
+        {"label", [](auto& w) { (void)w.label(); }, {"getLabel"}},
         {"beginChangeGesture", [](auto& w) { w.beginChangeGesture(); }, {"beginChangeGesture"}},
         {"endChangeGesture", [](auto& w) { w.endChangeGesture(); }, {"endChangeGesture"}},
-        {"setValueNotifyingHost", [](auto& w) { w.setValueNotifyingHost(0.25f); }, {"setValueNotifyingHost(0.25)"}},
+        {"setValueNotifyingHost",
+         [](auto& w) { w.setValueNotifyingHost(0.25f); },
+         {"setValueNotifyingHost(0.25)"}},
         {"setValueToDefault",
          [](auto& w) { w.setValueToDefault(); },
          {"getDefaultValue", "setValueNotifyingHost(0.75)"}},
-        {"normalizedValue", [](auto& w) { (void) w.normalizedValue(); }, {"getValue"}},
-        {"numSteps", [](auto& w) { (void) w.numSteps(); }, {"getNumSteps"}},
-        {"isDiscrete", [](auto& w) { (void) w.isDiscrete(); }, {"isDiscrete"}},
-        {"isBoolean", [](auto& w) { (void) w.isBoolean(); }, {"isBoolean"}},
-        {"getText", [](auto& w) { (void) w.getText(0.5f); }, {"getText(0.5, 100)"}},
-        {"getValueForText", [](auto& w) { (void) w.getValueForText("-3 dB"); }, {"getValueForText(-3 dB)"}},
-        {"allValueStrings", [](auto& w) { (void) w.allValueStrings(); }, {"getAllValueStrings"}},
+        {"normalizedValue", [](auto& w) { (void)w.normalizedValue(); }, {"getValue"}},
+        {"numSteps", [](auto& w) { (void)w.numSteps(); }, {"getNumSteps"}},
+        {"isDiscrete", [](auto& w) { (void)w.isDiscrete(); }, {"isDiscrete"}},
+        {"isBoolean", [](auto& w) { (void)w.isBoolean(); }, {"isBoolean"}},
+        {"getText", [](auto& w) { (void)w.getText(0.5f); }, {"getText(0.5, 100)"}},
+        {"getValueForText", [](auto& w) { (void)w.getValueForText("-3 dB"); }, {"getValueForText(-3 dB)"}},
+        {"allValueStrings", [](auto& w) { (void)w.allValueStrings(); }, {"getAllValueStrings"}},
     };
 
     for (const auto& c : cases)
@@ -187,7 +191,8 @@ struct HostRecorder : juce::AudioProcessorListener
 struct LiveParameterTest : test::FrameworkFactoryInstalled, ::testing::Test
 {
     test::BridgeTestProcessor processor;
-    JUCEWrappersSwift::ObjCAudioProcessorWrapper<> processorWrapper{JuceAudioProcessorWrapper::create(&processor)};
+    JUCEWrappersSwift::ObjCAudioProcessorWrapper<> processorWrapper{
+        JuceAudioProcessorWrapper::create(&processor)};
     HostRecorder host;
 
     // Flat order: level 0, mix 1, mode 2, enabled 3.

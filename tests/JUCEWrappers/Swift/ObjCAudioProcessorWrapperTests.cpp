@@ -18,7 +18,8 @@ namespace
 using JUCEWrappersSwift::ObjCAudioProcessorParameterGroupWrapper;
 using JUCEWrappersSwift::ObjCAudioProcessorParameterWrapper;
 
-std::vector<juce::String> namesOf(const std::vector<std::shared_ptr<ObjCAudioProcessorParameterWrapper>>& list)
+std::vector<juce::String>
+namesOf(const std::vector<std::shared_ptr<ObjCAudioProcessorParameterWrapper>>& list)
 {
     std::vector<juce::String> names;
     for (const auto& parameter : list)
@@ -105,7 +106,8 @@ TEST_F(ProcessorWrapperTest, WrappersOfAParameterFromTreeAndListAnnounceTheSameC
 {
     JUCEWrappersSwift::ObjCAudioProcessorWrapper<> wrapper(bridgeProcessor);
     const auto fromList = wrapper.processorParameters().at(3);
-    const auto fromTree = wrapper.processorParameterTree()->subGroups().front()->subGroups().front()->parameters().front();
+    const auto fromTree =
+        wrapper.processorParameterTree()->subGroups().front()->subGroups().front()->parameters().front();
     ASSERT_EQ(fromTree->parameterIndex(), 3);
 
     int announcements = 0;

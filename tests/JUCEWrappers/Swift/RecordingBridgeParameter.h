@@ -38,7 +38,10 @@ public:
     {
         return answer("getText(" + juce::String(normalisedValue) + ", " + juce::String(length) + ")", text);
     }
-    float getValueForText(const juce::String& t) override { return answer("getValueForText(" + t + ")", value); }
+    float getValueForText(const juce::String& t) override
+    {
+        return answer("getValueForText(" + t + ")", value);
+    }
     juce::int64 getParameterIndex() override { return answer("getParameterIndex", index); }
     void addListener(std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterListener> l) override
     {
@@ -94,7 +97,10 @@ class StoringParameterListener : public JUCEWrappersSwift::ObjCAudioProcessorPar
 {
 public:
     ParameterValueChanged parameterValueChanged() override { return valueChanged; }
-    void setParameterValueChanged(ParameterValueChanged callback) override { valueChanged = std::move(callback); }
+    void setParameterValueChanged(ParameterValueChanged callback) override
+    {
+        valueChanged = std::move(callback);
+    }
     ParameterGestureChanged parameterGestureChanged() override { return gestureChanged; }
     void setParameterGestureChanged(ParameterGestureChanged callback) override
     {

@@ -62,13 +62,15 @@ public:
         if (!gone)
             tap.discardAudioSamples(static_cast<int>(size));
     }
-    void addNumChannelsChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) override
+    void
+    addNumChannelsChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) override
     {
         ++listenersAdded;
         if (auto* bridging = dynamic_cast<BridgingChangeListenerWrapper*>(listener.get()))
             tap.getNumChannelsChangeBroadcaster().addChangeListener(bridging->getInternalPtr());
     }
-    void removeNumChannelsChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) override
+    void
+    removeNumChannelsChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) override
     {
         EXPECT_TRUE(onMessageThread()) << "listeners are removed on the message thread";
         ++listenersRemoved;
@@ -173,7 +175,8 @@ public:
     OnAnalysisFrame closure;
 };
 
-inline void EngineAnalyzerBridge::addListener(std::shared_ptr<QuarnAudioSwift::ObjCSpectrumAnalyzerListener> listener)
+inline void
+EngineAnalyzerBridge::addListener(std::shared_ptr<QuarnAudioSwift::ObjCSpectrumAnalyzerListener> listener)
 {
     analyzer.addListener(dynamic_cast<EngineAnalyzerListener*>(listener.get()));
 }
@@ -189,13 +192,14 @@ class EngineAudioFactory : public JUCEWrappersObjC_ObjectFactory,
                            public virtual QuarnAudioSwift::QuarnAudioSwift_ObjCObjectFactory
 {
 public:
-    std::shared_ptr<QuarnAudioSwift::ObjCSpectrumAnalyzer> makeSpectrumAnalyzer(juce::int64 numChannels,
-                                                                                juce::int64 fftOrder) const override
+    std::shared_ptr<QuarnAudioSwift::ObjCSpectrumAnalyzer>
+    makeSpectrumAnalyzer(juce::int64 numChannels, juce::int64 fftOrder) const override
     {
-        return std::make_shared<EngineAnalyzerBridge>(static_cast<int>(numChannels), static_cast<int>(fftOrder),
-                                                      watch);
+        return std::make_shared<EngineAnalyzerBridge>(static_cast<int>(numChannels),
+                                                      static_cast<int>(fftOrder), watch);
     }
-    std::shared_ptr<QuarnAudioSwift::ObjCSpectrumAnalyzerListener> makeSpectrumAnalyzerListener() const override
+    std::shared_ptr<QuarnAudioSwift::ObjCSpectrumAnalyzerListener>
+    makeSpectrumAnalyzerListener() const override
     {
         return std::make_shared<EngineAnalyzerListener>();
     }

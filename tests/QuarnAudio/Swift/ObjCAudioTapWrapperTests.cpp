@@ -126,8 +126,10 @@ TEST_F(TapWrapperTest, ChannelCountChangesArePublishedOnThePreparingThreadOnlyWh
         std::thread::id thread;
     };
     std::vector<Notice> notices;
-    auto early = wrapper->numChannelsPublisher().sink([&](Int count)
-                                                      { notices.push_back({count, std::this_thread::get_id()}); });
+    auto early = wrapper->numChannelsPublisher().sink(
+        [&](Int count) {
+            notices.push_back({count, std::this_thread::get_id()});
+        });
 
     std::thread::id preparingThread;
     std::thread preparing(
@@ -184,7 +186,7 @@ TEST_F(TapWrapperTest, MakingOneNeedsTheAudioFactory)
     EXPECT_DEATH(
         {
             QuarnAudioSwift::Factory::reset();
-            (void) ObjCAudioTapWrapper::create(bridge);
+            (void)ObjCAudioTapWrapper::create(bridge);
         },
         "audio object factory is used before");
 }
@@ -203,7 +205,7 @@ TEST(AudioFactorySlotTest, SettingTheAudioSlotSetsTheFrameworkSlotToTheSameFacto
 
     QuarnAudioSwift::Factory::reset();
     EXPECT_FALSE(JUCEWrappersSwift::Factory::isSet());
-    EXPECT_DEATH((void) QuarnAudioSwift::Factory::shared(), "audio object factory is used before");
+    EXPECT_DEATH((void)QuarnAudioSwift::Factory::shared(), "audio object factory is used before");
 }
 
 } // namespace

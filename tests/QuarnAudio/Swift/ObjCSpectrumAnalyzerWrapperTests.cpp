@@ -35,8 +35,9 @@ ObjCAudioBufferWrapper sineBuffer(int numChannels, int numSamples, int cycles, i
             [&](std::span<float> samples)
             {
                 for (std::size_t s = 0; s < samples.size(); ++s)
-                    samples[s] = static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * cycles *
-                                                             static_cast<double>(first + static_cast<int>(s)) / fftSize));
+                    samples[s] = static_cast<float>(
+                        std::sin(2.0 * juce::MathConstants<double>::pi * cycles *
+                                 static_cast<double>(first + static_cast<int>(s)) / fftSize));
             });
     return buffer;
 }
@@ -46,8 +47,7 @@ Int loudestBin(const std::vector<float>& bins)
     return std::distance(bins.begin(), std::max_element(bins.begin(), bins.end()));
 }
 
-template <typename Provider>
-using AnalyzerWrapper = QuarnAudioSwift::ObjCSpectrumAnalyzerWrapper<Provider>;
+template <typename Provider> using AnalyzerWrapper = QuarnAudioSwift::ObjCSpectrumAnalyzerWrapper<Provider>;
 
 struct AnalyzerWrapperTest : test::AudioFactoryInstalled, ::testing::Test
 {
@@ -55,13 +55,15 @@ struct AnalyzerWrapperTest : test::AudioFactoryInstalled, ::testing::Test
 
     std::shared_ptr<AnalyzerWrapper<test::ManualBufferProvider>> makeWrapper()
     {
-        return AnalyzerWrapper<test::ManualBufferProvider>::create(provider, factory.makeSpectrumAnalyzerListener());
+        return AnalyzerWrapper<test::ManualBufferProvider>::create(provider,
+                                                                   factory.makeSpectrumAnalyzerListener());
     }
 
     ~AnalyzerWrapperTest() override
     {
         test::pumpPending();
-        EXPECT_EQ(factory.watch.unsafeReleases.load(), 0) << "an analyser was freed while fed or off the message thread";
+        EXPECT_EQ(factory.watch.unsafeReleases.load(), 0)
+            << "an analyser was freed while fed or off the message thread";
     }
 };
 
@@ -86,7 +88,8 @@ TEST_F(AnalyzerWrapperTest, FramesArePublishedWithOneListOfBinsPerChannel)
 {
     auto wrapper = makeWrapper();
     std::vector<Spectrum> frames;
-    auto subscription = wrapper->spectrumPublisher().sink([&](const Spectrum& frame) { frames.push_back(frame); });
+    auto subscription =
+        wrapper->spectrumPublisher().sink([&](const Spectrum& frame) { frames.push_back(frame); });
 
     provider->publish(sineBuffer(2, fftSize, 64));
 
@@ -107,8 +110,8 @@ TEST_F(AnalyzerWrapperTest, AFrameReachesSubscribersBeforeItIsStored)
 {
     auto wrapper = makeWrapper();
     std::vector<Spectrum> storedDuringDelivery;
-    auto subscription = wrapper->spectrumPublisher().sink([&]
-                                                          { storedDuringDelivery.push_back(wrapper->readSpectrum()); });
+    auto subscription =
+        wrapper->spectrumPublisher().sink([&] { storedDuringDelivery.push_back(wrapper->readSpectrum()); });
 
     provider->publish(sineBuffer(2, fftSize, 64));
     provider->publish(sineBuffer(2, fftSize / 2, 64, fftSize));
@@ -122,14 +125,16 @@ TEST_F(AnalyzerWrapperTest, ALateSubscriberReceivesTheLatestFrameAtOnce)
 {
     auto wrapper = makeWrapper();
     std::vector<Spectrum> early;
-    auto earlySubscription = wrapper->spectrumPublisher().sink([&](const Spectrum& frame) { early.push_back(frame); });
+    auto earlySubscription =
+        wrapper->spectrumPublisher().sink([&](const Spectrum& frame) { early.push_back(frame); });
     provider->publish(sineBuffer(2, fftSize, 64));
     provider->publish(sineBuffer(2, fftSize / 2, 200, fftSize)); // a second frame, half of it new
     ASSERT_EQ(early.size(), 2u);
     ASSERT_NE(early[0], early[1]);
 
     std::vector<Spectrum> late;
-    auto lateSubscription = wrapper->spectrumPublisher().sink([&](const Spectrum& frame) { late.push_back(frame); });
+    auto lateSubscription =
+        wrapper->spectrumPublisher().sink([&](const Spectrum& frame) { late.push_back(frame); });
     ASSERT_EQ(late.size(), 1u);
     EXPECT_EQ(late[0], early[1]);
 
@@ -255,7 +260,8 @@ TEST_F(AnalyzerWrapperTest, AProviderWithoutCountAnnouncementsKeepsItsFirstAnaly
 TEST_F(AnalyzerWrapperTest, AProviderWithoutAChannelCountIsAProgrammingError)
 {
     auto empty = std::make_shared<test::ManualBufferProvider>(std::nullopt);
-    EXPECT_DEATH((void) AnalyzerWrapper<test::ManualBufferProvider>::create(empty, factory.makeSpectrumAnalyzerListener()),
+    EXPECT_DEATH((void)AnalyzerWrapper<test::ManualBufferProvider>::create(
+                     empty, factory.makeSpectrumAnalyzerListener()),
                  "no channel count");
 }
 
@@ -270,9 +276,11 @@ struct TapAnalyzerTest : test::AudioFactoryInstalled, ::testing::Test
     TapAnalyzerTest()
     {
         prepare(juce::AudioChannelSet::stereo());
-        tapWrapper = QuarnAudioSwift::ObjCAudioTapWrapper::create(std::make_shared<test::EngineTapBridge>(tap));
+        tapWrapper =
+            QuarnAudioSwift::ObjCAudioTapWrapper::create(std::make_shared<test::EngineTapBridge>(tap));
         reader = std::make_shared<test::TapFedProvider>(tapWrapper);
-        analyzer = AnalyzerWrapper<test::TapFedProvider>::create(reader, factory.makeSpectrumAnalyzerListener());
+        analyzer =
+            AnalyzerWrapper<test::TapFedProvider>::create(reader, factory.makeSpectrumAnalyzerListener());
     }
 
     ~TapAnalyzerTest() override
@@ -281,7 +289,8 @@ struct TapAnalyzerTest : test::AudioFactoryInstalled, ::testing::Test
         reader.reset();
         tapWrapper.reset();
         test::pumpPending();
-        EXPECT_EQ(factory.watch.unsafeReleases.load(), 0) << "an analyser was freed while fed or off the message thread";
+        EXPECT_EQ(factory.watch.unsafeReleases.load(), 0)
+            << "an analyser was freed while fed or off the message thread";
     }
 
     void prepare(const juce::AudioChannelSet& set)
@@ -301,8 +310,9 @@ struct TapAnalyzerTest : test::AudioFactoryInstalled, ::testing::Test
             juce::AudioBuffer<float> block(channels, 512);
             for (int c = 0; c < channels; ++c)
                 for (int s = 0; s < 512; ++s)
-                    block.setSample(c, s, static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * cycles *
-                                                                      (first + s) / fftSize)));
+                    block.setSample(c, s,
+                                    static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi *
+                                                                cycles * (first + s) / fftSize)));
             juce::MidiBuffer midi;
             tap.processBlock(block, midi);
         }
@@ -312,7 +322,8 @@ struct TapAnalyzerTest : test::AudioFactoryInstalled, ::testing::Test
 TEST_F(TapAnalyzerTest, TheTapsAudioBecomesFramesOfTheTapsChannels)
 {
     std::vector<Spectrum> frames;
-    auto subscription = analyzer->spectrumPublisher().sink([&](const Spectrum& frame) { frames.push_back(frame); });
+    auto subscription =
+        analyzer->spectrumPublisher().sink([&](const Spectrum& frame) { frames.push_back(frame); });
 
     play(fftSize, 100);
     reader->update(1024);
@@ -346,7 +357,8 @@ TEST_F(TapAnalyzerTest, LayoutChangesWhileTheMessageThreadFeedsLeaveOneAnalyserO
         [&]
         {
             for (int i = 0; i < 20; ++i)
-                prepare(i % 2 == 0 ? juce::AudioChannelSet::create5point1() : juce::AudioChannelSet::stereo());
+                prepare(i % 2 == 0 ? juce::AudioChannelSet::create5point1()
+                                   : juce::AudioChannelSet::stereo());
             prepare(juce::AudioChannelSet::quadraphonic());
             done = true;
         });
