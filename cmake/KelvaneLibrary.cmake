@@ -51,7 +51,7 @@ target_compile_definitions(kelvane_bridge_protocols INTERFACE
 target_link_libraries(kelvane PUBLIC kelvane_bridge_protocols)
 
 # Proof that the protocols need only juce_core: each protocol header alone in a
-# source of its own, built against the protocols and juce_core and nothing else.
+# source of its own, compiled against the protocols target and nothing else.
 if (KELVANE_BUILD_TESTS)
     set(check_sources)
     foreach (folder IN LISTS KELVANE_PROTOCOL_FOLDERS)
@@ -64,9 +64,9 @@ if (KELVANE_BUILD_TESTS)
             list(APPEND check_sources "${check_source}")
         endforeach()
     endforeach()
-    file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/generated/protocols/main.cpp" CONTENT "int main() { return 0; }\n")
 
-    add_executable(kelvane_bridge_protocols_check ${check_sources} "${PROJECT_BINARY_DIR}/generated/protocols/main.cpp")
-    target_link_libraries(kelvane_bridge_protocols_check PRIVATE kelvane_bridge_protocols juce::juce_core)
+    # Compiled, never linked: the framework's sources are not needed for it.
+    add_library(kelvane_bridge_protocols_check OBJECT ${check_sources})
+    target_link_libraries(kelvane_bridge_protocols_check PRIVATE kelvane_bridge_protocols)
     target_compile_definitions(kelvane_bridge_protocols_check PRIVATE JUCE_USE_CURL=0)
 endif()

@@ -9,11 +9,16 @@ namespace kelvane
 
 juce::File SettingsFile::defaultBaseFolder()
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
 #if JUCE_MAC
-    return folder.getChildFile("Application Support");
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getChildFile("Application Support");
 #else
-    return folder;
+    // The framework reads only ~/.config/user-dirs.dirs; the environment's
+    // choice of configuration folder comes first, as desktop users expect.
+    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    if (juce::File::isAbsolutePath(configHome))
+        return juce::File(configHome);
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
 #endif
 }
 

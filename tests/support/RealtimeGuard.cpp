@@ -115,7 +115,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 }
 
 // Lock attempts are seen by standing in front of the C library's mutex calls.
-extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
+extern "C" __attribute__((visibility("default"))) int pthread_mutex_lock(pthread_mutex_t* mutex)
 {
     static const MutexFunction next = nextMutexFunction("pthread_mutex_lock");
     if (armed)
@@ -123,7 +123,7 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
     return next(mutex);
 }
 
-extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex)
+extern "C" __attribute__((visibility("default"))) int pthread_mutex_trylock(pthread_mutex_t* mutex)
 {
     static const MutexFunction next = nextMutexFunction("pthread_mutex_trylock");
     if (armed)

@@ -95,8 +95,19 @@ TEST_F(SynchronizerTest, SettingsFileLivesUnderKelvaneAndThePluginName)
 {
     EXPECT_EQ(file, (folder / "base/Kelvane/Lumbrell Standard/Lumbrell Standard.settings"));
 #if JUCE_LINUX
+    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(kelvane::SettingsFile::defaultBaseFolder(),
               juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory));
+    setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+    EXPECT_EQ(kelvane::SettingsFile::defaultBaseFolder(),
+              juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory));
+    setenv("XDG_CONFIG_HOME", (folder / "config").getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ(kelvane::SettingsFile::defaultBaseFolder(), folder / "config");
+    if (configHome.isNotEmpty())
+        setenv("XDG_CONFIG_HOME", configHome.toRawUTF8(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 #endif
     EXPECT_TRUE(kelvane::SettingsFile::key().isNotEmpty());
     EXPECT_EQ(kelvane::SettingsFile::lockName(), "kelvane-lumbrell-lock");

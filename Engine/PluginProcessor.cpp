@@ -1,0 +1,310 @@
+#include "Engine/PluginProcessor.h"
+
+#include "Engine/BusLayouts.h"
+#include "Engine/LiteAndStandardMainProcessorFactory.h"
+#include "Engine/Models/IDs.h"
+#include "Engine/Models/SettingsFile.h"
+#include "Engine/ParameterFactory.h"
+#include "Engine/ValueTreeStreamCheck.h"
+#include "Platform/VectorOperations.h"
+
+#include <iostream>
+
+namespace kelvane
+{
+
+namespace
+{
+const juce::Identifier stateType{"STATE"};
+
+// The output never leaves the plug-in beyond this range, whatever the chain did.
+constexpr float clipLimit = 2.0f;
+
+// Far beyond any real signal (+120 dB over full scale), yet far from overflow
+// inside the chain's sums and filters.
+constexpr float inputLimit = 1.0e6f;
+
+// Values outside the range are held at its edge; NaN becomes silence. A single
+// bad sample from upstream must not poison the filters' and delays' state.
+void holdWithinRange(float* samples, int numSamples, float limit) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float v = samples[i];
+        samples[i] = (v >= -limit && v <= limit) ? v : (v > limit ? limit : (v < -limit ? -limit : 0.0f));
+    }
+}
+} // namespace
+
+template <Edition edition>
+juce::AudioProcessor::BusesProperties PluginProcessor<edition>::stereoBuses()
+{
+    return BusesProperties()
+        .withInput("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+template <Edition edition>
+juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor<edition>::makeParameterLayout()
+{
+    auto group = std::make_unique<juce::AudioProcessorParameterGroup>("Group", "Global", "|");
+    for (const auto type :
+         {LiteAndStandardEditionParameterType::ambienceGain, LiteAndStandardEditionParameterType::ambienceLowPass,
+          LiteAndStandardEditionParameterType::ambienceDelay, LiteAndStandardEditionParameterType::outputGain})
+        group->addChild(ParameterFactory::makeParameter(type));
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add(std::move(group));
+    return layout;
+}
+
+template <Edition edition>
+PluginProcessor<edition>::PluginProcessor()
+    : ProcessorBase(stereoBuses()),
+      parameterState(*this, nullptr, IDs::parameters, makeParameterLayout()),
+      sharedStorageTree(IDs::sharedStorage),
+      sharedStorage(sharedStorageTree),
+      pluginStateTree(IDs::pluginState),
+      pluginState(pluginStateTree)
+{
+    std::cerr << getName() << " v" << version << std::endl;
+
+    if (!pluginStateTree.getChildWithName(IDs::parameters).isValid())
+        pluginStateTree.appendChild(juce::ValueTree(IDs::parameters), nullptr);
+
+    gracefulMainProcessor = std::make_unique<GracefulUpdatableMainProcessor>(
+        this, std::make_unique<LiteAndStandardMainProcessorFactory>());
+    gracefulMainProcessor->setBusesLayout(getBusesLayout());
+
+    busService = std::make_unique<ProcessorBusService>(*gracefulMainProcessor, *pluginState.channelList());
+
+    fileSynchronizer = std::make_unique<GenericValueTreeFileSynchronizer>(
+        sharedStorage, SettingsFile::locate(getName()), SettingsFile::key(), SettingsFile::lockName());
+
+    sharedStorage.setPluginVersion(version);
+
+    pluginStateReplacingService = std::make_unique<PluginStateReplacingService>(pluginState);
+
+    // The weak-reference master exists before any host thread asks for a
+    // reference, so that creating one later never races.
+    juce::WeakReference<PluginProcessor> self(this);
+
+    applyBusLayouts(getBusesLayout());
+}
+
+template <Edition edition>
+PluginProcessor<edition>::~PluginProcessor()
+{
+    // A restore still queued on the message thread finds no processor.
+    masterReference.clear();
+
+    pluginStateReplacingService.reset();
+    busService.reset();
+    gracefulMainProcessor.reset();
+    fileSynchronizer.reset();
+}
+
+template <Edition edition>
+const juce::String PluginProcessor<edition>::getName() const
+{
+    return "Lumbrell Standard";
+}
+
+template <Edition edition>
+void PluginProcessor<edition>::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    BusesLayout inputLayout;
+    inputLayout.inputBuses = getBusesLayout().inputBuses;
+    inputTap.setBusesLayout(inputLayout);
+
+    gracefulMainProcessor->setRateAndBufferSizeDetails(sampleRate, maximumExpectedSamplesPerBlock);
+
+    BusesLayout outputLayout;
+    outputLayout.inputBuses = getBusesLayout().outputBuses;
+    outputTap.setBusesLayout(outputLayout);
+
+    inputTap.prepareToPlay(sampleRate, maximumExpectedSamplesPerBlock);
+    gracefulMainProcessor->prepareToPlay(sampleRate, maximumExpectedSamplesPerBlock);
+    outputTap.prepareToPlay(sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+template <Edition edition>
+void PluginProcessor<edition>::releaseResources()
+{
+    gracefulMainProcessor->releaseResources();
+}
+
+template <Edition edition>
+void PluginProcessor<edition>::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::MidiBuffer noMidi;
+    const int numSamples = buffer.getNumSamples();
+    inputTap.processBlock(buffer, noMidi);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        holdWithinRange(buffer.getWritePointer(channel), numSamples, inputLimit);
+
+    gracefulMainProcessor->processBlock(buffer, midiMessages);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        buffer.setNotClear();
+        auto* samples = buffer.getWritePointer(channel);
+        vdsp::vclip(samples, -clipLimit, clipLimit, samples, static_cast<std::size_t>(numSamples));
+        holdWithinRange(samples, numSamples, clipLimit);
+    }
+
+    outputTap.processBlock(buffer, noMidi);
+}
+
+template <Edition edition>
+double PluginProcessor<edition>::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+template <Edition edition>
+bool PluginProcessor<edition>::acceptsMidi() const
+{
+    return false;
+}
+
+template <Edition edition>
+bool PluginProcessor<edition>::producesMidi() const
+{
+    return false;
+}
+
+template <Edition edition>
+bool PluginProcessor<edition>::isMidiEffect() const
+{
+    return false;
+}
+
+template <Edition edition>
+juce::AudioProcessorEditor* PluginProcessor<edition>::createEditor()
+{
+    // The framework's generic editor until the plug-in's own window exists.
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+template <Edition edition>
+bool PluginProcessor<edition>::hasEditor() const
+{
+    return true;
+}
+
+template <Edition edition>
+int PluginProcessor<edition>::getNumPrograms()
+{
+    return 1;
+}
+
+template <Edition edition>
+int PluginProcessor<edition>::getCurrentProgram()
+{
+    return 0;
+}
+
+template <Edition edition>
+void PluginProcessor<edition>::setCurrentProgram(int)
+{
+}
+
+template <Edition edition>
+const juce::String PluginProcessor<edition>::getProgramName(int)
+{
+    return {};
+}
+
+template <Edition edition>
+void PluginProcessor<edition>::changeProgramName(int, const juce::String&)
+{
+}
+
+template <Edition edition>
+void PluginProcessor<edition>::getStateInformation(juce::MemoryBlock& destData)
+{
+    auto parameters = parameterState.copyState();
+    auto plugin = pluginStateTree.createCopy();
+
+    juce::ValueTree state{stateType};
+    state.appendChild(parameters, nullptr);
+    state.appendChild(plugin, nullptr);
+    state.setProperty(IDs::pluginVersion, version, nullptr);
+
+    destData.reset();
+    juce::MemoryOutputStream stream(destData, false);
+    state.writeToStream(stream);
+    stream.flush();
+}
+
+template <Edition edition>
+void PluginProcessor<edition>::setStateInformation(const void* data, int sizeInBytes)
+{
+    juce::MemoryBlock bytes;
+    if (data != nullptr && sizeInBytes > 0)
+        bytes.append(data, static_cast<size_t>(sizeInBytes));
+
+    juce::WeakReference<PluginProcessor> weakThis(this);
+    juce::MessageManager::callAsync([weakThis, bytes = std::move(bytes)]
+    {
+        if (auto* processor = weakThis.get())
+            processor->restoreState(bytes);
+    });
+}
+
+template <Edition edition>
+void PluginProcessor<edition>::restoreState(const juce::MemoryBlock& bytes)
+{
+    // Damaged bytes are ignored before the framework's reader sees them.
+    if (!ValueTreeStreamCheck::isCompleteValueTree(bytes.getData(), bytes.getSize()))
+        return;
+
+    const auto state = juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
+    if (!state.isValid() || !state.hasType(stateType))
+        return;
+
+    if (const auto plugin = state.getChildWithName(IDs::pluginState); plugin.isValid())
+        pluginStateReplacingService->replacePluginState(plugin);
+
+    if (const auto parameters = state.getChildWithName(IDs::parameters); parameters.isValid())
+        parameterState.replaceState(parameters);
+}
+
+template <Edition edition>
+bool PluginProcessor<edition>::isBusesLayoutSupported(const BusesLayout& layout) const
+{
+    return BusLayouts::isSupported(layout, BusLayouts::hostIsAbletonLive());
+}
+
+template <Edition edition>
+bool PluginProcessor<edition>::applyBusLayouts(const BusesLayout& layout)
+{
+    if (!juce::AudioProcessor::applyBusLayouts(layout))
+        return false;
+
+    gracefulMainProcessor->setBusesLayout(getBusesLayout());
+
+    std::vector<bool> flags;
+    for (const auto& info : getChannelInfoListOf(getBusesLayout()))
+        flags.push_back(info.isLFE);
+    pluginState.channelList()->replaceChannels(flags);
+    return true;
+}
+
+template <Edition edition>
+ChannelInfoList PluginProcessor<edition>::getChannelInfoListOf(const BusesLayout& layout) const
+{
+    return BusLayouts::channelInfoListOf(layout);
+}
+
+template class PluginProcessor<Edition::standard>;
+
+} // namespace kelvane
+
+// The framework's plug-in clients create every instance through this.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new kelvane::PluginProcessor<kelvane::Edition::standard>();
+}

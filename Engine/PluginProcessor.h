@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Engine/AudioTap.h"
+#include "Engine/ChannelInfoList.h"
+#include "Engine/Edition.h"
+#include "Engine/GracefulUpdatableMainProcessor.h"
+#include "Engine/Models/GenericValueTreeFileSynchronizer.h"
+#include "Engine/Models/ValueTreePluginState.h"
+#include "Engine/Models/ValueTreeSharedStorage.h"
+#include "Engine/PluginStateReplacingService.h"
+#include "Engine/ProcessorBase.h"
+#include "Engine/ProcessorBusService.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace kelvane
+{
+
+// The root of one plug-in instance: parameters, taps, state models, the
+// settings file, the renewable ambience chain and the services around them.
+template <Edition edition>
+class PluginProcessor : public ProcessorBase
+{
+public:
+    static constexpr const char* version = "1.14.5";
+
+    PluginProcessor();
+    ~PluginProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using ProcessorBase::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layout) const override;
+
+    // Applies a layout the framework's way, then follows it with the renewal
+    // holder and the channel list. False when the framework refused it.
+    bool applyBusLayouts(const BusesLayout& layout);
+
+    ChannelInfoList getChannelInfoListOf(const BusesLayout& layout) const;
+
+    ISharedStorage& getSharedStorage() noexcept { return sharedStorage; }
+    IPluginState& getPluginState() noexcept { return pluginState; }
+    GracefulUpdatableMainProcessor& getGracefulMainProcessor() noexcept { return *gracefulMainProcessor; }
+    AudioTap& getInputTap() noexcept { return inputTap; }
+    AudioTap& getOutputTap() noexcept { return outputTap; }
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameterState; }
+
+private:
+    static BusesProperties stereoBuses();
+    static juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout();
+    void restoreState(const juce::MemoryBlock& bytes);
+
+    juce::AudioProcessorValueTreeState parameterState;
+    AudioTap inputTap;
+    AudioTap outputTap;
+    juce::ValueTree sharedStorageTree;
+    ValueTreeSharedStorage sharedStorage;
+    juce::ValueTree pluginStateTree;
+    ValueTreePluginState pluginState;
+    std::unique_ptr<GenericValueTreeFileSynchronizer> fileSynchronizer;
+    std::unique_ptr<GracefulUpdatableMainProcessor> gracefulMainProcessor;
+    std::unique_ptr<ProcessorBusService> busService;
+    std::unique_ptr<PluginStateReplacingService> pluginStateReplacingService;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(PluginProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)
+};
+
+extern template class PluginProcessor<Edition::standard>;
+
+} // namespace kelvane

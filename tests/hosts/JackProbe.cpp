@@ -1,0 +1,132 @@
+// A small JACK client for the real-host test: it feeds a sine into every audio
+// input of a client under test, listens to every audio output, and reports
+// whether audio came back finite and non-silent.
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+constexpr int kChannels = 2;
+
+struct Probe
+{
+    jack_client_t* client = nullptr;
+    jack_port_t* outputs[kChannels]{};
+    jack_port_t* inputs[kChannels]{};
+    double phase = 0.0;
+    double phaseStep = 0.0;
+    std::atomic<double> sumOfSquares{0.0};
+    std::atomic<long> samplesHeard{0};
+    std::atomic<bool> nonFinite{false};
+};
+
+int process(jack_nframes_t frames, void* arg)
+{
+    auto& probe = *static_cast<Probe*>(arg);
+    for (int ch = 0; ch < kChannels; ++ch)
+    {
+        auto* out = static_cast<float*>(jack_port_get_buffer(probe.outputs[ch], frames));
+        double phase = probe.phase;
+        for (jack_nframes_t i = 0; i < frames; ++i)
+        {
+            out[i] = static_cast<float>(0.25 * std::sin(phase + ch * 0.5));
+            phase += probe.phaseStep;
+        }
+    }
+    probe.phase = std::fmod(probe.phase + probe.phaseStep * frames, 2.0 * M_PI);
+
+    double sum = 0.0;
+    for (int ch = 0; ch < kChannels; ++ch)
+    {
+        const auto* in = static_cast<const float*>(jack_port_get_buffer(probe.inputs[ch], frames));
+        for (jack_nframes_t i = 0; i < frames; ++i)
+        {
+            if (!std::isfinite(in[i]))
+                probe.nonFinite = true;
+            sum += static_cast<double>(in[i]) * in[i];
+        }
+    }
+    probe.sumOfSquares = probe.sumOfSquares + sum;
+    probe.samplesHeard += static_cast<long>(frames) * kChannels;
+    return 0;
+}
+
+std::vector<std::string> portsOf(jack_client_t* client, const std::string& owner, unsigned long flags)
+{
+    std::vector<std::string> names;
+    const char** ports = jack_get_ports(client, (owner + ":").c_str(), JACK_DEFAULT_AUDIO_TYPE, flags);
+    if (ports != nullptr)
+    {
+        for (int i = 0; ports[i] != nullptr; ++i)
+            names.emplace_back(ports[i]);
+        jack_free(ports);
+    }
+    return names;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::fprintf(stderr, "usage: %s SERVER CLIENT SECONDS\n", argv[0]);
+        return 2;
+    }
+    const std::string server = argv[1], target = argv[2];
+    const double seconds = std::atof(argv[3]);
+
+    Probe probe;
+    jack_status_t status{};
+    probe.client = jack_client_open("kelvane_probe", JackServerName, &status, server.c_str());
+    if (probe.client == nullptr)
+    {
+        std::fprintf(stderr, "probe: cannot reach JACK server %s\n", server.c_str());
+        return 1;
+    }
+    probe.phaseStep = 2.0 * M_PI * 1000.0 / jack_get_sample_rate(probe.client);
+    for (int ch = 0; ch < kChannels; ++ch)
+    {
+        const auto n = std::to_string(ch + 1);
+        probe.outputs[ch] = jack_port_register(probe.client, ("out_" + n).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                               JackPortIsOutput, 0);
+        probe.inputs[ch] = jack_port_register(probe.client, ("in_" + n).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                              JackPortIsInput, 0);
+    }
+    jack_set_process_callback(probe.client, process, &probe);
+    if (jack_activate(probe.client) != 0)
+        return 1;
+
+    const auto targetInputs = portsOf(probe.client, target, JackPortIsInput);
+    const auto targetOutputs = portsOf(probe.client, target, JackPortIsOutput);
+    if (targetInputs.size() < kChannels || targetOutputs.size() < kChannels)
+    {
+        std::fprintf(stderr, "probe: %s has %zu audio inputs and %zu audio outputs\n", target.c_str(),
+                     targetInputs.size(), targetOutputs.size());
+        return 1;
+    }
+    for (int ch = 0; ch < kChannels; ++ch)
+    {
+        jack_connect(probe.client, jack_port_name(probe.outputs[ch]), targetInputs[ch].c_str());
+        jack_connect(probe.client, targetOutputs[ch].c_str(), jack_port_name(probe.inputs[ch]));
+    }
+
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    jack_deactivate(probe.client);
+    jack_client_close(probe.client);
+
+    const long heard = probe.samplesHeard;
+    const double rms = heard > 0 ? std::sqrt(probe.sumOfSquares / heard) : 0.0;
+    std::printf("probe: heard %ld samples, rms %.6f, non-finite %s\n", heard, rms, probe.nonFinite ? "yes" : "no");
+    return (heard > 0 && rms > 0.01 && !probe.nonFinite) ? 0 : 1;
+}

@@ -1,0 +1,296 @@
+// Loads the built VST3 and LV2 bundles the way a host does, through the
+// framework's format manager, and checks what a host sees of them.
+
+#include "support/MessageLoop.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#ifndef KELVANE_VST3_BUNDLE
+#error "KELVANE_VST3_BUNDLE must name the built VST3 bundle"
+#endif
+#ifndef KELVANE_LV2_URI
+#error "KELVANE_LV2_URI must name the plug-in's LV2 URI"
+#endif
+#ifndef KELVANE_LV2_BUNDLE
+#error "KELVANE_LV2_BUNDLE must name the built LV2 bundle"
+#endif
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+struct FormatCase
+{
+    const char* name;
+    const char* bundle;
+};
+
+std::ostream& operator<<(std::ostream& os, const FormatCase& c)
+{
+    return os << c.name;
+}
+
+class PluginHostingTest : public ::testing::TestWithParam<FormatCase>
+{
+protected:
+    void SetUp() override
+    {
+        // The plug-in's shared settings file must not land in the real user folder.
+        settingsHome = std::make_unique<juce::TemporaryFile>();
+        settingsHome->getFile().createDirectory();
+        setenv("XDG_CONFIG_HOME", settingsHome->getFile().getFullPathName().toRawUTF8(), 1);
+
+        formats.addFormat(new juce::VST3PluginFormat());
+        formats.addFormat(new juce::LV2PluginFormat());
+    }
+
+    void TearDown() override
+    {
+        kelvane::test::pumpFor(20ms);
+        settingsHome->getFile().deleteRecursively();
+    }
+
+    juce::PluginDescription describe()
+    {
+        const FormatCase& c = GetParam();
+        juce::File bundle(c.bundle);
+        if (juce::String(c.name) == "VST3")
+            bundle = bundle.getParentDirectory().getParentDirectory();
+        juce::OwnedArray<juce::PluginDescription> found;
+        for (auto* format : formats.getFormats())
+        {
+            if (format->getName() != c.name)
+                continue;
+            if (juce::String(c.name) == "LV2")
+            {
+                // LV2 plug-ins are known by URI once their bundle's folder has been searched.
+                const auto uris = format->searchPathsForPlugins(
+                    juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), true, false);
+                EXPECT_TRUE(uris.contains(KELVANE_LV2_URI)) << uris.joinIntoString(", ");
+                format->findAllTypesForFile(found, KELVANE_LV2_URI);
+            }
+            else
+            {
+                format->findAllTypesForFile(found, bundle.getFullPathName());
+            }
+        }
+        EXPECT_EQ(found.size(), 1) << "bundle " << bundle.getFullPathName();
+        return found.isEmpty() ? juce::PluginDescription{} : *found.getFirst();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load(double sampleRate = 48000.0, int blockSize = 512)
+    {
+        juce::String error;
+        auto instance = formats.createPluginInstance(describe(), sampleRate, blockSize, error);
+        EXPECT_NE(instance, nullptr) << error;
+        return instance;
+    }
+
+    // Runs blocks of a sine through the instance until the condition holds
+    // for the last output block, or five seconds pass. The plug-in's own
+    // message thread builds its first chain meanwhile, as in a host.
+    static bool runUntil(juce::AudioPluginInstance& instance, int channels,
+                         const std::function<bool(const juce::AudioBuffer<float>&)>& condition,
+                         std::chrono::milliseconds timeout = 5000ms, int blockSize = 512)
+    {
+        juce::AudioBuffer<float> buffer(channels, blockSize);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        return kelvane::test::pumpUntil(
+            [&]
+            {
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample(ch, i,
+                                         0.25f * static_cast<float>(std::sin(phase + i * 0.13 + ch * 0.7)));
+                phase += blockSize * 0.13;
+                instance.processBlock(buffer, midi);
+                return condition(buffer);
+            },
+            timeout);
+    }
+
+    bool isVST3() const { return juce::String(GetParam().name) == "VST3"; }
+
+    static juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& instance,
+                                                         const juce::String& name)
+    {
+        for (auto* p : instance.getParameters())
+            if (p->getName(100) == name)
+                return p;
+        return nullptr;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::TemporaryFile> settingsHome;
+};
+
+TEST_P(PluginHostingTest, IsFoundWithItsNameAsAnEffect)
+{
+    const auto description = describe();
+    EXPECT_EQ(description.name, "Lumbrell Standard");
+    EXPECT_FALSE(description.isInstrument);
+    EXPECT_EQ(description.numInputChannels, 2);
+    EXPECT_EQ(description.numOutputChannels, 2);
+}
+
+TEST_P(PluginHostingTest, ShowsFourParametersAtTheirDefaults)
+{
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+
+    struct Expected
+    {
+        const char* name;
+        float normalisedDefault;
+        const char* defaultText;
+    };
+    const Expected expected[] = {
+        {"Ambience Gain", 0.5f, "0.0"},
+        {"Ambience Low Pass", 1.0f, "22000"},
+        {"Ambience Delay", 0.0f, "0.00"},
+        {"Output Gain", 0.614125f, "0.0"},
+    };
+    // LV2 hosts see plain values over a linear range: the output gain's default
+    // of 0 dB over -68..12 dB is 0.85 there, 0.614125 with its skew elsewhere.
+    const float lv2OutputGainDefault = 68.0f / 80.0f;
+
+    for (const auto& e : expected)
+    {
+        auto* parameter = parameterNamed(*instance, e.name);
+        ASSERT_NE(parameter, nullptr) << e.name;
+        const float expectedDefault =
+            (!isVST3() && juce::String(e.name) == "Output Gain") ? lv2OutputGainDefault : e.normalisedDefault;
+        EXPECT_NEAR(parameter->getValue(), expectedDefault, 1.0e-4f) << e.name;
+        EXPECT_NEAR(parameter->getDefaultValue(), expectedDefault, 1.0e-4f) << e.name;
+        EXPECT_TRUE(parameter->isAutomatable()) << e.name;
+        if (isVST3())
+            EXPECT_EQ(parameter->getText(parameter->getValue(), 100), e.defaultText) << e.name;
+    }
+
+    if (isVST3())
+    {
+        auto* outputGain = parameterNamed(*instance, "Output Gain");
+        EXPECT_EQ(outputGain->getText(0.0f, 100), "-inf");
+        EXPECT_EQ(outputGain->getText(1.0f, 100), "12.0");
+        auto* delay = parameterNamed(*instance, "Ambience Delay");
+        EXPECT_EQ(delay->getText(1.0f, 100), "50.00");
+    }
+}
+
+TEST_P(PluginHostingTest, AcceptsMatchingLayoutsOfTwoOrMoreChannels)
+{
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+
+    using Set = juce::AudioChannelSet;
+    struct LayoutCase
+    {
+        Set input, output;
+        bool supported;
+    };
+    // An LV2 bundle declares one fixed set of ports: hosts can only keep it.
+    const LayoutCase cases[] = {
+        {Set::stereo(), Set::stereo(), true},
+        {Set::create5point1(), Set::create5point1(), isVST3()},
+        {Set::create7point1(), Set::create7point1(), isVST3()},
+        {Set::create7point1point4(), Set::create7point1point4(), isVST3()},
+        {Set::mono(), Set::mono(), false},
+        {Set::stereo(), Set::create5point1(), false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(c.input);
+        layout.outputBuses.add(c.output);
+        EXPECT_EQ(instance->checkBusesLayoutSupported(layout), c.supported)
+            << c.input.getDescription() << " -> " << c.output.getDescription();
+    }
+}
+
+TEST_P(PluginHostingTest, AudioFlowsThroughTheChain)
+{
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+    instance->enableAllBuses();
+    instance->prepareToPlay(48000.0, 512);
+
+    // At the defaults the chain gives the sine back once it is built and faded in.
+    bool withinClip = true;
+    const bool audible = runUntil(*instance, 2,
+                                  [&](const juce::AudioBuffer<float>& out)
+                                  {
+                                      for (int ch = 0; ch < 2; ++ch)
+                                          for (int i = 0; i < out.getNumSamples(); ++i)
+                                              withinClip = withinClip && std::isfinite(out.getSample(ch, i))
+                                                           && std::abs(out.getSample(ch, i)) <= 2.0f;
+                                      return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f
+                                             && out.getRMSLevel(1, 0, out.getNumSamples()) > 0.15f;
+                                  });
+    EXPECT_TRUE(audible);
+    EXPECT_TRUE(withinClip);
+    instance->releaseResources();
+}
+
+TEST_P(PluginHostingTest, StateSavedInOneInstanceRestoresIntoAnother)
+{
+    auto source = load();
+    auto target = load();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    for (auto* instance : {source.get(), target.get()})
+    {
+        instance->enableAllBuses();
+        instance->prepareToPlay(48000.0, 512);
+    }
+
+    const auto loud = [](const juce::AudioBuffer<float>& out) { return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f; };
+    int silentBlocks = 0;
+    const auto staysSilent = [&](const juce::AudioBuffer<float>& out)
+    {
+        silentBlocks = out.getMagnitude(0, out.getNumSamples()) == 0.0f ? silentBlocks + 1 : 0;
+        return silentBlocks >= 50;
+    };
+
+    // The target is up and audible at its defaults.
+    ASSERT_TRUE(runUntil(*target, 2, loud));
+
+    // The source is turned all the way down: an output gain at its minimum is silence.
+    // (An LV2 plug-in hears a new value only while the host runs blocks.)
+    auto* outputGain = parameterNamed(*source, "Output Gain");
+    ASSERT_NE(outputGain, nullptr);
+    outputGain->setValueNotifyingHost(0.0f);
+    ASSERT_TRUE(runUntil(*source, 2, staysSilent));
+
+    juce::MemoryBlock state;
+    source->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    // The restore does its work later, on the plug-in's message thread.
+    target->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    silentBlocks = 0;
+    EXPECT_TRUE(runUntil(*target, 2, staysSilent)) << "the restored output gain silences the target";
+
+    // Damaged bytes change nothing and break nothing.
+    const char junk[] = "definitely not a saved state";
+    target->setStateInformation(junk, static_cast<int>(sizeof(junk)));
+    silentBlocks = 0;
+    EXPECT_TRUE(runUntil(*target, 2, staysSilent));
+
+    target->releaseResources();
+    source->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PluginHostingTest,
+                         ::testing::Values(FormatCase{"VST3", KELVANE_VST3_BUNDLE},
+                                           FormatCase{"LV2", KELVANE_LV2_BUNDLE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the built LV2 bundle in jalv, the reference LV2 host, on a private JACK
+# server with the dummy driver, feeds it a sine and checks that audio comes
+# back and that neither host reports an error.
+set -uo pipefail
+
+bundle_folder=$1   # folder that holds "Lumbrell Standard.lv2"
+plugin_uri=$2
+probe=$3
+
+server="kelvane_test_$$"
+work=$(mktemp -d)
+export JACK_NO_AUDIO_RESERVATION=1
+export JACK_NO_START_SERVER=1
+export LV2_PATH="$bundle_folder"
+export HOME="$work"   # the plug-in's settings file stays inside the test folder
+export XDG_CONFIG_HOME="$work/config"
+
+pids=()
+cleanup() {
+    exec 3>&- 2>/dev/null
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; echo "--- jackd"; cat "$work/jackd.log"; echo "--- jalv"; cat "$work/jalv.log"; exit 1; }
+
+jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
+pids+=($!)
+jack_wait -s "$server" -w -t 10 > /dev/null 2>&1 || fail "JACK server did not start"
+
+# jalv reads commands from standard input and leaves when it closes: keep it
+# open through a FIFO that this script holds.
+mkfifo "$work/commands"
+exec 3<> "$work/commands"
+JACK_DEFAULT_SERVER="$server" jalv -n lumbrell "$plugin_uri" < "$work/commands" > "$work/jalv.log" 2>&1 &
+pids+=($!)
+
+for _ in $(seq 1 100); do
+    if jack_lsp -s "$server" 2>/dev/null | grep -q "^lumbrell:"; then break; fi
+    sleep 0.1
+done
+jack_lsp -s "$server" 2>/dev/null | grep -q "^lumbrell:" || fail "jalv did not register its ports"
+
+"$probe" "$server" lumbrell 2 || fail "no audio came back through the plug-in"
+
+if grep -iE "error|failed|unable|cannot" "$work/jalv.log"; then
+    fail "jalv reported an error"
+fi
+grep -q "Lumbrell Standard v1.14.5" "$work/jalv.log" || fail "start-up line missing"
+echo "jalv host test passed"
