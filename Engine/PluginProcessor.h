@@ -4,6 +4,7 @@
 #include "Engine/ChannelInfoList.h"
 #include "Engine/Edition.h"
 #include "Engine/GracefulUpdatableMainProcessor.h"
+#include "Engine/IPluginProcessor.h"
 #include "Engine/Models/GenericValueTreeFileSynchronizer.h"
 #include "Engine/Models/ValueTreePluginState.h"
 #include "Engine/Models/ValueTreeSharedStorage.h"
@@ -21,7 +22,7 @@ namespace kelvane
 // The root of one plug-in instance: parameters, taps, state models, the
 // settings file, the renewable ambience chain and the services around them.
 template <Edition edition>
-class PluginProcessor : public ProcessorBase
+class PluginProcessor : public ProcessorBase, public IPluginProcessor
 {
 public:
     static constexpr const char* version = "1.14.5";
@@ -55,11 +56,17 @@ public:
 
     ChannelInfoList getChannelInfoListOf(const BusesLayout& layout) const;
 
-    ISharedStorage& getSharedStorage() noexcept { return sharedStorage; }
-    IPluginState& getPluginState() noexcept { return pluginState; }
+    Edition getEdition() const noexcept override { return edition; }
+    ProcessorBase& getProcessor() noexcept override { return *this; }
+    ISharedStorage& getSharedStorage() noexcept override { return sharedStorage; }
+    IPluginState& getPluginState() noexcept override { return pluginState; }
     GracefulUpdatableMainProcessor& getGracefulMainProcessor() noexcept { return *gracefulMainProcessor; }
-    AudioTap& getInputTap() noexcept { return inputTap; }
-    AudioTap& getOutputTap() noexcept { return outputTap; }
+    IMainProcessor* getMainProcessor() noexcept override
+    {
+        return gracefulMainProcessor != nullptr ? gracefulMainProcessor->getMainProcessor() : nullptr;
+    }
+    AudioTap& getInputTap() noexcept override { return inputTap; }
+    AudioTap& getOutputTap() noexcept override { return outputTap; }
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameterState; }
 
 private:
