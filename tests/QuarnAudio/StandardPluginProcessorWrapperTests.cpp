@@ -12,7 +12,10 @@
 #include "QuarnAudio/AudioTapWrapper.h"
 #include "QuarnAudio/LiteEditionPluginProcessorWrapper.h"
 #include "QuarnAudio/MainProcessorWrapper.h"
+#include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
 #include "QuarnAudio/StandardEditionPluginProcessorWrapper.h"
+#include "QuarnAudio/Swift/Factory.h"
+#include "QuarnAudio/Swift/ObjCAudioTapWrapper.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +177,35 @@ TEST(StandardPluginProcessorWrapperTest, ProcessorDestroyedFirstLeavesItsWrapper
     EXPECT_EQ(tap->getReadableSize(), std::nullopt);
     EXPECT_EQ(as<MainProcessorWrapper>(chain)->getInternalPtr(), nullptr);
     EXPECT_EQ(parameter->getValue(), 0.0f);
+}
+
+// The interface's own tap wrapper, made with this factory, over a tap that the
+// processor bridge object hands out: the path the edition interfaces take.
+TEST(StandardPluginProcessorWrapperTest, InterfaceTapWrapperReadsTheProcessorsTapThroughThisFactory)
+{
+    QuarnAudioSwift::Factory::setShared(QuarnAudioObjC_ObjectFactory::instance());
+    auto processor = readyProcessor();
+    auto wrapper = StandardEditionPluginProcessorWrapper::create(processor.get());
+    auto tap = QuarnAudioSwift::ObjCAudioTapWrapper::create(wrapper->getOutputTap());
+
+    EXPECT_EQ(tap->numChannels(), 2);
+    const auto readable = tap->readableSize();
+    ASSERT_GE(readable, 512);
+    auto buffer = JUCEWrappersSwift::ObjCAudioBufferWrapper::makeAndClearBuffer(2, 512);
+    EXPECT_TRUE(tap->readAndDiscardAudioSamples(buffer));
+    EXPECT_EQ(tap->readableSize(), readable - 512);
+
+    std::vector<QuarnBasics::Int> counts;
+    auto subscription =
+        tap->numChannelsPublisher().sink([&](QuarnBasics::Int count) { counts.push_back(count); });
+    ASSERT_TRUE(processor->setBusesLayout(layoutOf(Set::create5point1())));
+    prepare(*processor);
+    EXPECT_EQ(counts, std::vector<QuarnBasics::Int>{6});
+
+    subscription = {};
+    tap.reset();
+    processor.reset();
+    QuarnAudioSwift::Factory::reset();
 }
 
 } // namespace
