@@ -52,7 +52,7 @@ public:
 
     // Applies a layout the framework's way, then follows it with the renewal
     // holder and the channel list. False when the framework refused it.
-    bool applyBusLayouts(const BusesLayout& layout);
+    bool applyBusLayouts(const BusesLayout& layout) override;
 
     ChannelInfoList getChannelInfoListOf(const BusesLayout& layout) const;
 

@@ -288,6 +288,80 @@ TEST_P(PluginHostingTest, StateSavedInOneInstanceRestoresIntoAnother)
     source->releaseResources();
 }
 
+// The plug-in's own state tree inside a VST3 host's saved state.
+juce::ValueTree pluginTreeOf(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock saved;
+    instance.getStateInformation(saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
+        return {};
+    juce::MemoryBlock component;
+    component.fromBase64Encoding(xml->getChildByName("IComponent")->getAllSubText());
+    // The framework's client appends data of its own after ours; the reader stops at our tree's end.
+    return juce::ValueTree::readFromData(component.getData(), component.getSize());
+}
+
+juce::StringArray channelIdsOf(const juce::ValueTree& state)
+{
+    juce::StringArray ids;
+    for (const auto& channel : state.getChildWithName("PLUGIN_STATE").getChildWithName("CHANNEL_LIST"))
+        ids.add(channel["id"].toString() + (static_cast<bool>(channel["isLFE"]) ? "/lfe" : ""));
+    return ids;
+}
+
+TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat(new juce::VST3PluginFormat());
+    juce::OwnedArray<juce::PluginDescription> found;
+    formats.getFormat(0)->findAllTypesForFile(
+        found, juce::File(KELVANE_VST3_BUNDLE).getParentDirectory().getParentDirectory().getFullPathName());
+    ASSERT_EQ(found.size(), 1);
+
+    juce::String error;
+    auto stereo = formats.createPluginInstance(*found[0], 48000.0, 512, error);
+    auto surround = formats.createPluginInstance(*found[0], 48000.0, 512, error);
+    ASSERT_NE(stereo, nullptr);
+    ASSERT_NE(surround, nullptr);
+    juce::AudioProcessor::BusesLayout fivePointOne;
+    fivePointOne.inputBuses.add(juce::AudioChannelSet::create5point1());
+    fivePointOne.outputBuses.add(juce::AudioChannelSet::create5point1());
+    ASSERT_TRUE(surround->setBusesLayout(fivePointOne));
+    // A VST3 host hands the plug-in its arrangement when it prepares it.
+    surround->prepareToPlay(48000.0, 512);
+
+    // The channel list follows the layout on the plug-in's message thread.
+    juce::ValueTree surroundState;
+    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return channelIdsOf(surroundState = pluginTreeOf(*surround)).size() == 6; }));
+    EXPECT_EQ(channelIdsOf(surroundState)[3].fromFirstOccurrenceOf("/", false, false), "lfe");
+    const auto stereoIds = channelIdsOf(pluginTreeOf(*stereo));
+    ASSERT_EQ(stereoIds.size(), 2);
+
+    // Stereo into 5.1: six channels, the two stored ones first, then fresh ones without the LFE flag.
+    juce::MemoryBlock block;
+    stereo->getStateInformation(block);
+    surround->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    juce::StringArray restored;
+    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return (restored = channelIdsOf(pluginTreeOf(*surround)))[0] == stereoIds[0]; }));
+    ASSERT_EQ(restored.size(), 6);
+    EXPECT_EQ(restored[1], stereoIds[1]);
+    for (int i = 2; i < 6; ++i)
+    {
+        EXPECT_FALSE(restored[i].endsWith("/lfe")) << i;
+        EXPECT_FALSE(stereoIds.contains(restored[i])) << i;
+    }
+    surround->releaseResources();
+
+    // 5.1 into a fresh stereo instance: the first two stored channels, with their ids and flags.
+    auto freshStereo = formats.createPluginInstance(*found[0], 48000.0, 512, error);
+    ASSERT_NE(freshStereo, nullptr);
+    surround->getStateInformation(block);
+    freshStereo->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return channelIdsOf(pluginTreeOf(*freshStereo))[0] == restored[0]; }));
+    EXPECT_EQ(channelIdsOf(pluginTreeOf(*freshStereo)), (juce::StringArray{restored[0], restored[1]}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PluginHostingTest,
                          ::testing::Values(FormatCase{"VST3", KELVANE_VST3_BUNDLE},
                                            FormatCase{"LV2", KELVANE_LV2_BUNDLE}),
