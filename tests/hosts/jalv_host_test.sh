@@ -8,7 +8,9 @@ bundle_folder=$1   # folder that holds "Lumbrell Standard.lv2"
 plugin_uri=$2
 probe=$3
 
-server="kelvane_test_$$"
+# One fixed name: JACK keeps a machine-wide table of eight server slots and
+# reclaims a dead server's slot only for a server of the same name.
+server="kelvane_test"
 work=$(mktemp -d)
 export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
@@ -16,19 +18,28 @@ export LV2_PATH="$bundle_folder"
 export HOME="$work"   # the plug-in's settings file stays inside the test folder
 export XDG_CONFIG_HOME="$work/config"
 
-pids=()
+jackd_pid=""
+jalv_pid=""
 cleanup() {
+    # The client goes first, then the server, each waited for, so the server
+    # leaves JACK's table clean.
     exec 3>&- 2>/dev/null
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
+    if [ -n "$jalv_pid" ]; then kill "$jalv_pid" 2>/dev/null; wait "$jalv_pid" 2>/dev/null; fi
+    if [ -n "$jackd_pid" ]; then kill "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+# With no JACK server running at all, whatever the table still lists is left
+# over from servers that died: start from an empty table.
+if ! pgrep -x jackd > /dev/null 2>&1 && ! pgrep -x jackdbus > /dev/null 2>&1; then
+    rm -f /dev/shm/jack-shm-registry /dev/shm/jack_sem.*_kelvane_test* 2>/dev/null
+fi
+
 fail() { echo "FAIL: $*"; echo "--- jackd"; cat "$work/jackd.log"; echo "--- jalv"; cat "$work/jalv.log"; exit 1; }
 
 jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
-pids+=($!)
+jackd_pid=$!
 jack_wait -s "$server" -w -t 10 > /dev/null 2>&1 || fail "JACK server did not start"
 
 # jalv reads commands from standard input and leaves when it closes: keep it
@@ -36,7 +47,7 @@ jack_wait -s "$server" -w -t 10 > /dev/null 2>&1 || fail "JACK server did not st
 mkfifo "$work/commands"
 exec 3<> "$work/commands"
 JACK_DEFAULT_SERVER="$server" jalv -n lumbrell "$plugin_uri" < "$work/commands" > "$work/jalv.log" 2>&1 &
-pids+=($!)
+jalv_pid=$!
 
 for _ in $(seq 1 100); do
     if jack_lsp -s "$server" 2>/dev/null | grep -q "^lumbrell:"; then break; fi
