@@ -60,7 +60,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor<edition>::ma
 
 template <Edition edition>
 PluginProcessor<edition>::PluginProcessor()
-    : ProcessorBase(stereoBuses()),
+    : MessageThreadExclusion(true),
+      ProcessorBase(stereoBuses()),
       parameterState(*this, nullptr, IDs::parameters, makeParameterLayout()),
       sharedStorageTree(IDs::sharedStorage),
       sharedStorage(sharedStorageTree),
@@ -90,11 +91,16 @@ PluginProcessor<edition>::PluginProcessor()
     juce::WeakReference<PluginProcessor> self(this);
 
     applyBusLayouts(getBusesLayout());
+
+    MessageThreadExclusion::release();
 }
 
 template <Edition edition>
 PluginProcessor<edition>::~PluginProcessor()
 {
+    // Held until the last base is gone (see the class).
+    MessageThreadExclusion::acquire();
+
     // A restore still queued on the message thread finds no processor.
     masterReference.clear();
 
@@ -226,7 +232,12 @@ template <Edition edition>
 void PluginProcessor<edition>::getStateInformation(juce::MemoryBlock& destData)
 {
     auto parameters = parameterState.copyState();
-    auto plugin = pluginStateTree.createCopy();
+    juce::ValueTree plugin;
+    {
+        // The message thread edits the plug-in state (restores, LFE flags).
+        const MessageThreadExclusion::Scope exclusion;
+        plugin = pluginStateTree.createCopy();
+    }
 
     juce::ValueTree state{stateType};
     state.appendChild(parameters, nullptr);
@@ -281,6 +292,9 @@ bool PluginProcessor<edition>::isBusesLayoutSupported(const BusesLayout& layout)
 template <Edition edition>
 bool PluginProcessor<edition>::applyBusLayouts(const BusesLayout& layout)
 {
+    // The channel list is the message thread's too.
+    const MessageThreadExclusion::Scope exclusion;
+
     if (!juce::AudioProcessor::applyBusLayouts(layout))
         return false;
 

@@ -7,6 +7,7 @@
 #include "Engine/IPluginProcessor.h"
 #include "Engine/Models/GenericValueTreeFileSynchronizer.h"
 #include "Engine/Models/ValueTreePluginState.h"
+#include "Engine/MessageThreadExclusion.h"
 #include "Engine/Models/ValueTreeSharedStorage.h"
 #include "Engine/PluginStateReplacingService.h"
 #include "Engine/ProcessorBase.h"
@@ -22,7 +23,9 @@ namespace kelvane
 // The root of one plug-in instance: parameters, taps, state models, the
 // settings file, the renewable ambience chain and the services around them.
 template <Edition edition>
-class PluginProcessor : public ProcessorBase, public IPluginProcessor
+// The exclusion is the first base: it is held from the start of construction
+// to its end, and from the start of teardown until the very last part is gone.
+class PluginProcessor : private MessageThreadExclusion, public ProcessorBase, public IPluginProcessor
 {
 public:
     static constexpr const char* version = "1.14.5";

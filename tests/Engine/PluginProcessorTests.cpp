@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -161,6 +163,33 @@ TEST(PluginProcessorTest, OutputIsClippedAndTheTapsSeeBothSidesOfTheClip)
     processor.processBlock(buffer, midi);
     processor.releaseResources();
     EXPECT_EQ(processor.getInputTap().getReadableSize(), 4);
+}
+
+TEST(PluginProcessorTest, AHostThreadMayBuildAndDestroyInstancesWhileTheMessageThreadRuns)
+{
+    // Plug-in clients on Linux build and destroy instances on the host's thread
+    // while the message thread delivers their settings-file, layout and restore
+    // messages: none may reach a half-built or destroyed instance.
+    std::atomic<bool> done{false};
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < 12; ++i)
+            {
+                Processor processor;
+                processor.setBusesLayout(layoutOf(i % 2 == 0 ? Set::create5point1() : Set::stereo()));
+                processor.getSharedStorage().setCurrentVisualizer(i % 2 == 0 ? kelvane::Visualizer::level
+                                                                             : kelvane::Visualizer::soundField);
+                processor.prepareToPlay(48000.0, 256);
+                juce::MemoryBlock block;
+                processor.getStateInformation(block);
+                processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+            }
+            done = true;
+        });
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return done.load(); }, 60s));
+    host.join();
+    kelvane::test::pumpPending();
 }
 
 // ---------------------------------------------------------------------------
