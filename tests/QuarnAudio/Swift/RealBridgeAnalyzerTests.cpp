@@ -256,7 +256,7 @@ TEST_F(RealBridgeAnalyzerTest, ACountPreparedOnTheMessageThreadReplacesTheAnalys
     prepareTap(tap, Set::create5point1());
     EXPECT_EQ(analyzer->numChannels(), 6);
     EXPECT_EQ(watch.made, 2);
-    EXPECT_EQ(watch.alive, 1); // the stereo analyser is gone
+    EXPECT_EQ(watch.alive, 1);                      // the stereo analyser is gone
     EXPECT_EQ(analyzer->readSpectrum(), frames[0]); // until the new one delivers
     EXPECT_EQ(analyzer->listener(), listener);
 
@@ -363,7 +363,7 @@ TEST_F(RealBridgeAnalyzerTest, TheTapWrapperFollowsTheEngineTap)
     prepareTap(tap, Set::create5point1()); // no change
     EXPECT_EQ(counts, std::vector<Int>{6});
     EXPECT_EQ(toldOnMessageThread, std::vector<bool>{false}); // on the preparing thread, no hop
-    test::pumpPending();                                        // the analyser's hop
+    test::pumpPending();                                      // the analyser's hop
     EXPECT_EQ(analyzer->numChannels(), 6);
 }
 
