@@ -4,7 +4,9 @@
 #include "Platform/VectorOperations.h"
 #include "QuarnBasics/Sources/AudioBufferTraits.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -26,6 +28,32 @@ inline void requireSampleRange(Int channelLength, Int startSample, Int numSample
                          "a level query cannot run past the channel");
 }
 
+// The level queries of any buffer whose traits give a checked sample range of a
+// channel (`checkedRange`) and a channel count.
+template <typename Traits, typename Buffer> struct RangeLevelQueries
+{
+    static float getMagnitude(const Buffer& buffer, Int channelIndex, Int startSample, Int numSamples)
+    {
+        const auto range = Traits::checkedRange(buffer, channelIndex, startSample, numSamples);
+        return vdsp::maxv(range.data(), range.size());
+    }
+
+    static float getRMSLevel(const Buffer& buffer, Int channelIndex, Int startSample, Int numSamples)
+    {
+        const auto range = Traits::checkedRange(buffer, channelIndex, startSample, numSamples);
+        return vdsp::rmsqv(range.data(), range.size());
+    }
+
+    // The largest of the per-channel levels; minus infinity without channels.
+    static float getMagnitude(const Buffer& buffer, Int startSample, Int numSamples)
+    {
+        float level = -std::numeric_limits<float>::infinity();
+        for (Int c = 0; c < Traits::numChannels(buffer); ++c)
+            level = std::max(level, getMagnitude(buffer, c, startSample, numSamples));
+        return level;
+    }
+};
+
 } // namespace detail
 
 template <> struct ChannelAudioBufferTraits<std::vector<float>>
@@ -44,7 +72,9 @@ template <> struct ChannelAudioBufferTraits<std::vector<float>>
     }
 };
 
-template <> struct AudioBufferTraits<std::vector<std::vector<float>>>
+template <>
+struct AudioBufferTraits<std::vector<std::vector<float>>>
+    : detail::RangeLevelQueries<AudioBufferTraits<std::vector<std::vector<float>>>, std::vector<std::vector<float>>>
 {
     using Buffer = std::vector<std::vector<float>>;
     using Channel = std::vector<float>;
@@ -63,29 +93,6 @@ template <> struct AudioBufferTraits<std::vector<std::vector<float>>>
         return buffer[static_cast<std::size_t>(index)];
     }
 
-    static float getMagnitude(const Buffer& buffer, Int channelIndex, Int startSample, Int numSamples)
-    {
-        const auto range = checkedRange(buffer, channelIndex, startSample, numSamples);
-        return vdsp::maxv(range.data(), range.size());
-    }
-
-    static float getRMSLevel(const Buffer& buffer, Int channelIndex, Int startSample, Int numSamples)
-    {
-        const auto range = checkedRange(buffer, channelIndex, startSample, numSamples);
-        return vdsp::rmsqv(range.data(), range.size());
-    }
-
-    // The largest of the per-channel levels; minus infinity without channels.
-    static float getMagnitude(const Buffer& buffer, Int startSample, Int numSamples)
-    {
-        std::vector<float> levels;
-        levels.reserve(buffer.size());
-        for (Int c = 0; c < numChannels(buffer); ++c)
-            levels.push_back(getMagnitude(buffer, c, startSample, numSamples));
-        return vdsp::maxv(levels.data(), levels.size());
-    }
-
-private:
     static std::span<const float> checkedRange(const Buffer& buffer, Int channelIndex, Int startSample,
                                                Int numSamples)
     {

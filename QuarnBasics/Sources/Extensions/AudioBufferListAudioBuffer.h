@@ -16,7 +16,10 @@
 namespace QuarnBasics
 {
 
-template <> struct AudioBufferTraits<coreaudio::UnsafeMutableAudioBufferListPointer>
+template <>
+struct AudioBufferTraits<coreaudio::UnsafeMutableAudioBufferListPointer>
+    : detail::RangeLevelQueries<AudioBufferTraits<coreaudio::UnsafeMutableAudioBufferListPointer>,
+                                coreaudio::UnsafeMutableAudioBufferListPointer>
 {
     using List = coreaudio::UnsafeMutableAudioBufferListPointer;
     using Channel = coreaudio::AudioBuffer;
@@ -34,28 +37,6 @@ template <> struct AudioBufferTraits<coreaudio::UnsafeMutableAudioBufferListPoin
         return list[static_cast<std::size_t>(index)];
     }
 
-    static float getMagnitude(const List& list, Int channelIndex, Int startSample, Int numSamples)
-    {
-        const auto range = checkedRange(list, channelIndex, startSample, numSamples);
-        return vdsp::maxv(range.data(), range.size());
-    }
-
-    static float getRMSLevel(const List& list, Int channelIndex, Int startSample, Int numSamples)
-    {
-        const auto range = checkedRange(list, channelIndex, startSample, numSamples);
-        return vdsp::rmsqv(range.data(), range.size());
-    }
-
-    static float getMagnitude(const List& list, Int startSample, Int numSamples)
-    {
-        std::vector<float> levels;
-        levels.reserve(list.count());
-        for (Int c = 0; c < numChannels(list); ++c)
-            levels.push_back(getMagnitude(list, c, startSample, numSamples));
-        return vdsp::maxv(levels.data(), levels.size());
-    }
-
-private:
     static std::span<const float> checkedRange(const List& list, Int channelIndex, Int startSample,
                                                Int numSamples)
     {
