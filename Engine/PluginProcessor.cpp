@@ -157,7 +157,6 @@ void PluginProcessor<edition>::processBlock(juce::AudioBuffer<float>& buffer, ju
         buffer.setNotClear();
         auto* samples = buffer.getWritePointer(channel);
         vdsp::vclip(samples, -clipLimit, clipLimit, samples, static_cast<std::size_t>(numSamples));
-        holdWithinRange(samples, numSamples, clipLimit);
     }
 
     outputTap.processBlock(buffer, noMidi);
