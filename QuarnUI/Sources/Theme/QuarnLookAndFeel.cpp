@@ -51,4 +51,12 @@ juce::Font QuarnLookAndFeel::font(float points, bool bold)
         .withPointHeight(points);
 }
 
+juce::MouseCursor QuarnLookAndFeel::getMouseCursorFor(juce::Component& component)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (c->getMouseCursor() != juce::MouseCursor::NormalCursor)
+            return c->getMouseCursor();
+    return juce::MouseCursor::NormalCursor;
+}
+
 } // namespace QuarnUI

@@ -40,6 +40,10 @@ public:
     // The body text style.
     static juce::Font bodyFont(bool bold = false) { return font(bodyPointSize, bold); }
 
+    // A component without a cursor of its own shows the nearest one set on
+    // its parents, so a cursor given to a view covers the whole view.
+    juce::MouseCursor getMouseCursorFor(juce::Component& component) override;
+
 private:
     QuarnTheme theme;
     ColorScheme scheme;
