@@ -164,8 +164,10 @@ void ViewEffect::paint(juce::Graphics& g, juce::Rectangle<int> contentArea,
                         juce::SoftwareImageType());
     {
         juce::Graphics cg(content);
-        cg.addTransform(juce::AffineTransform::scale(scale).translated(static_cast<float>(m) * scale,
-                                                                       static_cast<float>(m) * scale));
+        // The content draws in the caller's coordinates.
+        cg.addTransform(juce::AffineTransform::translation(static_cast<float>(-area.getX()),
+                                                           static_cast<float>(-area.getY()))
+                            .scaled(scale));
         paintContent(cg);
     }
     g.drawImageTransformed(applied(content, scale),

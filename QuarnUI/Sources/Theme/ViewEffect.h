@@ -55,7 +55,8 @@ public:
     // point); the result has the same size, so the content needs its margin.
     juce::Image applied(const juce::Image& content, float scale) const;
 
-    // Paints content into the area with the effect around it.
+    // Paints content with the effect around it; the content draws in the same
+    // coordinates as g, inside contentArea.
     void paint(juce::Graphics& g, juce::Rectangle<int> contentArea,
                const std::function<void(juce::Graphics&)>& paintContent) const;
 
