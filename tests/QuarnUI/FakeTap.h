@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 namespace kelvane::test
@@ -21,7 +22,7 @@ struct FakeTapId
     juce::String toString() const { return text; }
 };
 
-// A tap whose counts the test sets; a read fills every sample with `level`.
+// A tap whose counts and audio the test sets.
 class FakeTap : public QuarnBasics::AudioTap<PlainBuffer, FakeTapId>
 {
 public:
@@ -41,8 +42,9 @@ public:
         const auto wanted = QuarnBasics::numSamples(buffer);
         if (failReads || wanted > readable)
             return false;
-        for (auto& channel : buffer)
-            std::fill(channel.begin(), channel.end(), level);
+        for (std::size_t c = 0; c < buffer.size(); ++c)
+            for (std::size_t i = 0; i < buffer[c].size(); ++i)
+                buffer[c][i] = signal ? signal(static_cast<Int>(c), static_cast<Int>(i)) : level;
         readable -= wanted;
         return true;
     }
@@ -66,6 +68,8 @@ public:
     Int growthPerQuery = 0;
     double rate = 48000.0;
     float level = 0.5f;
+    // When set, sample i of channel c of every read; otherwise `level` throughout.
+    std::function<float(Int c, Int i)> signal;
     bool failReads = false;
     mutable int sizeQueries = 0;
     int readAttempts = 0;
