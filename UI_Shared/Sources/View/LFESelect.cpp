@@ -30,6 +30,10 @@ bool LFESelect::setIsLFE(ObservableChannelList& list, QuarnBasics::Int index, bo
 
 LFESelect::LFESelect(Props initialProps)
 {
+    // Only the toggles take the mouse: elsewhere the pointer reaches the enclosing view.
+    setInterceptsMouseClicks(false, true);
+    viewport.setInterceptsMouseClicks(false, true);
+    row.setInterceptsMouseClicks(false, true);
     viewport.setScrollBarsShown(false, false, false, true);
     viewport.setViewedComponent(&row, false);
     addAndMakeVisible(viewport);
@@ -48,6 +52,13 @@ void LFESelect::setProps(Props newProps)
     props = std::move(newProps);
     subscription = props.mainBus->objectWillChange.sink([this] { rebuild(); });
     rebuild();
+}
+
+void LFESelect::setToggleTooltip(const juce::String& text)
+{
+    toggleTooltip = text;
+    for (auto& button : buttons)
+        button->setTooltip(text);
 }
 
 int LFESelect::idealHeight() const
@@ -83,6 +94,7 @@ void LFESelect::rebuild()
         button.setButtonText(wanted[i].label);
         button.setToggleState(wanted[i].isOn, juce::dontSendNotification);
         button.setEnabled(wanted[i].isEnabled);
+        button.setTooltip(toggleTooltip);
     }
     layoutRow();
 }

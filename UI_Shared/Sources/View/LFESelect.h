@@ -52,6 +52,9 @@ public:
 
     const std::vector<std::unique_ptr<juce::ToggleButton>>& toggleButtons() const noexcept { return buttons; }
 
+    // Help text shown over every toggle (the section's, so it shows wherever the pointer rests).
+    void setToggleTooltip(const juce::String& text);
+
     // Where each toggle writes its line; standard output unless a test says otherwise.
     void setOutputStream(std::ostream& stream) { output = &stream; }
 
@@ -65,6 +68,7 @@ private:
     juce::Component row;
     std::vector<std::unique_ptr<juce::ToggleButton>> buttons;
     std::ostream* output = &std::cout;
+    juce::String toggleTooltip;
 };
 
 } // namespace UI_Shared
