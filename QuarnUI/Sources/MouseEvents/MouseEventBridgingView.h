@@ -10,12 +10,12 @@ namespace QuarnUI
 //     addMouseEventBridge(*this, {.onMouseDown = ..., .onClick = ...});
 struct MouseEventBridgingView
 {
-    MouseEventCallback onMouseDown;
-    MouseEventCallback onMouseDragged;
-    MouseEventCallback onDoubleClick;
-    MouseEventCallback onMouseUp;
-    MouseEventCallback onCommandClick;
-    MouseEventCallback onClick;
+    MouseEventCallback onMouseDown = {};
+    MouseEventCallback onMouseDragged = {};
+    MouseEventCallback onDoubleClick = {};
+    MouseEventCallback onMouseUp = {};
+    MouseEventCallback onCommandClick = {};
+    MouseEventCallback onClick = {};
 
     // A listener holding a copy of these callbacks.
     class Listener;
