@@ -15,6 +15,8 @@ struct HexCase
     int red, green, blue, alpha;
 };
 
+void PrintTo(const HexCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class HexParsing : public ::testing::TestWithParam<HexCase>
 {
 };
