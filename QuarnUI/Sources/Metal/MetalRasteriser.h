@@ -24,6 +24,7 @@ template <ShaderDefinition Shader> class MetalRasteriser
 {
     using VertexOut = typename Shader::VertexOut;
     using FragmentIn = typename Shader::FragmentIn;
+    using Resources = typename Shader::FragmentResources;
     static constexpr int numVaryings = VertexOut::numVaryings;
     using Varyings = std::array<float, static_cast<std::size_t>(numVaryings)>;
 
@@ -54,20 +55,21 @@ public:
                 (1.0f - out.position.y) * 0.5f * static_cast<float>(height), out.varyings};
         }
 
+        const Resources resources = Shader::fragmentResources(buffers);
         if (type == MetalPrimitiveType::lineStrip)
         {
             for (std::size_t k = 0; k + 1 < vertices.size(); ++k)
-                drawLine(vertices[k], vertices[k + 1], buffers, target);
+                drawLine(vertices[k], vertices[k + 1], resources, target);
             return;
         }
 
-        if (drawFullViewQuad(vertices, buffers, target))
+        if (drawFullViewQuad(vertices, resources, target))
             return;
         if constexpr (numVaryings == 0)
-            if (drawColumnStrip(vertices, buffers, target))
+            if (drawColumnStrip(vertices, resources, target))
                 return;
         for (std::size_t k = 0; k + 2 < vertices.size(); ++k)
-            drawTriangle(vertices[k], vertices[k + 1], vertices[k + 2], buffers, target);
+            drawTriangle(vertices[k], vertices[k + 1], vertices[k + 2], resources, target);
     }
 
 private:
@@ -89,13 +91,13 @@ private:
         return result;
     }
 
-    static void shade(int x, int y, const Varyings& varyings, const MetalResourceBindings& buffers,
+    static void shade(int x, int y, const Varyings& varyings, const Resources& resources,
                       juce::PixelARGB* line) noexcept
     {
         FragmentIn in;
         in.position = {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
         in.varyings = varyings;
-        MetalRenderTarget::blend(line[x], Shader::fragment(in, buffers));
+        MetalRenderTarget::blend(line[x], Shader::fragment(in, resources));
     }
 
     // Pixel indices whose centres lie in [from, to).
@@ -108,7 +110,7 @@ private:
 
     // Four vertices on the four corners of the view, with values that vary
     // linearly across it: every pixel is evaluated, row by row.
-    static bool drawFullViewQuad(const std::vector<WindowVertex>& v, const MetalResourceBindings& buffers,
+    static bool drawFullViewQuad(const std::vector<WindowVertex>& v, const Resources& resources,
                                  MetalRenderTarget& target)
     {
         if (v.size() != 4)
@@ -147,7 +149,7 @@ private:
             const auto rightValues = lerp(tr, br, fy);
             auto* line = target.line(y);
             for (int x = 0; x < width; ++x)
-                shade(x, y, lerp(leftValues, rightValues, (static_cast<float>(x) + 0.5f) / w), buffers, line);
+                shade(x, y, lerp(leftValues, rightValues, (static_cast<float>(x) + 0.5f) / w), resources, line);
         }
         return true;
     }
@@ -155,7 +157,7 @@ private:
     // A strip whose vertex pairs share an x: each pair and the next bound a
     // column whose top and bottom edges are straight. A pixel column belongs
     // to the pair interval that holds its centre, so no pixel is drawn twice.
-    static bool drawColumnStrip(const std::vector<WindowVertex>& v, const MetalResourceBindings& buffers,
+    static bool drawColumnStrip(const std::vector<WindowVertex>& v, const Resources& resources,
                                 MetalRenderTarget& target)
     {
         if (v.size() < 4 || v.size() % 2 != 0)
@@ -187,14 +189,14 @@ private:
                 const float y1 = a1->y + (b1->y - a1->y) * t;
                 const auto [top, bottom] = centresIn(std::min(y0, y1), std::max(y0, y1), height);
                 for (int y = top; y < bottom; ++y)
-                    shade(x, y, none, buffers, target.line(y));
+                    shade(x, y, none, resources, target.line(y));
             }
         }
         return true;
     }
 
     static void drawTriangle(const WindowVertex& a, const WindowVertex& b, const WindowVertex& c,
-                             const MetalResourceBindings& buffers, MetalRenderTarget& target)
+                             const Resources& resources, MetalRenderTarget& target)
     {
         const auto edge = [](const WindowVertex& p, const WindowVertex& q, float x, float y)
         { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
@@ -235,7 +237,7 @@ private:
                     const auto n = static_cast<std::size_t>(i);
                     values[n] = (a.varyings[n] * wa + b.varyings[n] * wb + c.varyings[n] * wc) / area;
                 }
-                shade(x, y, values, buffers, line);
+                shade(x, y, values, resources, line);
             }
         }
     }
@@ -243,7 +245,7 @@ private:
     // One pixel per step along the longer axis, half-open at the far end so a
     // strip draws no vertex twice.
     static void drawLine(const WindowVertex& from, const WindowVertex& to,
-                         const MetalResourceBindings& buffers, MetalRenderTarget& target)
+                         const Resources& resources, MetalRenderTarget& target)
     {
         const float dx = to.x - from.x;
         const float dy = to.y - from.y;
@@ -267,7 +269,7 @@ private:
                 continue;
             const int x = alongX ? i : j;
             const int y = alongX ? j : i;
-            shade(x, y, lerp(from.varyings, to.varyings, t), buffers, target.line(y));
+            shade(x, y, lerp(from.varyings, to.varyings, t), resources, target.line(y));
         }
     }
 };

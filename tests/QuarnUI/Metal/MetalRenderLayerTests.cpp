@@ -32,11 +32,13 @@ struct FlatShader
         return {{xy[2 * k], xy[2 * k + 1], 0.0f, 1.0f}, {}};
     }
 
-    static Float4 fragment(const FragmentIn&, const MetalResourceBindings& buffers)
+    using FragmentResources = Float4;
+    static Float4 fragmentResources(const MetalResourceBindings& buffers)
     {
         const float* c = buffers.fragment<float>(0);
         return {c[0], c[1], c[2], c[3]};
     }
+    static Float4 fragment(const FragmentIn&, const Float4& colour) { return colour; }
 };
 
 struct UVShader
@@ -53,7 +55,9 @@ struct UVShader
         return {{xy[2 * k], xy[2 * k + 1], 0.0f, 1.0f}, {uv[2 * k], uv[2 * k + 1]}};
     }
 
-    static Float4 fragment(const FragmentIn& in, const MetalResourceBindings&)
+    using FragmentResources = int;
+    static int fragmentResources(const MetalResourceBindings&) { return 0; }
+    static Float4 fragment(const FragmentIn& in, int)
     {
         return {in.varyings[0], in.varyings[1], 0.0f, 1.0f};
     }
