@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace QuarnUI
@@ -27,6 +28,25 @@ template <ShaderDefinition Shader> class MetalRasteriser
     using Resources = typename Shader::FragmentResources;
     static constexpr int numVaryings = VertexOut::numVaryings;
     using Varyings = std::array<float, static_cast<std::size_t>(numVaryings)>;
+
+    // A shader may name, per pixel, a key on which alone its colour depends;
+    // the quad rasteriser then evaluates the colour once per run of equal keys.
+    static constexpr bool hasFragmentKey = requires(const FragmentIn& in, const Resources& r)
+    {
+        Shader::fragmentKey(in, r);
+    };
+    struct NoKey
+    {
+    };
+    template <typename S> static auto keyType()
+    {
+        if constexpr (requires(const FragmentIn& in, const Resources& r) { S::fragmentKey(in, r); })
+            return decltype(S::fragmentKey(std::declval<const FragmentIn&>(),
+                                           std::declval<const Resources&>())){};
+        else
+            return NoKey{};
+    }
+    using FragmentKey = decltype(keyType<Shader>());
 
     struct WindowVertex
     {
@@ -56,6 +76,7 @@ public:
         }
 
         const Resources resources = Shader::fragmentResources(buffers);
+        const MetalRenderTarget::DrawScope drawing(target);
         if (type == MetalPrimitiveType::lineStrip)
         {
             for (std::size_t k = 0; k + 1 < vertices.size(); ++k)
@@ -92,7 +113,7 @@ private:
     }
 
     static void shade(int x, int y, const Varyings& varyings, const Resources& resources,
-                      juce::PixelARGB* line) noexcept
+                      std::uint32_t* line) noexcept
     {
         FragmentIn in;
         in.position = {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
@@ -129,29 +150,135 @@ private:
                 return false;
             slot = &vertex;
         }
-        const auto& tl = corner[0][0]->varyings;
-        const auto& tr = corner[0][1]->varyings;
-        const auto& bl = corner[1][0]->varyings;
-        const auto& br = corner[1][1]->varyings;
+        const Corners corners{corner[0][0]->varyings, corner[0][1]->varyings, corner[1][0]->varyings,
+                              corner[1][1]->varyings};
+        unsigned constantAlongRows = 0;
         for (int i = 0; i < numVaryings; ++i)
         {
             const auto n = static_cast<std::size_t>(i);
-            if (std::abs((tl[n] + br[n]) - (tr[n] + bl[n])) > 1.0e-6f)
+            if (std::abs((corners.tl[n] + corners.br[n]) - (corners.tr[n] + corners.bl[n])) > 1.0e-6f)
                 return false; // not linear across the view: two triangles differ from one plane
+            if (corners.tl[n] == corners.tr[n] && corners.bl[n] == corners.br[n])
+                constantAlongRows |= 1u << i;
         }
 
+        // Values that do not change along a row, and a destination still all
+        // one colour, are handed to the shader as constants of the row, so
+        // whatever the shader computes from them alone is done once per row.
+        const auto uniform = target.uniformValue();
+        const auto run = [&]<unsigned Mask>()
+        {
+            if (uniform.has_value())
+                quadRows<Mask, true>(corners, resources, target, *uniform);
+            else
+                quadRows<Mask, false>(corners, resources, target, 0);
+        };
+        if constexpr (numVaryings == 1)
+        {
+            if (constantAlongRows == 1u)
+                run.template operator()<1u>();
+            else
+                run.template operator()<0u>();
+        }
+        else if constexpr (numVaryings == 2)
+        {
+            switch (constantAlongRows)
+            {
+            case 1u:
+                run.template operator()<1u>();
+                break;
+            case 2u:
+                run.template operator()<2u>();
+                break;
+            case 3u:
+                run.template operator()<3u>();
+                break;
+            default:
+                run.template operator()<0u>();
+                break;
+            }
+        }
+        else
+        {
+            run.template operator()<0u>();
+        }
+        return true;
+    }
+
+    struct Corners
+    {
+        Varyings tl, tr, bl, br;
+    };
+
+    template <unsigned ConstantMask, bool UniformDestination>
+    static void quadRows(const Corners& corners, const Resources& sharedResources, MetalRenderTarget& target,
+                         std::uint32_t uniform)
+    {
+        // A copy of our own, which no pixel store can touch.
+        const Resources resources = sharedResources;
         const int width = target.getWidth();
         const int height = target.getHeight();
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
         for (int y = 0; y < height; ++y)
         {
             const float fy = (static_cast<float>(y) + 0.5f) / h;
-            const auto leftValues = lerp(tl, bl, fy);
-            const auto rightValues = lerp(tr, br, fy);
+            const auto leftValues = lerp(corners.tl, corners.bl, fy);
+            const auto rightValues = lerp(corners.tr, corners.br, fy);
             auto* line = target.line(y);
+            // Values step linearly along the row.
+            Varyings step{};
+            Varyings values = lerp(leftValues, rightValues, 0.5f / w);
+            for (int i = 0; i < numVaryings; ++i)
+            {
+                const auto n = static_cast<std::size_t>(i);
+                step[n] = (rightValues[n] - leftValues[n]) / w;
+            }
+            const Varyings rowConstants = leftValues;
+            FragmentIn in;
+            in.position.y = static_cast<float>(y) + 0.5f;
+            [[maybe_unused]] FragmentKey lastKey{};
+            [[maybe_unused]] Float4 lastColour{};
+            [[maybe_unused]] std::uint32_t lastPixel = 0;
             for (int x = 0; x < width; ++x)
-                shade(x, y, lerp(leftValues, rightValues, (static_cast<float>(x) + 0.5f) / w), resources, line);
+            {
+                in.position.x = static_cast<float>(x) + 0.5f;
+                for (int i = 0; i < numVaryings; ++i)
+                {
+                    const auto n = static_cast<std::size_t>(i);
+                    in.varyings[n] = ((ConstantMask >> i) & 1u) != 0 ? rowConstants[n] : values[n];
+                    values[n] += step[n];
+                }
+                if constexpr (hasFragmentKey)
+                {
+                    // Equal keys give equal colours: the shader says so.
+                    const auto key = Shader::fragmentKey(in, resources);
+                    if (x == 0 || !(key == lastKey))
+                    {
+                        lastKey = key;
+                        lastColour = Shader::fragment(in, resources);
+                        lastPixel = uniform;
+                        MetalRenderTarget::blend(lastPixel, lastColour);
+                    }
+                    if constexpr (UniformDestination)
+                        line[x] = lastPixel;
+                    else
+                        MetalRenderTarget::blend(line[x], lastColour);
+                    continue;
+                }
+                const Float4 colour = Shader::fragment(in, resources);
+                if constexpr (UniformDestination)
+                {
+                    std::uint32_t pixel = uniform;
+                    MetalRenderTarget::blend(pixel, colour);
+                    line[x] = pixel;
+                }
+                else
+                {
+                    MetalRenderTarget::blend(line[x], colour);
+                }
+            }
         }
-        return true;
     }
 
     // A strip whose vertex pairs share an x: each pair and the next bound a
@@ -244,8 +371,8 @@ private:
 
     // One pixel per step along the longer axis, half-open at the far end so a
     // strip draws no vertex twice.
-    static void drawLine(const WindowVertex& from, const WindowVertex& to,
-                         const Resources& resources, MetalRenderTarget& target)
+    static void drawLine(const WindowVertex& from, const WindowVertex& to, const Resources& resources,
+                         MetalRenderTarget& target)
     {
         const float dx = to.x - from.x;
         const float dy = to.y - from.y;

@@ -27,7 +27,23 @@ struct MetalResourceBindings
     template <typename T> const T* vertex(int index) const { return read<T>(vertexBuffers, index); }
     template <typename T> const T* fragment(int index) const { return read<T>(fragmentBuffers, index); }
 
+    // How many elements of T the buffer at index holds past its offset; 0 when nothing is bound.
+    template <typename T> std::size_t vertexCount(int index) const { return count<T>(vertexBuffers, index); }
+    template <typename T> std::size_t fragmentCount(int index) const
+    {
+        return count<T>(fragmentBuffers, index);
+    }
+
 private:
+    template <typename T>
+    static std::size_t count(const std::array<Binding, maxBuffersPerStage>& stage, int index)
+    {
+        const auto& binding = stage[static_cast<std::size_t>(index)];
+        if (binding.buffer == nullptr || binding.offset > binding.buffer->length())
+            return 0;
+        return (binding.buffer->length() - binding.offset) / sizeof(T);
+    }
+
     template <typename T>
     static const T* read(const std::array<Binding, maxBuffersPerStage>& stage, int index)
     {

@@ -13,16 +13,12 @@ namespace
 {
 const juce::String screenBlendMode = "screenBlendMode";
 
-// x * y / 255, rounded, for bytes.
-inline std::uint32_t multiplyBytes(std::uint32_t x, std::uint32_t y) noexcept
+// behind + drawn - behind * drawn / 255 (rounded), for bytes.
+inline std::uint8_t screen(std::uint8_t behind, std::uint8_t drawn) noexcept
 {
-    const std::uint32_t product = x * y + 128u;
-    return (product + (product >> 8)) >> 8;
-}
-
-inline std::uint8_t screen(std::uint32_t behind, std::uint32_t drawn) noexcept
-{
-    return static_cast<std::uint8_t>(behind + drawn - multiplyBytes(behind, drawn));
+    const auto product = static_cast<std::uint16_t>(behind * drawn + 128u);
+    const auto scaled = static_cast<std::uint16_t>((product + (product >> 8)) >> 8);
+    return static_cast<std::uint8_t>(behind + drawn - scaled);
 }
 } // namespace
 
@@ -240,22 +236,29 @@ void MetalView::paintBackdrop(juce::Graphics& g)
     }
 }
 
-// Screen blend of the frame's colour over the (premultiplied) backdrop, in place.
-void MetalView::composite(const juce::Image& frame, juce::Image& backdropAndResult) const
+// Screen blend of the frame's colour over the (premultiplied) backdrop, in
+// place. The frame's alpha is not shown: its brightest channel stands in for
+// it, so a drawn pixel over a transparent backdrop stays a valid premultiplied one.
+void MetalView::composite(const juce::Image& frame, juce::Image& backdropAndResult)
 {
     const juce::Image::BitmapData source(frame, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData destination(backdropAndResult, juce::Image::BitmapData::readWrite);
+    const auto width = static_cast<std::size_t>(source.width);
+    compositeRow.resize(width);
     for (int y = 0; y < source.height; ++y)
     {
-        const auto* s = reinterpret_cast<const juce::PixelARGB*>(source.getLinePointer(y));
-        auto* d = reinterpret_cast<juce::PixelARGB*>(destination.getLinePointer(y));
-        for (int x = 0; x < source.width; ++x)
+        const auto* s = reinterpret_cast<const std::uint32_t*>(source.getLinePointer(y));
+        for (std::size_t x = 0; x < width; ++x)
         {
-            const std::uint32_t r = s[x].getRed(), gr = s[x].getGreen(), b = s[x].getBlue();
-            const std::uint32_t brightest = std::max({r, gr, b});
-            d[x].setARGB(screen(d[x].getAlpha(), brightest), screen(d[x].getRed(), r),
-                         screen(d[x].getGreen(), gr), screen(d[x].getBlue(), b));
+            const std::uint32_t p = s[x];
+            const std::uint32_t brightest = std::max({(p >> 16) & 0xffu, (p >> 8) & 0xffu, p & 0xffu});
+            compositeRow[x] = (p & 0x00ffffffu) | (brightest << 24);
         }
+        // Byte by byte, so the compiler can run it in vector registers.
+        const auto* drawn = reinterpret_cast<const std::uint8_t*>(compositeRow.data());
+        auto* behind = destination.getLinePointer(y);
+        for (std::size_t i = 0; i < 4 * width; ++i)
+            behind[i] = screen(behind[i], drawn[i]);
     }
 }
 

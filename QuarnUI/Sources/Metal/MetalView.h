@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace QuarnUI
 {
@@ -94,7 +95,7 @@ private:
     void timerCallback() override;
     void updateClock();
     void paintBackdrop(juce::Graphics& g);
-    void composite(const juce::Image& frame, juce::Image& backdropAndResult) const;
+    void composite(const juce::Image& frame, juce::Image& backdropAndResult);
 
     std::weak_ptr<MetalViewDelegate> delegate;
     bool enableSetNeedsDisplay = false;
@@ -108,6 +109,7 @@ private:
     int frontIndex = 0;
     std::int64_t presentedCount = 0;
     juce::Image backdrop;
+    std::vector<std::uint32_t> compositeRow;
 };
 
 } // namespace QuarnUI

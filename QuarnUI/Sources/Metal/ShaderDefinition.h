@@ -17,12 +17,24 @@ namespace QuarnUI
 // which fragmentResources gathers once per draw.
 template <typename S>
 concept ShaderDefinition = requires(std::uint32_t vertexId, const MetalResourceBindings& buffers,
-                                    const typename S::FragmentIn& in, const typename S::FragmentResources& resources) {
-    { S::vertexFunctionName } -> std::convertible_to<std::string_view>;
-    { S::fragmentFunctionName } -> std::convertible_to<std::string_view>;
-    { S::vertex(vertexId, buffers) } -> std::same_as<typename S::VertexOut>;
-    { S::fragmentResources(buffers) } -> std::same_as<typename S::FragmentResources>;
-    { S::fragment(in, resources) } -> std::same_as<Float4>;
+                                    const typename S::FragmentIn& in,
+                                    const typename S::FragmentResources& resources)
+{
+    {
+        S::vertexFunctionName
+        } -> std::convertible_to<std::string_view>;
+    {
+        S::fragmentFunctionName
+        } -> std::convertible_to<std::string_view>;
+    {
+        S::vertex(vertexId, buffers)
+        } -> std::same_as<typename S::VertexOut>;
+    {
+        S::fragmentResources(buffers)
+        } -> std::same_as<typename S::FragmentResources>;
+    {
+        S::fragment(in, resources)
+        } -> std::same_as<Float4>;
 };
 
 } // namespace QuarnUI

@@ -57,10 +57,7 @@ struct UVShader
 
     using FragmentResources = int;
     static int fragmentResources(const MetalResourceBindings&) { return 0; }
-    static Float4 fragment(const FragmentIn& in, int)
-    {
-        return {in.varyings[0], in.varyings[1], 0.0f, 1.0f};
-    }
+    static Float4 fragment(const FragmentIn& in, int) { return {in.varyings[0], in.varyings[1], 0.0f, 1.0f}; }
 };
 
 class TestBuffers : public MetalRenderResourceBuffers
