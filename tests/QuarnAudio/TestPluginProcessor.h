@@ -36,7 +36,9 @@ public:
     using Bool = juce::DestructionBroadcastingParameter<juce::AudioParameterBool>;
     using Choice = juce::DestructionBroadcastingParameter<juce::AudioParameterChoice>;
 
-    explicit TestPluginProcessor(Edition editionToReport = Edition::multiband) : edition(editionToReport)
+    explicit TestPluginProcessor(Edition editionToReport = Edition::multiband,
+                                 juce::String versionToReport = "1.14.5")
+        : edition(editionToReport), version(std::move(versionToReport))
     {
         namespace Group = MultibandEditionParameterGroupString;
         namespace Global = GlobalParameterTypeString;
@@ -77,6 +79,7 @@ public:
     }
 
     Edition getEdition() const override { return edition; }
+    juce::String getVersion() const override { return version; }
     ProcessorBase& getProcessor() override { return *this; }
     ISharedStorage& getSharedStorage() override { return sharedStorage; }
     IPluginState& getPluginState() override { return pluginState; }
@@ -89,6 +92,7 @@ public:
 
 private:
     const Edition edition;
+    const juce::String version;
     AudioTap inputTap;
     AudioTap outputTap;
     juce::ValueTree sharedStorageTree{IDs::sharedStorage};
