@@ -51,7 +51,9 @@ public:
         return range;
     }
 
-    explicit TestPluginProcessor(Edition editionToReport = Edition::multiband) : edition(editionToReport)
+    explicit TestPluginProcessor(Edition editionToReport = Edition::multiband,
+                                 juce::String versionToReport = "1.14.5")
+        : edition(editionToReport), version(std::move(versionToReport))
     {
         namespace Group = MultibandEditionParameterGroupString;
         namespace Global = GlobalParameterTypeString;
@@ -133,6 +135,7 @@ public:
     }
 
     Edition getEdition() const override { return edition; }
+    juce::String getVersion() const override { return version; }
     ProcessorBase& getProcessor() override { return *this; }
     ISharedStorage& getSharedStorage() override { return sharedStorage; }
     IPluginState& getPluginState() override { return pluginState; }
@@ -145,6 +148,7 @@ public:
 
 private:
     const Edition edition;
+    const juce::String version;
     AudioTap inputTap;
     AudioTap outputTap;
     juce::ValueTree sharedStorageTree{IDs::sharedStorage};

@@ -149,6 +149,29 @@ TEST(ThreadDisplayLinkTest, TicksOnItsOwnThreadUntilReleased)
     EXPECT_EQ(ticks.load(), afterRelease);
 }
 
+TEST(ThreadDisplayLinkTest, ReleaseWaitsForARunningTickBeforeTheManagerIsFreed)
+{
+    std::atomic<bool> inTick{false};
+    std::atomic<int> ticks{0};
+    auto manager = std::make_unique<QuarnUI::CVDisplayLinkManager>(
+        [&]
+        {
+            inTick = true;
+            ++ticks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            inTick = false;
+        });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!inTick.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(inTick.load());
+    manager.reset();
+    EXPECT_FALSE(inTick.load());
+    const auto afterRelease = ticks.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_EQ(ticks.load(), afterRelease);
+}
+
 TEST(ThreadDisplayLinkTest, TheRealUpdaterReadsOnTheMessageThread)
 {
     auto tap = std::make_shared<FakeTap>();

@@ -3,7 +3,7 @@
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/GridValues.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/RelativePositionToDecibels.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/RelativePositionToFreqs.h"
-#include "QuarnUI/Sources/View/SpectrumAnalyzer/TickLabelText.h"
+#include "QuarnUI/Sources/Utils/FixedPointText.h"
 
 #include <gtest/gtest.h>
 

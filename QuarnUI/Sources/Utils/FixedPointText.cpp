@@ -1,4 +1,4 @@
-#include "QuarnUI/Sources/View/SpectrumAnalyzer/TickLabelText.h"
+#include "QuarnUI/Sources/Utils/FixedPointText.h"
 
 #include <array>
 #include <charconv>
