@@ -1,6 +1,7 @@
 #include "QuarnUI/Sources/Components/StaticLink.h"
 
 #include "Platform/Precondition.h"
+#include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 
 #include <cmath>
 
@@ -13,7 +14,7 @@ StaticLink::StaticLink(const juce::String& linkTitle, const juce::String& addres
     KELVANE_PRECONDITION(isWellFormedAddress(address), "a link's address must be a well-formed URL");
     url = juce::URL(address);
 
-    const juce::Font font(fontSize);
+    const auto font = QuarnLookAndFeel::font(fontSize);
     setSize((int)std::ceil(font.getStringWidthFloat(title)), (int)std::ceil(font.getHeight()));
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
@@ -64,7 +65,7 @@ void StaticLink::open() const
 void StaticLink::paint(juce::Graphics& g)
 {
     g.setColour(linkColour());
-    g.setFont(juce::Font(fontSize));
+    g.setFont(QuarnLookAndFeel::font(fontSize));
     g.drawText(title, getLocalBounds(), juce::Justification::centredLeft, false);
 }
 

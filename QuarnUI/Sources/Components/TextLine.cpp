@@ -1,5 +1,9 @@
 #include "QuarnUI/Sources/Components/TextLine.h"
 
+#include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
+#include "QuarnUI/Sources/Theme/QuarnTheme.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace QuarnUI
@@ -21,7 +25,7 @@ void TextLine::update(Props newProps)
 
 juce::Font TextLine::getFont() const
 {
-    return juce::Font(props.fontSize, props.bold ? juce::Font::bold : juce::Font::plain);
+    return QuarnLookAndFeel::font(props.fontSize, props.bold);
 }
 
 juce::Point<int> TextLine::getIdealSize() const
@@ -30,9 +34,32 @@ juce::Point<int> TextLine::getIdealSize() const
     return {(int)std::ceil(font.getStringWidthFloat(props.text)), (int)std::ceil(font.getHeight())};
 }
 
+int TextLine::getHeightForWidth(int width) const
+{
+    if (!props.wraps)
+        return getIdealSize().y;
+    return (int)std::ceil(layoutAt((float)width, juce::Colours::white).getHeight());
+}
+
+juce::TextLayout TextLine::layoutAt(float width, juce::Colour colour) const
+{
+    juce::AttributedString text;
+    text.append(props.text, getFont(), colour);
+    text.setWordWrap(juce::AttributedString::byWord);
+    juce::TextLayout layout;
+    layout.createLayout(text, std::max(1.0f, width));
+    return layout;
+}
+
 void TextLine::paint(juce::Graphics& g)
 {
-    g.setColour(props.colour.value_or(juce::Colours::white));
+    const auto colour = props.colour.value_or(juce::Colour(quarnTheme(*this).foreground));
+    if (props.wraps)
+    {
+        layoutAt((float)getWidth(), colour).draw(g, getLocalBounds().toFloat());
+        return;
+    }
+    g.setColour(colour);
     g.setFont(getFont());
     g.drawText(props.text, getLocalBounds(), juce::Justification::centredLeft, false);
 }

@@ -22,6 +22,8 @@ public:
         float fontSize = bodySize;
         bool bold = false;
         std::optional<juce::Colour> colour;
+        // Long text breaks into lines at the component's width instead of running past it.
+        bool wraps = false;
     };
 
     explicit TextLine(Props props);
@@ -32,10 +34,14 @@ public:
     juce::Font getFont() const;
     // The size the text needs.
     juce::Point<int> getIdealSize() const;
+    // The height the text needs at a width (one line unless it wraps).
+    int getHeightForWidth(int width) const;
 
     void paint(juce::Graphics& g) override;
 
 private:
+    juce::TextLayout layoutAt(float width, juce::Colour colour) const;
+
     Props props;
 };
 
