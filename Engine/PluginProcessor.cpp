@@ -13,9 +13,14 @@
 namespace kelvane
 {
 
+// The type of the host-state root, known to this unit alone.
+namespace IDs
+{
+static const juce::Identifier state{"STATE"};
+}
+
 namespace
 {
-const juce::Identifier stateType{"STATE"};
 
 // The output never leaves the plug-in beyond this range, whatever the chain did.
 constexpr float clipLimit = 2.0f;
@@ -238,7 +243,7 @@ void PluginProcessor<edition>::getStateInformation(juce::MemoryBlock& destData)
         plugin = pluginStateTree.createCopy();
     }
 
-    juce::ValueTree state{stateType};
+    juce::ValueTree state{IDs::state};
     state.appendChild(parameters, nullptr);
     state.appendChild(plugin, nullptr);
     state.setProperty(IDs::pluginVersion, version, nullptr);
@@ -272,7 +277,7 @@ void PluginProcessor<edition>::restoreState(const juce::MemoryBlock& bytes)
         return;
 
     const auto state = juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
-    if (!state.isValid() || !state.hasType(stateType))
+    if (!state.isValid() || !state.hasType(IDs::state))
         return;
 
     if (const auto plugin = state.getChildWithName(IDs::pluginState); plugin.isValid())

@@ -5,9 +5,9 @@
 #include "Engine/Edition.h"
 #include "Engine/GracefulUpdatableMainProcessor.h"
 #include "Engine/IPluginProcessor.h"
+#include "Engine/MessageThreadExclusion.h"
 #include "Engine/Models/GenericValueTreeFileSynchronizer.h"
 #include "Engine/Models/ValueTreePluginState.h"
-#include "Engine/MessageThreadExclusion.h"
 #include "Engine/Models/ValueTreeSharedStorage.h"
 #include "Engine/PluginStateReplacingService.h"
 #include "Engine/ProcessorBase.h"
@@ -60,6 +60,7 @@ public:
     ChannelInfoList getChannelInfoListOf(const BusesLayout& layout) const;
 
     Edition getEdition() const noexcept override { return edition; }
+    juce::String getVersion() const override { return version; }
     ProcessorBase& getProcessor() noexcept override { return *this; }
     ISharedStorage& getSharedStorage() noexcept override { return sharedStorage; }
     IPluginState& getPluginState() noexcept override { return pluginState; }

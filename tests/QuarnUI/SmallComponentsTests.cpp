@@ -1,6 +1,7 @@
 #include "QuarnUI/Sources/Components/CustomNavBar.h"
 #include "QuarnUI/Sources/Components/RoundedCard.h"
 #include "QuarnUI/Sources/Components/Warning.h"
+#include "QuarnUI/Sources/Icons/SymbolIcons.h"
 #include "QuarnUI/Sources/State/MenuState.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,33 @@ TEST(MenuState, AnnouncesEveryChangeBeforeItIsStored)
     EXPECT_EQ(seenAtAnnouncement, (std::vector<bool>{false, true}));
     EXPECT_FALSE(state.isMenuOpen.get());
     EXPECT_TRUE(QuarnUI::MenuState(true).isMenuOpen.get());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SymbolIcons, OutlinesStayInsideTheirAreaAndPointTheRightWay)
+{
+    const juce::Rectangle<float> area(10, 10, 24, 14);
+    const auto down = QuarnUI::SymbolIcons::chevronDown(area);
+    const auto up = QuarnUI::SymbolIcons::chevronUp(area);
+    for (const auto* path : {&down, &up})
+        EXPECT_TRUE(area.expanded(0.5f).contains(path->getBounds())) << path->getBounds().toString();
+    // (Within half a point: the bounds of curved outlines include their control points.)
+    // The tip of a downward chevron is at the bottom centre, its open side at the top.
+    EXPECT_TRUE(down.contains(area.getCentreX(), area.getBottom() - 2.0f));
+    EXPECT_FALSE(down.contains(area.getCentreX(), area.getY() + 2.0f));
+    EXPECT_TRUE(up.contains(area.getCentreX(), area.getY() + 2.0f));
+    EXPECT_FALSE(up.contains(area.getCentreX(), area.getBottom() - 2.0f));
+
+    const juce::Rectangle<float> square(0, 0, 40, 40);
+    const auto ellipsis = QuarnUI::SymbolIcons::ellipsisCircle(square);
+    EXPECT_TRUE(square.expanded(0.5f).contains(ellipsis.getBounds()));
+    EXPECT_TRUE(ellipsis.contains(20, 20)) << "the middle dot";
+    EXPECT_FALSE(ellipsis.contains(20, 12)) << "between the dots and the ring";
+    EXPECT_TRUE(ellipsis.contains(20, 1)) << "the ring";
 }
 
 } // namespace
