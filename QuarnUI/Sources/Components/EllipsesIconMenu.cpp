@@ -56,7 +56,10 @@ private:
 } // namespace
 
 EllipsesIconMenu::EllipsesIconMenu(double size, MenuContent builder)
-    : iconSize(size), menuContent(std::move(builder))
+    : iconSize(size), menuContent(std::move(builder)),
+      // A single click opens; it never closes.
+      press(
+          *this, [this] { setShowMenu(true); }, ButtonPressHandler::Clicks::singleOnly)
 {
     const auto frame = SymbolIcons::ellipsisCircleSize((float)iconSize);
     setSize((int)std::ceil(frame.getWidth()), (int)std::ceil(frame.getHeight()));
@@ -77,12 +80,6 @@ void EllipsesIconMenu::paint(juce::Graphics& g)
 {
     g.setColour(quarnTheme(*this).foreground);
     g.fillPath(SymbolIcons::ellipsisCircle(getLocalBounds().toFloat()));
-}
-
-void EllipsesIconMenu::resized()
-{
-    if (mouseBridge != nullptr)
-        mouseBridge->setBounds(getLocalBounds());
 }
 
 void EllipsesIconMenu::setShowMenu(bool show)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarnUI/Sources/Components/ButtonPressHandler.h"
 #include "QuarnUI/Sources/State/Binding.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,7 +30,6 @@ public:
     juce::CallOutBox* getPopover() const noexcept;
 
     void paint(juce::Graphics& g) override;
-    void resized() override;
 
 private:
     class Popover;
@@ -44,7 +44,7 @@ private:
     bool showMenu = false;
     std::unique_ptr<Popover> popover;
     int popoverGeneration = 0;
-    std::unique_ptr<juce::Component> mouseBridge;
+    ButtonPressHandler press;
     juce::WeakReference<EllipsesIconMenu>::Master masterReference;
     friend class juce::WeakReference<EllipsesIconMenu>;
 };

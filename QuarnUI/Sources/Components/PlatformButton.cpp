@@ -1,5 +1,6 @@
 #include "QuarnUI/Sources/Components/PlatformButton.h"
 
+#include "QuarnUI/Sources/Modifiers/Cursor.h"
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 #include "QuarnUI/Sources/Theme/QuarnTheme.h"
 
@@ -17,8 +18,16 @@ constexpr float borderedCornerRadius = 5.0f;
 } // namespace
 
 PlatformButton::PlatformButton(Props newProps)
+    : press(
+          *this,
+          [this]
+          {
+              if (auto action = props.action)
+                  action();
+          },
+          ButtonPressHandler::Clicks::every, [this] { repaint(); })
 {
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    QuarnUI::cursor(*this, juce::MouseCursor::PointingHandCursor);
     update(std::move(newProps));
 }
 
@@ -51,12 +60,12 @@ void PlatformButton::paint(juce::Graphics& g)
 
     if (props.look == Look::bordered)
     {
-        g.setColour(foreground.withAlpha(pressed ? 0.32f : 0.18f));
+        g.setColour(foreground.withAlpha(isPressed() ? 0.32f : 0.18f));
         g.fillRoundedRectangle(bounds, borderedCornerRadius);
         g.setColour(foreground.withAlpha(0.08f));
         g.drawRoundedRectangle(bounds.reduced(0.25f), borderedCornerRadius, 0.5f);
     }
-    else if (pressed)
+    else if (isPressed())
     {
         labelColour = labelColour.withMultipliedAlpha(0.6f);
     }
@@ -64,30 +73,6 @@ void PlatformButton::paint(juce::Graphics& g)
     g.setColour(labelColour);
     g.setFont(QuarnLookAndFeel::bodyFont());
     g.drawText(props.label, bounds, juce::Justification::centred, false);
-}
-
-void PlatformButton::resized()
-{
-    if (mouseBridge != nullptr)
-        mouseBridge->setBounds(getLocalBounds());
-}
-
-void PlatformButton::pressBegan()
-{
-    if (!isEnabled())
-        return;
-    pressed = true;
-    repaint();
-}
-
-void PlatformButton::pressEnded(bool releasedOverButton)
-{
-    if (!pressed)
-        return;
-    pressed = false;
-    repaint();
-    if (releasedOverButton && props.action)
-        props.action();
 }
 
 } // namespace QuarnUI

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuarnUI/Sources/Components/ButtonPressHandler.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -43,18 +45,13 @@ public:
     // The size of a button with this label in this look.
     static juce::Point<int> idealSize(const juce::String& label, Look look);
 
-    bool isPressed() const noexcept { return pressed; }
+    bool isPressed() const noexcept { return press.isPressed(); }
 
     void paint(juce::Graphics& g) override;
-    void resized() override;
 
 private:
-    void pressBegan();
-    void pressEnded(bool releasedOverButton);
-
     Props props;
-    bool pressed = false;
-    std::unique_ptr<juce::Component> mouseBridge;
+    ButtonPressHandler press;
 };
 
 } // namespace QuarnUI

@@ -1,6 +1,7 @@
 #include "QuarnUI/Sources/Components/StaticLink.h"
 
 #include "Platform/Precondition.h"
+#include "QuarnUI/Sources/Modifiers/Cursor.h"
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 
 #include <cmath>
@@ -9,14 +10,14 @@ namespace QuarnUI
 {
 
 StaticLink::StaticLink(const juce::String& linkTitle, const juce::String& address, Opener linkOpener)
-    : title(linkTitle), opener(std::move(linkOpener))
+    : title(linkTitle), opener(std::move(linkOpener)), press(*this, [this] { open(); })
 {
     KELVANE_PRECONDITION(isWellFormedAddress(address), "a link's address must be a well-formed URL");
     url = juce::URL(address);
 
     const auto font = QuarnLookAndFeel::font(fontSize);
     setSize((int)std::ceil(font.getStringWidthFloat(title)), (int)std::ceil(font.getHeight()));
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    QuarnUI::cursor(*this, juce::MouseCursor::PointingHandCursor);
 }
 
 StaticLink::~StaticLink() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuarnUI/Sources/Components/ButtonPressHandler.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -49,6 +51,7 @@ private:
     juce::String title;
     juce::URL url;
     Opener opener;
+    ButtonPressHandler press;
 };
 
 } // namespace QuarnUI

@@ -1,6 +1,7 @@
 #include "QuarnUI/Sources/View/CollapsibleContainer.h"
 
 #include "QuarnUI/Sources/Icons/SymbolIcons.h"
+#include "QuarnUI/Sources/Modifiers/Cursor.h"
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 
 #include <algorithm>
@@ -21,11 +22,13 @@ juce::Colour primaryColour(const juce::Component& c)
 
 // ---- Toggle
 
-CollapsibleContainer::Toggle::Toggle(std::function<void()> toggleAction) : action(std::move(toggleAction))
+CollapsibleContainer::Toggle::Toggle(std::function<void()> toggleAction)
+    : press(*this, std::move(toggleAction))
 {
+    // The whole inset rectangle is the button.
     const auto size = toggleSize();
     setSize((int)std::ceil(size.x), (int)std::ceil(size.y));
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    QuarnUI::cursor(*this, juce::MouseCursor::PointingHandCursor);
 }
 
 CollapsibleContainer::Toggle::~Toggle() = default;
@@ -50,12 +53,6 @@ void CollapsibleContainer::Toggle::paint(juce::Graphics& g)
     const auto symbol = getSymbolBounds();
     g.setColour(primaryColour(*this).withAlpha(0.6f));
     g.fillPath(pointingDown ? SymbolIcons::chevronDown(symbol) : SymbolIcons::chevronUp(symbol));
-}
-
-void CollapsibleContainer::Toggle::resized()
-{
-    if (mouseBridge != nullptr)
-        mouseBridge->setBounds(getLocalBounds());
 }
 
 // ---- HeaderBar

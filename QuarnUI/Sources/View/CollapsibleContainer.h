@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarnUI/Sources/Components/ButtonPressHandler.h"
 #include "QuarnUI/Sources/View/CollapsibleView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,12 +38,10 @@ public:
         juce::Rectangle<float> getSymbolBounds() const;
 
         void paint(juce::Graphics& g) override;
-        void resized() override;
 
     private:
-        std::function<void()> action;
         bool pointingDown = true;
-        std::unique_ptr<juce::Component> mouseBridge;
+        ButtonPressHandler press;
     };
 
     // The strip: caller's header, free space, toggle.

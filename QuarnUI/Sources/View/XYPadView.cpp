@@ -1,5 +1,7 @@
 #include "QuarnUI/Sources/View/XYPadView.h"
 
+#include "QuarnUI/Sources/Theme/QuarnTheme.h"
+
 #include <algorithm>
 
 namespace QuarnUI
@@ -14,6 +16,14 @@ constexpr double padCornerRadius = 10.0;
 XYPadView::XYPadView(Props newProps)
 {
     update(std::move(newProps));
+    MouseEventBridgingView callbacks;
+    callbacks.onMouseDown = [this](const MouseEvent& e) { pressBegan(positionOf(e)); };
+    // The bridge reports a drag at the press position too: the drag starts at once.
+    callbacks.onMouseDragged = [this](const MouseEvent& e) { pressMoved(positionOf(e)); };
+    callbacks.onMouseUp = [this](const MouseEvent& e) { pressEnded(positionOf(e)); };
+    // A Ctrl-click has no mouse-up: it still ends the drag it began.
+    callbacks.onCommandClick = [this](const MouseEvent& e) { pressEnded(positionOf(e)); };
+    bridge = addMouseEventBridge(*this, std::move(callbacks));
 }
 
 XYPadView::~XYPadView() = default;
@@ -69,7 +79,7 @@ bool XYPadView::knobContains(juce::Point<double> position) const
 void XYPadView::paint(juce::Graphics& g)
 {
     const auto pad = getPadBounds().toFloat();
-    g.setColour(props.foregroundStyle.value_or(juce::Colours::white));
+    g.setColour(props.foregroundStyle.value_or(juce::Colour(quarnTheme(*this).foreground)));
     g.fillRoundedRectangle(pad, (float)padCornerRadius);
     g.setColour(juce::Colours::white);
     g.fillEllipse(getKnobBounds().toFloat());
@@ -83,9 +93,13 @@ void XYPadView::pressBegan(juce::Point<double> position)
 
     const auto origin = getPadBounds().getPosition();
     pressStart = position - origin;
-    if (props.onPressStart)
-        props.onPressStart();
-    pressMoved(position);
+    if (auto onPressStart = props.onPressStart)
+        onPressStart();
+}
+
+juce::Point<double> XYPadView::positionOf(const MouseEvent& event) const
+{
+    return {event.locationInView.x, event.frameOfView.getHeight() - event.locationInView.y};
 }
 
 void XYPadView::pressMoved(juce::Point<double> position)
@@ -93,8 +107,8 @@ void XYPadView::pressMoved(juce::Point<double> position)
     if (!pressStart.has_value())
         return;
     const auto pad = getPadBounds();
-    if (props.onDrag)
-        props.onDrag({*pressStart, position - pad.getPosition()}, {{pad.getWidth(), pad.getHeight()}});
+    if (auto onDrag = props.onDrag)
+        onDrag({*pressStart, position - pad.getPosition()}, {{pad.getWidth(), pad.getHeight()}});
 }
 
 void XYPadView::pressEnded(juce::Point<double> position)
@@ -103,8 +117,8 @@ void XYPadView::pressEnded(juce::Point<double> position)
         return;
     const DragValue value{*pressStart, position - getPadBounds().getPosition()};
     pressStart.reset();
-    if (props.onDragEnd)
-        props.onDragEnd(value);
+    if (auto onDragEnd = props.onDragEnd)
+        onDragEnd(value);
 }
 
 } // namespace QuarnUI

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuarnBasics/Sources/Utils/Clamped.h"
+#include "QuarnUI/Sources/MouseEvents/MouseEventBridge.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -73,11 +74,14 @@ private:
     void pressBegan(juce::Point<double> position);
     void pressMoved(juce::Point<double> position);
     void pressEnded(juce::Point<double> position);
+    // A bridge event's location with y measured downwards.
+    juce::Point<double> positionOf(const MouseEvent& event) const;
 
     QuarnBasics::Clamped<double> offsetX{0.0, {-1.0, 1.0}};
     QuarnBasics::Clamped<double> offsetY{0.0, {-1.0, 1.0}};
     Props props;
     std::optional<juce::Point<double>> pressStart;
+    std::unique_ptr<MouseEventBridge> bridge;
 };
 
 } // namespace QuarnUI
