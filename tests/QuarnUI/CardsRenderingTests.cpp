@@ -17,12 +17,20 @@ namespace
 using namespace kelvane::test;
 
 // Paints a component inside a test window (so our look-and-feel is in effect)
-// and keeps the picture as an artefact.
-juce::Image render(juce::Component& component, const juce::String& name)
+// and keeps the picture, over the window's background colour, as an artefact.
+juce::Image render(juce::Component& component, const juce::String& name,
+                   QuarnUI::ColorScheme scheme = QuarnUI::ColorScheme::light)
 {
     TestWindow window(component, {100, 100, component.getWidth(), component.getHeight()});
+    window.lookAndFeel().setColorScheme(scheme);
     auto image = paintToImage(component);
-    saveArtefact(image, name);
+    juce::Image shown(juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
+    {
+        juce::Graphics g(shown);
+        g.fillAll(QuarnUI::Color::background());
+        g.drawImageAt(image, 0, 0);
+    }
+    saveArtefact(shown, name);
     return image;
 }
 
@@ -89,7 +97,7 @@ TEST(CardsRendering, ContainersAndPad)
     QuarnUI::CollapsibleContainer container([] { return text("Header"); },
                                             [] { return text("Content", 20.0f); });
     container.setSize(300, container.getHeight());
-    render(container, "collapsible-container");
+    render(container, "collapsible-container", QuarnUI::ColorScheme::dark);
 
     QuarnUI::SplitView::Props props;
     props.dividerThickness = 20;

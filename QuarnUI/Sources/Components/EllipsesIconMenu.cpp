@@ -23,12 +23,24 @@ public:
 
     void inputAttemptWhenModal() override
     {
-        if (anchor != nullptr && anchor->isMouseOver(true))
-            return;
-        dismiss();
+        if (!isOverAnchor())
+            dismiss();
     }
 
 private:
+    // Whether the pointer is over the icon (or its overlay): asked of the pointer's
+    // own record, which needs no query of the screen.
+    bool isOverAnchor() const
+    {
+        if (anchor == nullptr)
+            return false;
+        for (auto& source : juce::Desktop::getInstance().getMouseSources())
+            if (auto* under = source.getComponentUnderMouse())
+                if (under == anchor.getComponent() || anchor->isParentOf(under))
+                    return true;
+        return false;
+    }
+
     std::unique_ptr<juce::Component> content;
     juce::Component::SafePointer<juce::Component> anchor;
 };

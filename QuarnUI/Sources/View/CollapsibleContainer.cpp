@@ -149,8 +149,9 @@ void CollapsibleContainer::toggleOpen()
 
 void CollapsibleContainer::resized()
 {
-    headerBar->setSize(getWidth(), headerBar->getIdealHeight());
     view->setBounds(0, 0, getWidth(), view->getHeight());
+    // The bar spans the container (its free space stretches).
+    headerBar->setSize(getWidth(), headerBar->getIdealHeight());
 }
 
 void CollapsibleContainer::childBoundsChanged(juce::Component* child)

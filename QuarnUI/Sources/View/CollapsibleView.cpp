@@ -33,10 +33,7 @@ CollapsibleView::Layout CollapsibleView::layout(float width, juce::Point<float> 
                                                 juce::Point<float> contentSize, bool open)
 {
     auto centred = [width](float y, juce::Point<float> size)
-    {
-        const float w = std::min(size.x, width);
-        return juce::Rectangle<float>((width - w) * 0.5f, y, w, size.y);
-    };
+    { return juce::Rectangle<float>((width - size.x) * 0.5f, y, size.x, size.y); };
     Layout result;
     result.header = centred(0.0f, headerSize);
     result.height = headerSize.y;

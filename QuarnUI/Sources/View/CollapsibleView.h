@@ -13,7 +13,7 @@ namespace QuarnUI
 // A header with a block of content below it that shows only while the owner's
 // flag reads true. Nothing is reserved for hidden content: the view is then as
 // high as its header. Both children keep their own sizes, centred across the
-// view's width (no wider than it).
+// view's width.
 class CollapsibleView : public juce::Component
 {
 public:
