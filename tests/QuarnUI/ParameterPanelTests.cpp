@@ -156,3 +156,19 @@ TEST(ParameterPanel, FloatPanelTakesTheColoursWidthAndDescription)
 
 } // namespace
 } // namespace QuarnUI
+
+namespace QuarnUI
+{
+namespace
+{
+
+TEST(ParameterPanelDeathTest, BoolPanelWithAnEmptyColourListStops)
+{
+    EXPECT_DEATH(
+        BoolParameterPanelView(BoolParameterPanelView::Props{"Bypass", std::nullopt, std::nullopt, true, {}},
+                               std::vector<Color>{}),
+        "");
+}
+
+} // namespace
+} // namespace QuarnUI

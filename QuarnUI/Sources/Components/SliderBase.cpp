@@ -70,7 +70,8 @@ SliderBase::SliderBase(Props initialProps,
     track.setVisible(props.backgroundClickable);
 
     attachMouseBridges();
-    handlePosition.jumpTo(props.value ? props.value() : 0.0);
+    const double value = props.value ? props.value() : 0.0;
+    handlePosition.jumpTo(std::isfinite(value) ? value : 0.0);
 }
 
 SliderBase::~SliderBase() = default;
@@ -91,7 +92,10 @@ void SliderBase::setProps(Props newProps)
 
 void SliderBase::refresh()
 {
-    handlePosition.setTarget(props.value ? props.value() : 0.0);
+    // A value that is no number leaves the handle where it is.
+    const double value = props.value ? props.value() : 0.0;
+    if (std::isfinite(value))
+        handlePosition.setTarget(value);
 }
 
 double SliderBase::handleOverhang() const

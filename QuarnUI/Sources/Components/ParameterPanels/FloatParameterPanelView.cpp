@@ -18,7 +18,8 @@ public:
     {
         gradient = style;
         lineHeight = height;
-        fill.setTarget(indicatorValue);
+        // The trimmed line covers 0 to 1 of the bar: glide within that.
+        fill.setTarget(std::isfinite(indicatorValue) ? juce::jlimit(0.0, 1.0, indicatorValue) : 0.0);
         repaint();
     }
 
