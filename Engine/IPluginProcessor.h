@@ -2,6 +2,8 @@
 
 #include "Engine/Edition.h"
 
+#include <juce_core/juce_core.h>
+
 namespace kelvane
 {
 
@@ -12,7 +14,7 @@ class ISharedStorage;
 class ProcessorBase;
 
 // What the bridge reaches of a plug-in processor, whatever its edition: the
-// processor itself (parameters, tree, rate and block size), its state models,
+// processor itself (parameters, tree, rate and block size), its version, its state models,
 // its current chain and its two taps. Every reference stays valid for the
 // processor's lifetime.
 class IPluginProcessor
@@ -21,6 +23,9 @@ public:
     virtual ~IPluginProcessor() = default;
 
     virtual Edition getEdition() const = 0;
+
+    // The plug-in's version text, as the host state and the settings file carry it.
+    virtual juce::String getVersion() const = 0;
     virtual ProcessorBase& getProcessor() = 0;
     virtual ISharedStorage& getSharedStorage() = 0;
     virtual IPluginState& getPluginState() = 0;

@@ -13,9 +13,14 @@
 namespace kelvane
 {
 
+// The type of the host-state root, known to this unit alone.
+namespace IDs
+{
+static const juce::Identifier state{"STATE"};
+}
+
 namespace
 {
-const juce::Identifier stateType{"STATE"};
 
 // The output never leaves the plug-in beyond this range, whatever the chain did.
 constexpr float clipLimit = 2.0f;
@@ -227,18 +232,25 @@ void PluginProcessor<edition>::changeProgramName(int, const juce::String&)
 {
 }
 
-template <Edition edition>
-void PluginProcessor<edition>::getStateInformation(juce::MemoryBlock& destData)
+template <Edition edition> void PluginProcessor<edition>::getStateInformation(juce::MemoryBlock& destData)
 {
     auto parameters = parameterState.copyState();
     juce::ValueTree plugin;
     {
         // The message thread edits the plug-in state (restores, LFE flags).
         const MessageThreadExclusion::Scope exclusion;
-        plugin = pluginStateTree.createCopy();
+        juce::ValueTree pending;
+        {
+            const std::scoped_lock lock(pendingLock);
+            pending = pendingPluginState;
+        }
+
+        // A restore that the message thread has not applied yet is answered already.
+        plugin = pending.isValid() ? PluginStateReplacingService::mergedCopy(pluginStateTree, pending)
+                                   : pluginStateTree.createCopy();
     }
 
-    juce::ValueTree state{stateType};
+    juce::ValueTree state{IDs::state};
     state.appendChild(parameters, nullptr);
     state.appendChild(plugin, nullptr);
     state.setProperty(IDs::pluginVersion, version, nullptr);
@@ -252,34 +264,94 @@ void PluginProcessor<edition>::getStateInformation(juce::MemoryBlock& destData)
 template <Edition edition>
 void PluginProcessor<edition>::setStateInformation(const void* data, int sizeInBytes)
 {
-    juce::MemoryBlock bytes;
-    if (data != nullptr && sizeInBytes > 0)
-        bytes.append(data, static_cast<size_t>(sizeInBytes));
+    // Damaged bytes are refused whole, before the framework's reader sees them.
+    const auto size = data != nullptr && sizeInBytes > 0 ? static_cast<std::size_t>(sizeInBytes) : 0;
+    if (!ValueTreeStreamCheck::isCompleteValueTree(data, size))
+        return;
 
-    juce::WeakReference<PluginProcessor> weakThis(this);
-    juce::MessageManager::callAsync([weakThis, bytes = std::move(bytes)]
-    {
-        if (auto* processor = weakThis.get())
-            processor->restoreState(bytes);
-    });
+    const auto state = juce::ValueTree::readFromData(data, size);
+    if (!state.isValid() || !state.hasType(IDs::state))
+        return;
+
+    // Hosts rely on a restore having taken effect when the call returns.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
+        juce::MessageManager::existsAndIsCurrentThread())
+        restoreOnMessageThread(state);
+    else
+        restoreFromOtherThread(state);
 }
 
-template <Edition edition>
-void PluginProcessor<edition>::restoreState(const juce::MemoryBlock& bytes)
+template <Edition edition> void PluginProcessor<edition>::restoreOnMessageThread(const juce::ValueTree& state)
 {
-    // Damaged bytes are ignored before the framework's reader sees them.
-    if (!ValueTreeStreamCheck::isCompleteValueTree(bytes.getData(), bytes.getSize()))
-        return;
-
-    const auto state = juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
-    if (!state.isValid() || !state.hasType(stateType))
-        return;
+    const juce::ScopedLock restoring(restoreLock);
 
     if (const auto plugin = state.getChildWithName(IDs::pluginState); plugin.isValid())
+    {
+        {
+            // Supersedes whatever an earlier restore left for the message thread.
+            const std::scoped_lock lock(pendingLock);
+            pendingPluginState = {};
+            ++pendingGeneration;
+        }
         pluginStateReplacingService->replacePluginState(plugin);
+    }
 
     if (const auto parameters = state.getChildWithName(IDs::parameters); parameters.isValid())
         parameterState.replaceState(parameters);
+}
+
+template <Edition edition> void PluginProcessor<edition>::restoreFromOtherThread(const juce::ValueTree& state)
+{
+    const juce::ScopedLock restoring(restoreLock);
+
+    // The plug-in state is the message thread's: merged here for the channel
+    // count of the current layout (what the live list holds), it waits there.
+    const auto plugin = state.getChildWithName(IDs::pluginState);
+    if (plugin.isValid())
+    {
+        const auto numChannels = static_cast<int>(getChannelInfoListOf(getBusesLayout()).size());
+        auto merged = PluginStateReplacingService::withChannelCount(plugin, numChannels);
+        const std::scoped_lock lock(pendingLock);
+        pendingPluginState = std::move(merged);
+        ++pendingGeneration;
+    }
+
+    // Parameters may be set from any thread.
+    if (const auto parameters = state.getChildWithName(IDs::parameters); parameters.isValid())
+        parameterState.replaceState(parameters);
+
+    if (plugin.isValid())
+    {
+        juce::WeakReference<PluginProcessor> weakThis(this);
+        juce::MessageManager::callAsync(
+            [weakThis]
+            {
+                if (auto* processor = weakThis.get())
+                    processor->applyPendingPluginState();
+            });
+    }
+}
+
+template <Edition edition> void PluginProcessor<edition>::applyPendingPluginState()
+{
+    juce::ValueTree pending;
+    std::uint64_t generation = 0;
+    {
+        const std::scoped_lock lock(pendingLock);
+        pending = pendingPluginState;
+        generation = pendingGeneration;
+    }
+
+    // An earlier call applied the last restore already, or a restore on the
+    // message thread superseded it.
+    if (!pending.isValid())
+        return;
+
+    pluginStateReplacingService->replacePluginState(pending);
+
+    const std::scoped_lock lock(pendingLock);
+    if (pendingGeneration == generation)
+        pendingPluginState = {};
 }
 
 template <Edition edition>

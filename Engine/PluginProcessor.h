@@ -5,9 +5,9 @@
 #include "Engine/Edition.h"
 #include "Engine/GracefulUpdatableMainProcessor.h"
 #include "Engine/IPluginProcessor.h"
+#include "Engine/MessageThreadExclusion.h"
 #include "Engine/Models/GenericValueTreeFileSynchronizer.h"
 #include "Engine/Models/ValueTreePluginState.h"
-#include "Engine/MessageThreadExclusion.h"
 #include "Engine/Models/ValueTreeSharedStorage.h"
 #include "Engine/PluginStateReplacingService.h"
 #include "Engine/ProcessorBase.h"
@@ -15,7 +15,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace kelvane
 {
@@ -50,6 +52,12 @@ public:
     const juce::String getProgramName(int index) override;
     void changeProgramName(int index, const juce::String& newName) override;
     void getStateInformation(juce::MemoryBlock& destData) override;
+
+    // The restore has taken effect when this returns. On the message thread
+    // (or with none) it is complete. On another thread the parameters are
+    // set at once and the plug-in state follows on the message thread; until
+    // then the saved state already holds it, and the last of several such
+    // restores wins. Damaged bytes change nothing.
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
 
@@ -60,6 +68,7 @@ public:
     ChannelInfoList getChannelInfoListOf(const BusesLayout& layout) const;
 
     Edition getEdition() const noexcept override { return edition; }
+    juce::String getVersion() const override { return version; }
     ProcessorBase& getProcessor() noexcept override { return *this; }
     ISharedStorage& getSharedStorage() noexcept override { return sharedStorage; }
     IPluginState& getPluginState() noexcept override { return pluginState; }
@@ -75,7 +84,9 @@ public:
 private:
     static BusesProperties stereoBuses();
     static juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout();
-    void restoreState(const juce::MemoryBlock& bytes);
+    void restoreOnMessageThread(const juce::ValueTree& state);
+    void restoreFromOtherThread(const juce::ValueTree& state);
+    void applyPendingPluginState();
 
     juce::AudioProcessorValueTreeState parameterState;
     AudioTap inputTap;
@@ -88,6 +99,17 @@ private:
     std::unique_ptr<GracefulUpdatableMainProcessor> gracefulMainProcessor;
     std::unique_ptr<ProcessorBusService> busService;
     std::unique_ptr<PluginStateReplacingService> pluginStateReplacingService;
+
+    // Restores run one at a time (the message thread's own and those from
+    // other threads). Never taken while waiting for the message thread.
+    juce::CriticalSection restoreLock;
+
+    // A plug-in state restored on another thread that the message thread has
+    // not applied yet, and a count of such restores, so the message thread
+    // clears only the one it applied.
+    std::mutex pendingLock;
+    juce::ValueTree pendingPluginState;
+    std::uint64_t pendingGeneration = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PluginProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)

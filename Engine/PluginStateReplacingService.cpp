@@ -13,8 +13,13 @@ PluginStateReplacingService::PluginStateReplacingService(ValueTreePluginState& p
 
 void PluginStateReplacingService::replacePluginState(const juce::ValueTree& storedPluginState)
 {
+    pluginState.replaceState(withChannelCount(storedPluginState, pluginState.channelList()->size()));
+}
+
+juce::ValueTree PluginStateReplacingService::withChannelCount(const juce::ValueTree& storedPluginState,
+                                                              int numChannels)
+{
     auto copy = storedPluginState.createCopy();
-    const int liveChannels = pluginState.channelList()->size();
 
     // A detached list nobody listens to, to pad or cut the stored entries.
     juce::ValueTree scratchParent{IDs::channelList};
@@ -28,15 +33,25 @@ void PluginStateReplacingService::replacePluginState(const juce::ValueTree& stor
     }
 
     scratch.replaceState(storedList);
-    while (scratch.size() < liveChannels)
+    while (scratch.size() < numChannels)
         scratch.add(false);
-    while (scratch.size() != liveChannels && scratch.state.getNumChildren() > 0)
+    while (scratch.size() != numChannels && scratch.state.getNumChildren() > 0)
         scratch.state.removeChild(scratch.state.getNumChildren() - 1, nullptr);
 
     copy.removeChild(storedList, nullptr);
     copy.appendChild(scratch.state.createCopy(), nullptr);
+    return copy;
+}
 
-    pluginState.replaceState(copy);
+juce::ValueTree PluginStateReplacingService::mergedCopy(const juce::ValueTree& pluginStateTree,
+                                                        const juce::ValueTree& storedPluginState)
+{
+    auto copy = pluginStateTree.createCopy();
+    {
+        ValueTreePluginState scratch{copy};
+        PluginStateReplacingService(scratch).replacePluginState(storedPluginState);
+    }
+    return copy;
 }
 
 } // namespace kelvane

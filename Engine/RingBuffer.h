@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace kelvane
@@ -16,18 +17,18 @@ namespace kelvane
 // equal positions always mean "empty". A position equal to the storage length
 // counts as the start of the storage.
 //
-// The reader marks the read position as busy while it copies samples out.
-// The writer only drops old samples (advancing the read position) while no
-// copy is in progress, with a compare-and-swap, so neither side's advance is
-// ever lost and no sample is overwritten while it is being read. When the
-// ring is full during a copy, the writer keeps what fits and leaves the rest
-// of its block out instead of waiting.
+// The writer has the right of way: when the ring is full it drops the oldest
+// samples and its whole block lands, even while the reader is copying. The
+// read position carries a count of the writer's drops beside it; a reader
+// whose copy overlapped a drop may have seen samples being overwritten, so it
+// throws the copy away and copies again from the new oldest sample. Samples
+// are moved with relaxed atomic accesses, so the overlap is no data race.
 //
 // resize() must not overlap any other call.
 template <typename SampleType> class RingBuffer
 {
 public:
-    // Positions share their word with the busy mark, which limits the storage.
+    // Hours of audio at any rate; positions and their sums stay far from overflow.
     static constexpr int maxCapacity = (1 << 29) - 1;
 
     RingBuffer() = default;
@@ -50,11 +51,11 @@ public:
         length = capacity + 1;
         numChannels = numChannelsToUse;
 
-        const int read = readPosition.load(std::memory_order_relaxed) & positionMask;
+        const int read = indexOf(readState.load(std::memory_order_relaxed));
         const int write = writePosition.load(std::memory_order_relaxed);
         if (read > length || write > length)
         {
-            readPosition.store(0, std::memory_order_relaxed);
+            readState.store(0, std::memory_order_relaxed);
             writePosition.store(0, std::memory_order_relaxed);
         }
     }
@@ -62,10 +63,7 @@ public:
     int getNumChannels() const noexcept { return numChannels; }
     int getSize() const noexcept { return size; }
     int getLength() const noexcept { return length; }
-    int getReadPosition() const noexcept
-    {
-        return readPosition.load(std::memory_order_acquire) & positionMask;
-    }
+    int getReadPosition() const noexcept { return indexOf(readState.load(std::memory_order_acquire)); }
     int getWritePosition() const noexcept { return writePosition.load(std::memory_order_acquire); }
 
     int getReadableSize() const noexcept
@@ -81,23 +79,43 @@ public:
     // Copies the oldest samples into the whole destination without consuming
     // them. Fails, copying nothing, when fewer samples are readable than the
     // destination holds. Destination channels beyond the ring's are zeroed.
+    // Also fails, with the destination cleared, in the unlikely case that the
+    // writer overtook every one of several copies.
     bool read(juce::AudioBuffer<SampleType>& destination, int /*ignored*/ = 0) const
     {
-        const int start = claimForReading();
-        const bool copied = copyOutFrom(start, destination);
-        readPosition.store(start, std::memory_order_release);
-        return copied;
+        for (int attempt = 0; attempt < maxCopyAttempts; ++attempt)
+        {
+            const auto before = readState.load(std::memory_order_acquire);
+            if (!copyOutFrom(indexOf(before), destination))
+                return false;
+
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (readState.load(std::memory_order_relaxed) == before)
+                return true;
+        }
+        destination.clear();
+        return false;
     }
 
     // read() followed by consuming what was copied, as one step: samples that
     // the writer drops meanwhile cannot make the consumption skip unread ones.
     bool readAndDiscard(juce::AudioBuffer<SampleType>& destination)
     {
-        const int start = claimForReading();
-        const bool copied = copyOutFrom(start, destination);
-        readPosition.store(copied ? advance(start, destination.getNumSamples()) : start,
-                           std::memory_order_release);
-        return copied;
+        for (int attempt = 0; attempt < maxCopyAttempts; ++attempt)
+        {
+            auto before = readState.load(std::memory_order_acquire);
+            if (!copyOutFrom(indexOf(before), destination))
+                return false;
+
+            // Consumed only when no drop came in between; else the copy may be torn.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            const auto consumed = withIndex(before, advance(indexOf(before), destination.getNumSamples()));
+            if (readState.compare_exchange_strong(before, consumed, std::memory_order_acq_rel,
+                                                  std::memory_order_acquire))
+                return true;
+        }
+        destination.clear();
+        return false;
     }
 
     // Consumes up to numSamples of the oldest samples; never more than are
@@ -107,16 +125,16 @@ public:
         if (numSamples <= 0)
             return;
 
-        int current = readPosition.load(std::memory_order_acquire);
+        auto current = readState.load(std::memory_order_acquire);
         for (;;)
         {
-            KELVANE_PRECONDITION((current & busyMark) == 0, "a ring has one reader at a time");
-            const int available = readableBetween(current, writePosition.load(std::memory_order_acquire));
+            const int read = indexOf(current);
+            const int available = readableBetween(read, writePosition.load(std::memory_order_acquire));
             const int count = std::min(numSamples, available);
             if (count == 0)
                 return;
-            if (readPosition.compare_exchange_weak(current, advance(current, count),
-                                                   std::memory_order_acq_rel, std::memory_order_acquire))
+            if (readState.compare_exchange_weak(current, withIndex(current, advance(read, count)),
+                                                std::memory_order_acq_rel, std::memory_order_acquire))
                 return;
         }
     }
@@ -136,7 +154,7 @@ public:
     {
         checkRange(source, startSample, numSamples);
         const int write = writePosition.load(std::memory_order_relaxed);
-        const int free = size - readableBetween(readPosition.load(std::memory_order_acquire), write);
+        const int free = size - readableBetween(getReadPosition(), write);
         if (numSamples > free)
             return false;
         if (numSamples == 0)
@@ -147,10 +165,9 @@ public:
         return true;
     }
 
-    // Appends a block, dropping the oldest samples to make room. Only the newest
-    // `capacity` samples of a longer block can be held, so only they are
-    // written. Returns how many samples went in: fewer than offered only when
-    // the ring was full while the reader was copying.
+    // Appends a block, dropping the oldest samples to make room, whatever the
+    // reader is doing. Only the newest `capacity` samples of a longer block can
+    // be held, so only they are written. Returns how many samples went in.
     int writeDroppingOldest(const juce::AudioBuffer<SampleType>& source)
     {
         return writeDroppingOldest(source, 0, source.getNumSamples());
@@ -169,32 +186,47 @@ public:
 
         const int write = writePosition.load(std::memory_order_relaxed);
 
-        // A few attempts at most: the reader can only move the position forward,
-        // which leaves more room, or mark it busy, which forbids dropping.
-        int current = readPosition.load(std::memory_order_acquire);
-        for (int attempt = 0; attempt < 4 && (current & busyMark) == 0; ++attempt)
+        // The reader can only move the read position forward, which leaves
+        // more room: every failed exchange brings this loop closer to its end.
+        auto current = readState.load(std::memory_order_acquire);
+        for (;;)
         {
-            const int free = size - readableBetween(current, write);
+            const int free = size - readableBetween(indexOf(current), write);
             if (free >= numSamples)
                 break;
-            if (readPosition.compare_exchange_weak(current, advance(current, numSamples - free),
-                                                   std::memory_order_acq_rel, std::memory_order_acquire))
+            if (readState.compare_exchange_weak(
+                    current, droppedTo(current, advance(indexOf(current), numSamples - free)),
+                    std::memory_order_acq_rel, std::memory_order_acquire))
                 break;
         }
 
-        const int free = size - readableBetween(readPosition.load(std::memory_order_acquire), write);
-        const int count = std::min(numSamples, free);
-        if (count <= 0)
-            return 0;
-
-        copyIn(source, startSample, count, write);
-        writePosition.store(advance(write, count), std::memory_order_release);
-        return count;
+        // Orders the drop before the samples that overwrite the dropped ones: a
+        // reader that sees any of them also sees the drop.
+        std::atomic_thread_fence(std::memory_order_release);
+        copyIn(source, startSample, numSamples, write);
+        writePosition.store(advance(write, numSamples), std::memory_order_release);
+        return numSamples;
     }
 
 private:
-    static constexpr int busyMark = 1 << 30;
-    static constexpr int positionMask = busyMark - 1;
+    // The read state: the read position in the low half, the number of the
+    // writer's drops in the high half.
+    static constexpr std::uint64_t indexMask = 0xffffffffu;
+    static constexpr int maxCopyAttempts = 16;
+
+    static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+
+    static int indexOf(std::uint64_t state) noexcept { return static_cast<int>(state & indexMask); }
+
+    static std::uint64_t withIndex(std::uint64_t state, int index) noexcept
+    {
+        return (state & ~indexMask) | static_cast<std::uint32_t>(index);
+    }
+
+    static std::uint64_t droppedTo(std::uint64_t state, int index) noexcept
+    {
+        return withIndex(state + (indexMask + 1), index);
+    }
 
     int wrapped(int position) const noexcept { return position == length ? 0 : position; }
 
@@ -205,7 +237,7 @@ private:
 
     int readableBetween(int read, int write) const noexcept
     {
-        read = wrapped(read & positionMask);
+        read = wrapped(read);
         write = wrapped(write);
         return read > write ? write - read + length : write - read;
     }
@@ -217,18 +249,20 @@ private:
                              "samples outside the source block");
     }
 
-    // Marks the read position busy, so the writer leaves the readable samples
-    // alone until the copy is done, and returns the position.
-    int claimForReading() const
+    // The writer may overwrite samples while a reader copies them (the reader
+    // then notices the drop and copies again): both sides move samples with
+    // relaxed atomic accesses.
+    static void storeSamples(SampleType* to, const SampleType* from, int count) noexcept
     {
-        int current = readPosition.load(std::memory_order_relaxed);
-        for (;;)
-        {
-            KELVANE_PRECONDITION((current & busyMark) == 0, "a ring has one reader at a time");
-            if (readPosition.compare_exchange_weak(current, current | busyMark, std::memory_order_acquire,
-                                                   std::memory_order_relaxed))
-                return current;
-        }
+        for (int i = 0; i < count; ++i)
+            std::atomic_ref<SampleType>(to[i]).store(from[i], std::memory_order_relaxed);
+    }
+
+    static void loadSamples(SampleType* to, const SampleType* from, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            to[i] =
+                std::atomic_ref<SampleType>(const_cast<SampleType&>(from[i])).load(std::memory_order_relaxed);
     }
 
     bool copyOutFrom(int start, juce::AudioBuffer<SampleType>& destination) const
@@ -244,8 +278,8 @@ private:
         {
             const auto* storage = channels[static_cast<std::size_t>(ch)].data();
             auto* out = destination.getWritePointer(ch);
-            std::copy_n(storage + from, first, out);
-            std::copy_n(storage, n - first, out + first);
+            loadSamples(out, storage + from, first);
+            loadSamples(out + first, storage, n - first);
         }
         for (int ch = copiedChannels; ch < destination.getNumChannels(); ++ch)
             std::fill_n(destination.getWritePointer(ch), n, SampleType());
@@ -261,8 +295,8 @@ private:
         {
             const auto* in = source.getReadPointer(ch, startSample);
             auto* storage = channels[static_cast<std::size_t>(ch)].data();
-            std::copy_n(in, first, storage + to);
-            std::copy_n(in + first, count - first, storage);
+            storeSamples(storage + to, in, first);
+            storeSamples(storage, in + first, count - first);
         }
     }
 
@@ -270,7 +304,7 @@ private:
     int size = 0;
     int length = 1;
     int numChannels = 0;
-    mutable std::atomic<int> readPosition{0};
+    std::atomic<std::uint64_t> readState{0};
     std::atomic<int> writePosition{0};
 };
 

@@ -40,7 +40,8 @@ JUCEWrappersObjC_ObjectFactory::makeObjCAudioParameterFloat(
     if (floatParameter == nullptr)
         return nullptr;
 
-    return JuceAudioParameterFloatWrapper::create(floatParameter);
+    // Watched like the parameter object it came from.
+    return JuceAudioParameterFloatWrapper::create(floatParameter, parameterWrapper->getWatchedBroadcaster());
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCVar>

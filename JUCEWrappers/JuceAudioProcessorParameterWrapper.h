@@ -44,6 +44,10 @@ public:
     juce::AudioProcessorParameter* getInternalPtr() const noexcept { return _internal; }
     bool isInternalAvailable() const noexcept { return _internal != nullptr && liveness.isAvailable(); }
 
+    // What this wrapper watches (the parameter, or its owner for a parameter
+    // that cannot broadcast its own destruction) while it lives, else null.
+    juce::DestructionBroadcaster* getWatchedBroadcaster() const noexcept { return liveness.getBroadcaster(); }
+
 protected:
     JuceAudioProcessorParameterWrapper(juce::AudioProcessorParameter* parameter,
                                        juce::DestructionBroadcaster* owner);

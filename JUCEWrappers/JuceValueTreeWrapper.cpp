@@ -123,6 +123,10 @@ void JuceValueTreeWrapper::addListener(std::shared_ptr<JUCEWrappersSwift::ObjCVa
 
 void JuceValueTreeWrapper::removeListener(std::shared_ptr<JUCEWrappersSwift::ObjCValueTreeListener> listener)
 {
+    // As for every other listener removal of the bridge: the message thread's alone.
+    if (!BridgeObject::isMessageThread())
+        return;
+
     if (auto* engineListener = BridgeObject::unwrap<ValueTreeBridgingListenerWrapper>(listener))
         _internal.removeListener(engineListener);
 }

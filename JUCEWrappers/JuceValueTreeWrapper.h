@@ -34,6 +34,7 @@ public:
     void moveChild(juce::int64 currentIndex, juce::int64 newIndex, UndoManager undoManager) override;
     juce::String toXmlString() override;
     void addListener(std::shared_ptr<JUCEWrappersSwift::ObjCValueTreeListener> listener) override;
+    // Acts on the message thread only; elsewhere it does nothing.
     void removeListener(std::shared_ptr<JUCEWrappersSwift::ObjCValueTreeListener> listener) override;
 
     juce::ValueTree* getInternalPtr() noexcept { return &_internal; }

@@ -95,11 +95,31 @@ inline void vramp(float start, float step, float* out, std::size_t n) noexcept
 
 // Amplitude to decibels against a reference: out[i] = 20 * log10(in[i] / reference)
 // (power ratios use 10 instead of 20). A zero amplitude gives minus infinity.
-inline void vdbcon(const float* in, float reference, float* out, std::size_t n, bool amplitude = true) noexcept
+inline void vdbcon(const float* in, float reference, float* out, std::size_t n,
+                   bool amplitude = true) noexcept
 {
     const float factor = amplitude ? 20.0f : 10.0f;
     for (std::size_t i = 0; i < n; ++i)
         out[i] = factor * std::log10(in[i] / reference);
+}
+
+} // namespace vdsp
+
+namespace vdsp
+{
+
+// out[i] = in[i] / scalar
+inline void vsdiv(const float* in, float scalar, float* out, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = in[i] / scalar;
+}
+
+// out[i] = log10(in[i])
+inline void vvlog10f(float* out, const float* in, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = std::log10(in[i]);
 }
 
 } // namespace vdsp

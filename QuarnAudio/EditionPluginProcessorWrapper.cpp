@@ -14,11 +14,6 @@
 namespace kelvane
 {
 
-namespace
-{
-const char* const pluginVersion = "1.14.5";
-}
-
 template <typename EditionProtocol, Edition edition>
 std::shared_ptr<EditionPluginProcessorWrapper<EditionProtocol, edition>>
 EditionPluginProcessorWrapper<EditionProtocol, edition>::create(IPluginProcessor* processor)
@@ -111,7 +106,8 @@ EditionPluginProcessorWrapper<EditionProtocol, edition>::getOutputTap()
 template <typename EditionProtocol, Edition edition>
 juce::String EditionPluginProcessorWrapper<EditionProtocol, edition>::getVersion()
 {
-    return pluginVersion;
+    auto* processor = live();
+    return processor != nullptr ? processor->getVersion() : juce::String();
 }
 
 template <typename EditionProtocol, Edition edition>

@@ -14,7 +14,7 @@ juce_add_plugin(LumbrellStandard
     PRODUCT_NAME "Lumbrell Standard"
     COMPANY_NAME "Kelvane"
     BUNDLE_ID "com.kelvane.lumbrell.standard"
-    VERSION 1.14.5
+    VERSION ${PROJECT_VERSION}
     FORMATS ${KELVANE_PLUGIN_FORMATS}
     PLUGIN_MANUFACTURER_CODE Kelv
     PLUGIN_CODE Lmbs

@@ -326,56 +326,236 @@ TEST(HostStateTest, RestoreKeepsTheLiveChannelCount)
     };
     const Case cases[] = {{Set::create5point1(), Set::stereo()}, {Set::stereo(), Set::create5point1()}};
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.sourceSet.getDescription() + " into " + c.targetSet.getDescription());
-        Processor source;
-        ASSERT_TRUE(source.setBusesLayout(layoutOf(c.sourceSet)));
-        auto& sourceList = *source.getPluginState().channelList();
-        sourceList[1]->setIsLFE(true);
-        source.getParameters()[2]->setValueNotifyingHost(0.75f);
-        juce::MemoryBlock block;
-        source.getStateInformation(block);
-
-        Processor target;
-        ASSERT_TRUE(target.setBusesLayout(layoutOf(c.targetSet)));
-        auto& targetList = *target.getPluginState().channelList();
-        const int count = targetList.size();
-        restore(target, block);
-        EXPECT_NE(target.getParameters()[2]->getValue(), 0.75f) << "nothing happens before the message thread runs";
-        kelvane::test::pumpPending();
-
-        ASSERT_EQ(targetList.size(), count);
-        const int kept = std::min(count, sourceList.size());
-        for (int i = 0; i < count; ++i)
+    for (const bool fromAnotherThread : {false, true})
+        for (const auto& c : cases)
         {
-            if (i < kept)
+            SCOPED_TRACE(c.sourceSet.getDescription() + " into " + c.targetSet.getDescription() +
+                         (fromAnotherThread ? ", restored on another thread" : ""));
+            Processor source;
+            ASSERT_TRUE(source.setBusesLayout(layoutOf(c.sourceSet)));
+            auto& sourceList = *source.getPluginState().channelList();
+            sourceList[1]->setIsLFE(true);
+            source.getParameters()[2]->setValueNotifyingHost(0.75f);
+            juce::MemoryBlock block;
+            source.getStateInformation(block);
+
+            Processor target;
+            ASSERT_TRUE(target.setBusesLayout(layoutOf(c.targetSet)));
+            auto& targetList = *target.getPluginState().channelList();
+            const int count = targetList.size();
+            if (fromAnotherThread)
             {
-                EXPECT_EQ(targetList[i]->id(), sourceList[i]->id()) << i;
-                EXPECT_EQ(targetList[i]->isLFE(), sourceList[i]->isLFE()) << i;
+                std::thread([&] { restore(target, block); }).join();
+
+                // Answered before the message thread's turn as it will stand after it.
+                juce::MemoryBlock answered, applied;
+                target.getStateInformation(answered);
+                kelvane::test::pumpPending();
+                target.getStateInformation(applied);
+                EXPECT_EQ(answered, applied);
             }
             else
             {
-                EXPECT_FALSE(targetList[i]->isLFE()) << i;
-                EXPECT_FALSE(idsOf(sourceList).contains(targetList[i]->id().toString())) << "fresh id at " << i;
+                restore(target, block);
             }
+
+            ASSERT_EQ(targetList.size(), count);
+            const int kept = std::min(count, sourceList.size());
+            for (int i = 0; i < count; ++i)
+            {
+                if (i < kept)
+                {
+                    EXPECT_EQ(targetList[i]->id(), sourceList[i]->id()) << i;
+                    EXPECT_EQ(targetList[i]->isLFE(), sourceList[i]->isLFE()) << i;
+                }
+                else
+                {
+                    EXPECT_FALSE(targetList[i]->isLFE()) << i;
+                    EXPECT_FALSE(idsOf(sourceList).contains(targetList[i]->id().toString()))
+                        << "fresh id at " << i;
+                }
+            }
+            EXPECT_FLOAT_EQ(target.getParameters()[2]->getValue(), 0.75f);
         }
-        EXPECT_FLOAT_EQ(target.getParameters()[2]->getValue(), 0.75f);
-    }
 }
 
-TEST(HostStateTest, SaveRightAfterRestoreStillGivesTheOldState)
+// What a host sees right after a restore, whichever thread it restores on and
+// whatever it does next: the restored state, or after destruction nothing.
+enum class CallingThread
 {
-    Processor source, target;
-    source.getParameters()[0]->setValueNotifyingHost(1.0f);
+    message,
+    other,
+};
+
+enum class NextStep
+{
+    readParameters,
+    saveOnTheMessageThread,
+    saveOnAnotherThread,
+    restoreAgainOnTheMessageThread,
+    restoreAgainOnAnotherThread,
+    destroy,
+};
+
+void restoreOn(CallingThread thread, Processor& processor, const juce::MemoryBlock& block)
+{
+    if (thread == CallingThread::message)
+        restore(processor, block);
+    else
+        std::thread([&] { restore(processor, block); }).join();
+}
+
+// What a saved state holds, as the host would compare it.
+struct HostState
+{
+    std::vector<float> parameters; // normalised, in the processor's order
+    bool linkBands = false;
+    juce::StringArray channels; // id, then "/lfe" when marked
+
+    static HostState of(const juce::ValueTree& state)
+    {
+        HostState result;
+        const auto parameters = state.getChildWithName(IDs::parameters);
+        Processor reference;
+        for (auto* parameter : reference.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+            const auto param = parameters.getChildWithProperty("id", ranged->paramID);
+            result.parameters.push_back(ranged->convertTo0to1(static_cast<float>(param["value"])));
+        }
+        const auto plugin = state.getChildWithName(IDs::pluginState);
+        result.linkBands = plugin[IDs::linkBands];
+        for (const auto& channel : plugin.getChildWithName(IDs::channelList))
+            result.channels.add(channel[IDs::id].toString() +
+                                (static_cast<bool>(channel[IDs::isLFE]) ? "/lfe" : ""));
+        return result;
+    }
+
+    static HostState of(Processor& processor)
+    {
+        HostState result;
+        for (auto* parameter : processor.getParameters())
+            result.parameters.push_back(parameter->getValue());
+        result.linkBands = processor.getPluginState().linkBands();
+        auto& list = *processor.getPluginState().channelList();
+        for (int i = 0; i < list.size(); ++i)
+            result.channels.add(list[i]->id().toString() + (list[i]->isLFE() ? "/lfe" : ""));
+        return result;
+    }
+};
+
+void expectSame(const HostState& actual, const HostState& expected, const std::string& where)
+{
+    ASSERT_EQ(actual.parameters.size(), expected.parameters.size()) << where;
+    for (std::size_t i = 0; i < expected.parameters.size(); ++i)
+        EXPECT_NEAR(actual.parameters[i], expected.parameters[i], 1.0e-5f) << where << ", parameter " << i;
+    EXPECT_EQ(actual.linkBands, expected.linkBands) << where;
+    EXPECT_EQ(actual.channels, expected.channels) << where;
+}
+
+// A stereo instance with its own parameter values, link flag and LFE mark.
+juce::MemoryBlock stateWith(std::initializer_list<float> values, bool linkBands, int lfeChannel)
+{
+    Processor source;
+    int index = 0;
+    for (const auto value : values)
+        source.getParameters()[index++]->setValueNotifyingHost(value);
+    source.getPluginState().setLinkBands(linkBands);
+    source.getPluginState().channelList()->operator[](lfeChannel)->setIsLFE(true);
     juce::MemoryBlock block;
     source.getStateInformation(block);
+    return block;
+}
 
-    restore(target, block);
-    const auto before = savedState(target);
-    EXPECT_DOUBLE_EQ(static_cast<double>(before.getChild(0).getChildWithProperty("id", "Ambience Gain")["value"]), 0.0);
-    kelvane::test::pumpPending();
-    EXPECT_FLOAT_EQ(target.getParameters()[0]->getValue(), 1.0f);
+TEST(HostStateTest, ARestoreHasTakenEffectWhenTheCallReturns)
+{
+    const auto first = stateWith({0.9f, 0.2f, 0.75f, 0.3f}, true, 1);
+    const auto second = stateWith({0.1f, 0.6f, 0.05f, 0.95f}, false, 0);
+    const auto expectedFirst = HostState::of(juce::ValueTree::readFromData(first.getData(), first.getSize()));
+    const auto expectedSecond =
+        HostState::of(juce::ValueTree::readFromData(second.getData(), second.getSize()));
+
+    juce::Random random(77);
+    for (const auto thread : {CallingThread::message, CallingThread::other})
+    {
+        for (const auto next : {NextStep::readParameters, NextStep::saveOnTheMessageThread,
+                                NextStep::saveOnAnotherThread, NextStep::restoreAgainOnTheMessageThread,
+                                NextStep::restoreAgainOnAnotherThread, NextStep::destroy})
+        {
+            const auto where =
+                std::string(thread == CallingThread::message ? "message thread" : "other thread") +
+                ", next step " + std::to_string(static_cast<int>(next));
+            auto processor = std::make_unique<Processor>();
+            kelvane::test::pumpPending();
+            // As a validator does: random values first, so a restore that did nothing shows.
+            for (auto* parameter : processor->getParameters())
+                parameter->setValueNotifyingHost(random.nextFloat());
+
+            restoreOn(thread, *processor, first);
+            auto expected = expectedFirst;
+
+            switch (next)
+            {
+            case NextStep::readParameters:
+                for (std::size_t i = 0; i < expected.parameters.size(); ++i)
+                    EXPECT_NEAR(processor->getParameters()[static_cast<int>(i)]->getValue(),
+                                expected.parameters[i], 1.0e-5f)
+                        << where << ", parameter " << i;
+                break;
+            case NextStep::saveOnTheMessageThread:
+            {
+                juce::MemoryBlock saved;
+                processor->getStateInformation(saved);
+                expectSame(HostState::of(juce::ValueTree::readFromData(saved.getData(), saved.getSize())),
+                           expected, where);
+
+                // What was answered early is what the instance holds once the message thread has run.
+                kelvane::test::pumpPending();
+                juce::MemoryBlock later;
+                processor->getStateInformation(later);
+                EXPECT_EQ(later, saved) << where;
+                break;
+            }
+            case NextStep::saveOnAnotherThread:
+            {
+                // Another thread's save waits for the message thread's turn, which the loop gives it.
+                juce::MemoryBlock saved;
+                std::atomic<bool> done{false};
+                std::thread host(
+                    [&]
+                    {
+                        processor->getStateInformation(saved);
+                        done = true;
+                    });
+                EXPECT_TRUE(kelvane::test::pumpUntil([&] { return done.load(); })) << where;
+                host.join();
+                expectSame(HostState::of(juce::ValueTree::readFromData(saved.getData(), saved.getSize())),
+                           expected, where);
+                break;
+            }
+            case NextStep::restoreAgainOnTheMessageThread:
+            case NextStep::restoreAgainOnAnotherThread:
+            {
+                // The last restore wins, even over one still queued for the message thread.
+                restoreOn(next == NextStep::restoreAgainOnTheMessageThread ? CallingThread::message
+                                                                           : CallingThread::other,
+                          *processor, second);
+                expected = expectedSecond;
+                expectSame(HostState::of(savedState(*processor)), expected,
+                           where + ", before the message thread");
+                break;
+            }
+            case NextStep::destroy:
+                processor.reset();
+                kelvane::test::pumpPending();
+                continue;
+            }
+
+            kelvane::test::pumpPending();
+            expectSame(HostState::of(*processor), expected, where + ", the live instance");
+            expectSame(HostState::of(savedState(*processor)), expected, where + ", saved at the end");
+        }
+    }
 }
 
 TEST(HostStateTest, DamagedOrForeignBytesChangeNothing)
@@ -447,7 +627,8 @@ TEST(HostStateTest, TeardownWithARestoreAndARenewalQueuedIsHarmless)
     {
         Processor processor;
         processor.setBusesLayout(layoutOf(Set::create5point1()));
-        restore(processor, block);
+        // From another thread, so the plug-in state waits for the message thread.
+        std::thread([&] { restore(processor, block); }).join();
     }
     kelvane::test::pumpPending();
     SUCCEED();

@@ -352,11 +352,13 @@ TEST(RingBufferTest, BehavesLikeABoundedQueueOverRandomOperations)
 }
 
 // One writer thread and one reader thread over many blocks, with a small ring
-// so that the writer keeps dropping samples while the reader copies. Samples
-// must come out in strictly increasing order, within a chunk and from chunk to
-// chunk (no sample overwritten while it was copied, no advance of the read
-// position lost), with all channels of a sample from the same instant. Gaps
-// are allowed: that is what dropping means.
+// so that the writer keeps dropping samples while the reader copies. Every
+// block lands whole (the newest samples are never the ones dropped), and the
+// last sample written is the last one read. Samples must come out in strictly
+// increasing order, within a chunk and from chunk to chunk (no sample
+// overwritten while it was copied, no advance of the read position lost),
+// with all channels of a sample from the same instant. Gaps are allowed: that
+// is what dropping means.
 enum class ReaderStyle
 {
     readAndDiscard,
@@ -376,6 +378,7 @@ TEST_P(RingBufferConcurrencyTest, ReaderSeesSamplesInOrderWithoutTearing)
     Ring ring;
     ring.resize(channels, capacity);
     std::atomic<bool> writerDone{false};
+    int shortWrites = 0;
 
     std::thread writer(
         [&]
@@ -389,7 +392,8 @@ TEST_P(RingBufferConcurrencyTest, ReaderSeesSamplesInOrderWithoutTearing)
                 for (int ch = 0; ch < channels; ++ch)
                     for (int i = 0; i < n; ++i)
                         source.setSample(ch, i, signal(ch, next + i));
-                ring.writeDroppingOldest(source, 0, n);
+                if (ring.writeDroppingOldest(source, 0, n) != std::min(n, capacity))
+                    ++shortWrites;
                 next += n;
             }
             writerDone.store(true);
@@ -440,7 +444,8 @@ TEST_P(RingBufferConcurrencyTest, ReaderSeesSamplesInOrderWithoutTearing)
 
     EXPECT_FALSE(faultSeen) << "torn, repeated or out-of-order sample at index " << lastIndex;
     EXPECT_GT(chunksRead, 0);
-    EXPECT_LE(lastIndex, totalSamples - 1);
+    EXPECT_EQ(shortWrites, 0);
+    EXPECT_EQ(lastIndex, totalSamples - 1);
 }
 
 std::string concurrencyCaseName(const ::testing::TestParamInfo<std::tuple<int, ReaderStyle>>& info)

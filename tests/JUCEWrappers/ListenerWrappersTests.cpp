@@ -163,7 +163,17 @@ TEST(ChangeListenerTest, WithoutAClosureChangesAreIgnored)
     auto listener = factory.makeObjCChangeListener();
     JuceChangeBroadcasterWrapper::create(&broadcaster)->addChangeListener(listener);
 
+    broadcaster.sendChangeMessage();
+    test::pumpPending();
+
+    // A closure set afterwards hears neither the change made without one nor a
+    // late delivery of it, only what comes next.
+    int calls = 0;
+    listener->setChangeListenerCallback([&calls](auto) { ++calls; });
+    test::pumpPending();
+    EXPECT_EQ(calls, 0);
     broadcaster.sendSynchronousChangeMessage();
+    EXPECT_EQ(calls, 1);
     broadcaster.removeAllChangeListeners();
 }
 
@@ -185,17 +195,47 @@ TEST(ChangeListenerTest, RemovalOffTheMessageThreadLeavesTheListenerRegistered)
     EXPECT_EQ(calls, 1);
 }
 
+// A change listener of the protocol that is not the bridge's own kind.
+struct ForeignChangeListener : JUCEWrappersSwift::ObjCChangeListener
+{
+    ChangeListenerCallback changeListenerCallback() override
+    {
+        ++asked;
+        return [this](auto) { ++called; };
+    }
+    void setChangeListenerCallback(ChangeListenerCallback) override {}
+
+    int asked = 0;
+    int called = 0;
+};
+
 TEST(ChangeListenerTest, WrongKindsOfListenerAreIgnored)
 {
     juce::DestructionBroadcastingChangeBroadcaster broadcaster;
     auto broadcasterWrapper = JuceChangeBroadcasterWrapper::create(&broadcaster);
-    broadcasterWrapper->addChangeListener(nullptr);
-    broadcasterWrapper->removeChangeListener(nullptr);
-    broadcaster.sendSynchronousChangeMessage();
+    int calls = 0;
+    auto registered = factory.makeObjCChangeListener();
+    registered->setChangeListenerCallback([&calls](auto) { ++calls; });
+    broadcasterWrapper->addChangeListener(registered);
 
+    // Neither a missing listener nor a foreign one is registered, and removing
+    // one of them leaves the registered listener in place.
+    auto foreign = std::make_shared<ForeignChangeListener>();
+    broadcasterWrapper->addChangeListener(nullptr);
+    broadcasterWrapper->addChangeListener(foreign);
+    broadcasterWrapper->removeChangeListener(nullptr);
+    broadcasterWrapper->removeChangeListener(foreign);
+    broadcaster.sendSynchronousChangeMessage();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(foreign->asked + foreign->called, 0);
+
+    // A wrapper around no broadcaster registers nothing anywhere.
     auto nothing = JuceChangeBroadcasterWrapper::create(nullptr);
-    nothing->addChangeListener(factory.makeObjCChangeListener());
-    nothing->removeChangeListener(factory.makeObjCChangeListener());
+    nothing->addChangeListener(registered);
+    nothing->removeChangeListener(registered);
+    broadcaster.sendSynchronousChangeMessage();
+    EXPECT_EQ(calls, 2);
+    broadcasterWrapper->removeChangeListener(registered);
 }
 
 struct ValueTreeListenerTest : ::testing::Test
@@ -235,6 +275,14 @@ TEST_F(ValueTreeListenerTest, EveryChangeReachesItsClosureSynchronously)
 
     EXPECT_EQ(log, (std::vector<juce::String>{"property gain on root", "added A", "added B", "moved 01",
                                               "removed A at 1"}));
+
+    // Removal acts on the message thread only: from elsewhere the listener stays.
+    std::thread([this] { tree->removeListener(listener); }).join();
+    tree->setProperty(factory.makeObjCIdentifier("mix"), factory.makeObjCVarFromInt(2), nullptr);
+    EXPECT_EQ(log.back(), "property mix on root");
+    tree->removeListener(listener);
+    tree->setProperty(factory.makeObjCIdentifier("mix"), factory.makeObjCVarFromInt(3), nullptr);
+    EXPECT_EQ(log.size(), 6u);
 }
 
 TEST_F(ValueTreeListenerTest, UnsetClosuresAreSkipped)

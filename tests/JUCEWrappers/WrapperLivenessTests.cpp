@@ -46,10 +46,23 @@ TEST(BridgingDestructionListenerWrapperTest, CallsItsClosureWhenTheBroadcasterGo
 TEST(BridgingDestructionListenerWrapperTest, WithoutAClosureNothingHappens)
 {
     auto listener = BridgingDestructionListenerWrapper::create();
-    juce::DestructionBroadcaster broadcaster;
-    broadcaster.addDestructionListener(listener->getInternalPtr());
-    listener->getInternalPtr()->callback();
-    broadcaster.removeDestructionListener(listener->getInternalPtr());
+    int toldFirst = 0;
+    auto first = factory.makeObjCDestructionListener();
+    first->setCallback([&toldFirst] { ++toldFirst; });
+
+    {
+        juce::DestructionBroadcaster broadcaster;
+        auto wrapper = JuceDestructionBroadcasterWrapper::create(&broadcaster);
+        wrapper->addDestructionListener(first);
+        broadcaster.addDestructionListener(listener->getInternalPtr());
+
+        listener->getInternalPtr()->callback();
+        EXPECT_TRUE(broadcaster.hasDestructionListener(listener->getInternalPtr()));
+        EXPECT_EQ(toldFirst, 0);
+    }
+
+    // Told first (last registered), the closure-less listener let the broadcast go on.
+    EXPECT_EQ(toldFirst, 1);
 }
 
 TEST(WrapperLivenessTest, ReleasedBeforeTheBroadcasterLeavesItsListAsItWas)
@@ -255,6 +268,22 @@ TEST(WrapperLifetimeTest, AParameterThatCannotBeWatchedIsWatchedThroughItsProces
 
     EXPECT_EQ(parameter->getValue(), 0.0f);
     EXPECT_EQ(parameter->getName(10), "");
+}
+
+TEST(WrapperLifetimeTest, AFloatWrapperOfAParameterThatCannotBeWatchedIsWatchedThroughItsProcessor)
+{
+    auto processor = std::make_unique<PlainParameterProcessor>();
+    auto parameter = JuceAudioProcessorWrapper::create(processor.get())->getParameters()->at(0);
+    auto floatParameter = factory.makeObjCAudioParameterFloat(parameter);
+    ASSERT_NE(floatParameter, nullptr);
+    EXPECT_FLOAT_EQ(floatParameter->get(), 0.25f);
+    EXPECT_EQ(processor->getNumDestructionListeners(), 2); // the parameter and the float wrapper
+
+    processor.reset();
+
+    EXPECT_EQ(floatParameter->get(), 0.0f);
+    EXPECT_EQ(floatParameter->getName(10), "");
+    floatParameter->set(0.5f); // reaches nothing
 }
 
 } // namespace

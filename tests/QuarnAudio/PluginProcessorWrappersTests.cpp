@@ -63,7 +63,7 @@ TEST(EditionPluginProcessorWrapperTest, EachEditionWrapsOnlyItsOwnProcessorsAndA
 
         for (const auto processorEdition : editions)
         {
-            TestPluginProcessor processor(processorEdition);
+            TestPluginProcessor processor(processorEdition, "2.7.1-test");
             auto wrapper = makeWrapper(wrapperEdition, &processor);
             const auto label = std::to_string(static_cast<int>(wrapperEdition)) + " over " +
                                std::to_string(static_cast<int>(processorEdition));
@@ -75,7 +75,7 @@ TEST(EditionPluginProcessorWrapperTest, EachEditionWrapsOnlyItsOwnProcessorsAndA
 
             ASSERT_NE(wrapper, nullptr) << label;
             EXPECT_EQ(wrapper->getEdition(), static_cast<juce::int64>(wrapperEdition)) << label;
-            EXPECT_EQ(wrapper->getVersion(), "1.14.5") << label;
+            EXPECT_EQ(wrapper->getVersion(), "2.7.1-test") << label; // the processor's, not a copy
             EXPECT_EQ(as<UI_Shared::ObjCLiteEditionPluginProcessor>(wrapper) != nullptr,
                       wrapperEdition == Edition::lite)
                 << label;
@@ -262,6 +262,7 @@ TEST(EditionPluginProcessorWrapperTest, ProcessorDestroyedFirstLeavesEveryReache
     EXPECT_EQ(wrapper->getInputTap(), nullptr);
     EXPECT_EQ(wrapper->getOutputTap(), nullptr);
     EXPECT_EQ(wrapper->getEdition(), 2);
+    EXPECT_EQ(wrapper->getVersion(), "");
 
     // A list copied while the processor lived keeps its size but hands out nothing.
     EXPECT_EQ(reached.parameters->at(0), nullptr);

@@ -14,6 +14,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 namespace kelvane::test
 {
@@ -27,8 +28,11 @@ class TestChain : public IMainProcessor
 // parameter tree: a "global" group (input and output gain, the two crossover
 // frequencies) and the band groups "lowBand", "midBand" and "highBand", each
 // with bypass, mute, gain, ambience gain, ambience delay, delay time and an
-// output choice. State models over their own trees, two taps, and a chain
-// only once a test renews it. Not part of the plug-in.
+// output choice. The parameters are host parameters of real kinds and units:
+// gains in dB, crossovers in Hz on one shared skewed scale, the ambience delay
+// as an amount in percent, the delay time in ms. State models over their own
+// trees, two taps, and a chain only once a test renews it. Not part of the
+// plug-in.
 class TestPluginProcessor : public ProcessorBase, public IPluginProcessor
 {
 public:
@@ -36,21 +40,48 @@ public:
     using Bool = juce::DestructionBroadcastingParameter<juce::AudioParameterBool>;
     using Choice = juce::DestructionBroadcastingParameter<juce::AudioParameterChoice>;
 
-    explicit TestPluginProcessor(Edition editionToReport = Edition::multiband) : edition(editionToReport)
+    // The texts of a band's output choice, in order.
+    static juce::StringArray outputChoices() { return {"Mix", "Direct Solo", "Ambience Solo"}; }
+
+    // The scale both crossovers share: 20 Hz to 20 kHz, even in octaves around the middle.
+    static juce::NormalisableRange<float> crossoverRange()
+    {
+        juce::NormalisableRange<float> range(20.0f, 20000.0f);
+        range.setSkewForCentre(632.46f);
+        return range;
+    }
+
+    explicit TestPluginProcessor(Edition editionToReport = Edition::multiband,
+                                 juce::String versionToReport = "1.14.5")
+        : edition(editionToReport), version(std::move(versionToReport))
     {
         namespace Group = MultibandEditionParameterGroupString;
         namespace Global = GlobalParameterTypeString;
         namespace Band = BandParameterTypeString;
 
+        const auto decibels =
+            juce::AudioParameterFloatAttributes().withLabel("dB").withStringFromValueFunction(
+                [](float value, int) { return juce::String(value, 1); });
+        auto floatParameter = [&](const juce::ParameterID& id, const juce::String& name,
+                                  juce::NormalisableRange<float> range, float defaultValue,
+                                  juce::AudioParameterFloatAttributes attributes)
+        {
+            auto parameter = std::make_unique<Float>(id, name, range, defaultValue, attributes);
+            parameters.push_back(parameter.get());
+            return parameter;
+        };
+        auto hertz = juce::AudioParameterFloatAttributes().withLabel("Hz").withStringFromValueFunction(
+            [](float value, int) { return juce::String(juce::roundToInt(value)); });
+
         auto global = std::make_unique<juce::AudioProcessorParameterGroup>(Group::global, Group::global, "|");
         for (const auto& name : {Global::inputGain, Global::outputGain})
-            global->addChild(std::make_unique<Float>(juce::ParameterID(name, 1), name,
-                                                     juce::NormalisableRange<float>(-24.0f, 24.0f), 0.0f));
-        global->addChild(std::make_unique<Float>(juce::ParameterID(Global::lowMidFreq, 1), Global::lowMidFreq,
-                                                 juce::NormalisableRange<float>(20.0f, 20000.0f), 200.0f));
-        global->addChild(std::make_unique<Float>(juce::ParameterID(Global::midHighFreq, 1),
-                                                 Global::midHighFreq,
-                                                 juce::NormalisableRange<float>(20.0f, 20000.0f), 2000.0f));
+            global->addChild(floatParameter(juce::ParameterID(name, 1), name,
+                                            juce::NormalisableRange<float>(-24.0f, 24.0f, 0.1f), 0.0f,
+                                            decibels));
+        global->addChild(floatParameter(juce::ParameterID(Global::lowMidFreq, 1), Global::lowMidFreq,
+                                        crossoverRange(), 200.0f, hertz));
+        global->addChild(floatParameter(juce::ParameterID(Global::midHighFreq, 1), Global::midHighFreq,
+                                        crossoverRange(), 2000.0f, hertz));
         addParameterGroup(std::move(global));
 
         for (const auto& groupName : {Group::lowBand, Group::midBand, Group::highBand})
@@ -58,15 +89,42 @@ public:
             auto id = [&groupName](const juce::String& name)
             { return juce::ParameterID(groupName + "_" + name, 1); };
             auto band = std::make_unique<juce::AudioProcessorParameterGroup>(groupName, groupName, "|");
-            band->addChild(std::make_unique<Bool>(id(Band::bypass), Band::bypass, false));
-            band->addChild(std::make_unique<Bool>(id(Band::mute), Band::mute, false));
-            for (const auto& name : {Band::gain, Band::ambienceGain, Band::ambienceDelay, Band::delayTime})
-                band->addChild(std::make_unique<Float>(id(name), name,
-                                                       juce::NormalisableRange<float>(0.0f, 1.0f), 0.5f));
-            band->addChild(std::make_unique<Choice>(
-                id(Band::output), Band::output, juce::StringArray{"Mix", "Direct Solo", "Ambience Solo"}, 0));
+            for (const auto& name : {Band::bypass, Band::mute})
+            {
+                auto parameter = std::make_unique<Bool>(id(name), name, false);
+                parameters.push_back(parameter.get());
+                band->addChild(std::move(parameter));
+            }
+            band->addChild(floatParameter(id(Band::gain), Band::gain,
+                                          juce::NormalisableRange<float>(-24.0f, 24.0f, 0.1f), 0.0f,
+                                          decibels));
+            band->addChild(floatParameter(id(Band::ambienceGain), Band::ambienceGain,
+                                          juce::NormalisableRange<float>(-24.0f, 12.0f, 0.1f), 0.0f,
+                                          decibels));
+            band->addChild(floatParameter(id(Band::ambienceDelay), Band::ambienceDelay,
+                                          juce::NormalisableRange<float>(0.0f, 100.0f, 1.0f), 50.0f,
+                                          juce::AudioParameterFloatAttributes().withLabel("%")));
+            band->addChild(floatParameter(id(Band::delayTime), Band::delayTime,
+                                          juce::NormalisableRange<float>(1.0f, 100.0f, 0.1f), 20.0f,
+                                          juce::AudioParameterFloatAttributes().withLabel("ms")));
+            auto output = std::make_unique<Choice>(id(Band::output), Band::output, outputChoices(), 0);
+            parameters.push_back(output.get());
+            band->addChild(std::move(output));
             addParameterGroup(std::move(band));
         }
+    }
+
+    // A parameter of the global group, in its group's order.
+    juce::RangedAudioParameter& global(GlobalParameterType type)
+    {
+        return *parameters.at(static_cast<std::size_t>(type));
+    }
+
+    // A parameter of band 0 (Low), 1 (Mid) or 2 (High), in its group's order.
+    juce::RangedAudioParameter& band(int bandIndex, BandParameterType type)
+    {
+        jassert(bandIndex >= 0 && bandIndex < 3);
+        return *parameters.at(static_cast<std::size_t>(4 + bandIndex * 7 + static_cast<int>(type)));
     }
 
     ~TestPluginProcessor() override
@@ -77,6 +135,7 @@ public:
     }
 
     Edition getEdition() const override { return edition; }
+    juce::String getVersion() const override { return version; }
     ProcessorBase& getProcessor() override { return *this; }
     ISharedStorage& getSharedStorage() override { return sharedStorage; }
     IPluginState& getPluginState() override { return pluginState; }
@@ -89,6 +148,7 @@ public:
 
 private:
     const Edition edition;
+    const juce::String version;
     AudioTap inputTap;
     AudioTap outputTap;
     juce::ValueTree sharedStorageTree{IDs::sharedStorage};
@@ -96,6 +156,7 @@ private:
     juce::ValueTree pluginStateTree{IDs::pluginState};
     ValueTreePluginState pluginState{pluginStateTree};
     std::unique_ptr<IMainProcessor> chain;
+    std::vector<juce::RangedAudioParameter*> parameters; // in tree order
 };
 
 // An editor as the bridge sees it: something that tells when it goes.

@@ -288,6 +288,97 @@ TEST_P(PluginHostingTest, StateSavedInOneInstanceRestoresIntoAnother)
     source->releaseResources();
 }
 
+// The plug-in's "STATE" tree inside what a host saved: the VST3 client keeps it
+// base64-encoded in its XML, the LV2 client as a base64 string in the host's
+// Turtle text.
+juce::ValueTree stateTreeIn(const juce::MemoryBlock& saved)
+{
+    juce::MemoryBlock bytes;
+    if (const auto xml =
+            juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+        xml != nullptr && xml->getChildByName("IComponent") != nullptr)
+    {
+        bytes.fromBase64Encoding(xml->getChildByName("IComponent")->getAllSubText());
+        return juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
+    }
+
+    const auto text = saved.toString();
+    for (int start = text.indexOfChar('"'); start >= 0; start = text.indexOfChar(start + 1, '"'))
+    {
+        const auto end = text.indexOfChar(start + 1, '"');
+        if (end < 0)
+            break;
+        bytes.reset();
+        if (bytes.fromBase64Encoding(text.substring(start + 1, end).trim()))
+            if (auto tree = juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
+                tree.hasType("STATE"))
+                return tree;
+        start = end;
+    }
+    return {};
+}
+
+TEST_P(PluginHostingTest, ARestoreHasTakenEffectWhenTheCallReturns)
+{
+    auto source = load();
+    auto target = load();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    for (auto* instance : {source.get(), target.get()})
+    {
+        instance->enableAllBuses();
+        instance->prepareToPlay(48000.0, 512);
+    }
+
+    const std::vector<float> saved{0.8f, 0.3f, 0.6f, 0.45f};
+    for (int i = 0; i < 4; ++i)
+        source->getParameters()[i]->setValueNotifyingHost(saved[static_cast<std::size_t>(i)]);
+    int blocks = 0;
+    ASSERT_TRUE(runUntil(*source, 2,
+                         [&](const auto&) { return ++blocks > 4; })); // an LV2 plug-in hears values in blocks
+    juce::MemoryBlock state;
+    source->getStateInformation(state);
+    const auto savedTree = stateTreeIn(state);
+    ASSERT_TRUE(savedTree.isValid());
+
+    // As a validator does: random values, then the restore, then read at once.
+    juce::Random random(321);
+    for (auto* parameter : target->getParameters())
+        parameter->setValueNotifyingHost(random.nextFloat());
+    blocks = 0;
+    ASSERT_TRUE(runUntil(*target, 2, [&](const auto&) { return ++blocks > 4; }));
+    target->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+
+    // Saved at once: the restored state, down to the channel ids.
+    juce::MemoryBlock again;
+    target->getStateInformation(again);
+    const auto restoredTree = stateTreeIn(again);
+
+    // A VST3 host reads the values back from the plug-in at once. An LV2 host
+    // learns them only from the plug-in's messages in later blocks, in units it
+    // maps by its own rules: there the saved state above is the check.
+    if (isVST3())
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(target->getParameters()[i]->getValue(), saved[static_cast<std::size_t>(i)], 1.0e-4f)
+                << i;
+
+    ASSERT_TRUE(restoredTree.isValid());
+    const auto savedParameters = savedTree.getChildWithName("PARAMETERS");
+    const auto restoredParameters = restoredTree.getChildWithName("PARAMETERS");
+    ASSERT_EQ(restoredParameters.getNumChildren(), 4);
+    for (const auto& param : savedParameters)
+        EXPECT_NEAR(static_cast<double>(restoredParameters.getChildWithProperty("id", param["id"])["value"]),
+                    static_cast<double>(param["value"]), 1.0e-3)
+            << param["id"].toString();
+    const auto channelsOf = [](const juce::ValueTree& tree)
+    { return tree.getChildWithName("PLUGIN_STATE").getChildWithName("CHANNEL_LIST").createCopy(); };
+    EXPECT_TRUE(channelsOf(restoredTree).isEquivalentTo(channelsOf(savedTree)));
+    EXPECT_EQ(channelsOf(restoredTree).getNumChildren(), 2);
+
+    target->releaseResources();
+    source->releaseResources();
+}
+
 // The plug-in's own state tree inside a VST3 host's saved state.
 juce::ValueTree pluginTreeOf(juce::AudioPluginInstance& instance)
 {

@@ -1,0 +1,404 @@
+#pragma once
+
+#include "QuarnUI/Sources/Metal/MetalRenderTarget.h"
+#include "QuarnUI/Sources/Metal/MetalResourceBindings.h"
+#include "QuarnUI/Sources/Metal/MetalTypes.h"
+#include "QuarnUI/Sources/Metal/ShaderDefinition.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace QuarnUI
+{
+
+// Runs a shader's vertex function for every vertex of a draw, then fills the
+// pixels whose centres the primitives cover, calling the fragment function per
+// pixel. Three layouts that the renderers draw get a rasteriser of their own:
+// a triangle strip over the whole view (four corner vertices), a triangle
+// strip of vertical-edged columns (pairs of vertices sharing an x) and a line
+// strip; any other triangle strip is drawn triangle by triangle.
+template <ShaderDefinition Shader> class MetalRasteriser
+{
+    using VertexOut = typename Shader::VertexOut;
+    using FragmentIn = typename Shader::FragmentIn;
+    using Resources = typename Shader::FragmentResources;
+    static constexpr int numVaryings = VertexOut::numVaryings;
+    using Varyings = std::array<float, static_cast<std::size_t>(numVaryings)>;
+
+    // A shader may name, per pixel, a key on which alone its colour depends;
+    // the quad rasteriser then evaluates the colour once per run of equal keys.
+    static constexpr bool hasFragmentKey = requires(const FragmentIn& in, const Resources& r)
+    {
+        Shader::fragmentKey(in, r);
+    };
+    struct NoKey
+    {
+    };
+    template <typename S> static auto keyType()
+    {
+        if constexpr (requires(const FragmentIn& in, const Resources& r) { S::fragmentKey(in, r); })
+            return decltype(S::fragmentKey(std::declval<const FragmentIn&>(),
+                                           std::declval<const Resources&>())){};
+        else
+            return NoKey{};
+    }
+    using FragmentKey = decltype(keyType<Shader>());
+
+    struct WindowVertex
+    {
+        float x;
+        float y;
+        Varyings varyings;
+    };
+
+public:
+    static void draw(const MetalResourceBindings& buffers, MetalPrimitiveType type, std::int64_t vertexStart,
+                     std::int64_t vertexCount, MetalRenderTarget& target)
+    {
+        const int width = target.getWidth();
+        const int height = target.getHeight();
+        if (vertexCount <= 0 || width <= 0 || height <= 0)
+            return;
+
+        auto& vertices = scratch();
+        vertices.resize(static_cast<std::size_t>(vertexCount));
+        for (std::int64_t k = 0; k < vertexCount; ++k)
+        {
+            const auto out = Shader::vertex(static_cast<std::uint32_t>(vertexStart + k), buffers);
+            // Clip space to window pixels: y grows downwards on screen.
+            vertices[static_cast<std::size_t>(k)] = {
+                (out.position.x + 1.0f) * 0.5f * static_cast<float>(width),
+                (1.0f - out.position.y) * 0.5f * static_cast<float>(height), out.varyings};
+        }
+
+        const Resources resources = Shader::fragmentResources(buffers);
+        const MetalRenderTarget::DrawScope drawing(target);
+        if (type == MetalPrimitiveType::lineStrip)
+        {
+            for (std::size_t k = 0; k + 1 < vertices.size(); ++k)
+                drawLine(vertices[k], vertices[k + 1], resources, target);
+            return;
+        }
+
+        if (drawFullViewQuad(vertices, resources, target))
+            return;
+        if constexpr (numVaryings == 0)
+            if (drawColumnStrip(vertices, resources, target))
+                return;
+        for (std::size_t k = 0; k + 2 < vertices.size(); ++k)
+            drawTriangle(vertices[k], vertices[k + 1], vertices[k + 2], resources, target);
+    }
+
+private:
+    // Reused from frame to frame, so a frame allocates nothing once the
+    // largest draw has been seen.
+    static std::vector<WindowVertex>& scratch()
+    {
+        static thread_local std::vector<WindowVertex> vertices;
+        return vertices;
+    }
+
+    static Varyings lerp(const Varyings& a, const Varyings& b, float t) noexcept
+    {
+        Varyings result;
+        for (int i = 0; i < numVaryings; ++i)
+            result[static_cast<std::size_t>(i)] =
+                a[static_cast<std::size_t>(i)] +
+                (b[static_cast<std::size_t>(i)] - a[static_cast<std::size_t>(i)]) * t;
+        return result;
+    }
+
+    static void shade(int x, int y, const Varyings& varyings, const Resources& resources,
+                      std::uint32_t* line) noexcept
+    {
+        FragmentIn in;
+        in.position = {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+        in.varyings = varyings;
+        MetalRenderTarget::blend(line[x], Shader::fragment(in, resources));
+    }
+
+    // Pixel indices whose centres lie in [from, to).
+    static std::pair<int, int> centresIn(float from, float to, int limit) noexcept
+    {
+        const int first = std::max(0, static_cast<int>(std::ceil(from - 0.5f)));
+        const int end = std::min(limit, static_cast<int>(std::ceil(to - 0.5f)));
+        return {first, end};
+    }
+
+    // Four vertices on the four corners of the view, with values that vary
+    // linearly across it: every pixel is evaluated, row by row.
+    static bool drawFullViewQuad(const std::vector<WindowVertex>& v, const Resources& resources,
+                                 MetalRenderTarget& target)
+    {
+        if (v.size() != 4)
+            return false;
+        const float w = static_cast<float>(target.getWidth());
+        const float h = static_cast<float>(target.getHeight());
+        const WindowVertex* corner[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}}; // [bottom][right]
+        for (const auto& vertex : v)
+        {
+            const bool left = vertex.x == 0.0f, right = vertex.x == w;
+            const bool top = vertex.y == 0.0f, bottom = vertex.y == h;
+            if (!(left || right) || !(top || bottom))
+                return false;
+            auto& slot = corner[bottom ? 1 : 0][right ? 1 : 0];
+            if (slot != nullptr)
+                return false;
+            slot = &vertex;
+        }
+        const Corners corners{corner[0][0]->varyings, corner[0][1]->varyings, corner[1][0]->varyings,
+                              corner[1][1]->varyings};
+        unsigned constantAlongRows = 0;
+        for (int i = 0; i < numVaryings; ++i)
+        {
+            const auto n = static_cast<std::size_t>(i);
+            if (std::abs((corners.tl[n] + corners.br[n]) - (corners.tr[n] + corners.bl[n])) > 1.0e-6f)
+                return false; // not linear across the view: two triangles differ from one plane
+            if (corners.tl[n] == corners.tr[n] && corners.bl[n] == corners.br[n])
+                constantAlongRows |= 1u << i;
+        }
+
+        // Values that do not change along a row, and a destination still all
+        // one colour, are handed to the shader as constants of the row, so
+        // whatever the shader computes from them alone is done once per row.
+        const auto uniform = target.uniformValue();
+        const auto run = [&]<unsigned Mask>()
+        {
+            if (uniform.has_value())
+                quadRows<Mask, true>(corners, resources, target, *uniform);
+            else
+                quadRows<Mask, false>(corners, resources, target, 0);
+        };
+        if constexpr (numVaryings == 1)
+        {
+            if (constantAlongRows == 1u)
+                run.template operator()<1u>();
+            else
+                run.template operator()<0u>();
+        }
+        else if constexpr (numVaryings == 2)
+        {
+            switch (constantAlongRows)
+            {
+            case 1u:
+                run.template operator()<1u>();
+                break;
+            case 2u:
+                run.template operator()<2u>();
+                break;
+            case 3u:
+                run.template operator()<3u>();
+                break;
+            default:
+                run.template operator()<0u>();
+                break;
+            }
+        }
+        else
+        {
+            run.template operator()<0u>();
+        }
+        return true;
+    }
+
+    struct Corners
+    {
+        Varyings tl, tr, bl, br;
+    };
+
+    template <unsigned ConstantMask, bool UniformDestination>
+    static void quadRows(const Corners& corners, const Resources& sharedResources, MetalRenderTarget& target,
+                         std::uint32_t uniform)
+    {
+        // A copy of our own, which no pixel store can touch.
+        const Resources resources = sharedResources;
+        const int width = target.getWidth();
+        const int height = target.getHeight();
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
+        for (int y = 0; y < height; ++y)
+        {
+            const float fy = (static_cast<float>(y) + 0.5f) / h;
+            const auto leftValues = lerp(corners.tl, corners.bl, fy);
+            const auto rightValues = lerp(corners.tr, corners.br, fy);
+            auto* line = target.line(y);
+            // Values step linearly along the row.
+            Varyings step{};
+            Varyings values = lerp(leftValues, rightValues, 0.5f / w);
+            for (int i = 0; i < numVaryings; ++i)
+            {
+                const auto n = static_cast<std::size_t>(i);
+                step[n] = (rightValues[n] - leftValues[n]) / w;
+            }
+            const Varyings rowConstants = leftValues;
+            FragmentIn in;
+            in.position.y = static_cast<float>(y) + 0.5f;
+            [[maybe_unused]] FragmentKey lastKey{};
+            [[maybe_unused]] Float4 lastColour{};
+            [[maybe_unused]] std::uint32_t lastPixel = 0;
+            for (int x = 0; x < width; ++x)
+            {
+                in.position.x = static_cast<float>(x) + 0.5f;
+                for (int i = 0; i < numVaryings; ++i)
+                {
+                    const auto n = static_cast<std::size_t>(i);
+                    in.varyings[n] = ((ConstantMask >> i) & 1u) != 0 ? rowConstants[n] : values[n];
+                    values[n] += step[n];
+                }
+                if constexpr (hasFragmentKey)
+                {
+                    // Equal keys give equal colours: the shader says so.
+                    const auto key = Shader::fragmentKey(in, resources);
+                    if (x == 0 || !(key == lastKey))
+                    {
+                        lastKey = key;
+                        lastColour = Shader::fragment(in, resources);
+                        lastPixel = uniform;
+                        MetalRenderTarget::blend(lastPixel, lastColour);
+                    }
+                    if constexpr (UniformDestination)
+                        line[x] = lastPixel;
+                    else
+                        MetalRenderTarget::blend(line[x], lastColour);
+                    continue;
+                }
+                const Float4 colour = Shader::fragment(in, resources);
+                if constexpr (UniformDestination)
+                {
+                    std::uint32_t pixel = uniform;
+                    MetalRenderTarget::blend(pixel, colour);
+                    line[x] = pixel;
+                }
+                else
+                {
+                    MetalRenderTarget::blend(line[x], colour);
+                }
+            }
+        }
+    }
+
+    // A strip whose vertex pairs share an x: each pair and the next bound a
+    // column whose top and bottom edges are straight. A pixel column belongs
+    // to the pair interval that holds its centre, so no pixel is drawn twice.
+    static bool drawColumnStrip(const std::vector<WindowVertex>& v, const Resources& resources,
+                                MetalRenderTarget& target)
+    {
+        if (v.size() < 4 || v.size() % 2 != 0)
+            return false;
+        for (std::size_t k = 0; k < v.size(); k += 2)
+            if (v[k].x != v[k + 1].x)
+                return false;
+
+        const int width = target.getWidth();
+        const int height = target.getHeight();
+        static const Varyings none{};
+        for (std::size_t k = 0; k + 3 < v.size(); k += 2)
+        {
+            const WindowVertex* a0 = &v[k];
+            const WindowVertex* a1 = &v[k + 1];
+            const WindowVertex* b0 = &v[k + 2];
+            const WindowVertex* b1 = &v[k + 3];
+            if (b0->x < a0->x)
+            {
+                std::swap(a0, b0);
+                std::swap(a1, b1);
+            }
+            const auto [first, end] = centresIn(a0->x, b0->x, width);
+            const float span = b0->x - a0->x;
+            for (int x = first; x < end; ++x)
+            {
+                const float t = (static_cast<float>(x) + 0.5f - a0->x) / span;
+                const float y0 = a0->y + (b0->y - a0->y) * t;
+                const float y1 = a1->y + (b1->y - a1->y) * t;
+                const auto [top, bottom] = centresIn(std::min(y0, y1), std::max(y0, y1), height);
+                for (int y = top; y < bottom; ++y)
+                    shade(x, y, none, resources, target.line(y));
+            }
+        }
+        return true;
+    }
+
+    static void drawTriangle(const WindowVertex& a, const WindowVertex& b, const WindowVertex& c,
+                             const Resources& resources, MetalRenderTarget& target)
+    {
+        const auto edge = [](const WindowVertex& p, const WindowVertex& q, float x, float y)
+        { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+        const float area = edge(a, b, c.x, c.y);
+        if (area == 0.0f || !std::isfinite(area))
+            return;
+        const float sign = area > 0.0f ? 1.0f : -1.0f;
+        const auto [x0, x1] =
+            centresIn(std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}) + 1.0f, target.getWidth());
+        const auto [y0, y1] =
+            centresIn(std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}) + 1.0f, target.getHeight());
+        // Pixels on a shared edge go to one triangle only: the one on the edge's
+        // inner side when the edge runs one way.
+        const auto owns = [sign](float e, const WindowVertex& p, const WindowVertex& q)
+        {
+            if (e * sign > 0.0f)
+                return true;
+            if (e != 0.0f)
+                return false;
+            const float dx = (q.x - p.x) * sign, dy = (q.y - p.y) * sign;
+            return dy < 0.0f || (dy == 0.0f && dx > 0.0f);
+        };
+        for (int y = y0; y < y1; ++y)
+        {
+            auto* line = target.line(y);
+            const float cy = static_cast<float>(y) + 0.5f;
+            for (int x = x0; x < x1; ++x)
+            {
+                const float cx = static_cast<float>(x) + 0.5f;
+                const float wa = edge(b, c, cx, cy);
+                const float wb = edge(c, a, cx, cy);
+                const float wc = edge(a, b, cx, cy);
+                if (!owns(wa, b, c) || !owns(wb, c, a) || !owns(wc, a, b))
+                    continue;
+                Varyings values{};
+                for (int i = 0; i < numVaryings; ++i)
+                {
+                    const auto n = static_cast<std::size_t>(i);
+                    values[n] = (a.varyings[n] * wa + b.varyings[n] * wb + c.varyings[n] * wc) / area;
+                }
+                shade(x, y, values, resources, line);
+            }
+        }
+    }
+
+    // One pixel per step along the longer axis, half-open at the far end so a
+    // strip draws no vertex twice.
+    static void drawLine(const WindowVertex& from, const WindowVertex& to, const Resources& resources,
+                         MetalRenderTarget& target)
+    {
+        const float dx = to.x - from.x;
+        const float dy = to.y - from.y;
+        if (!std::isfinite(dx) || !std::isfinite(dy))
+            return;
+        const bool alongX = std::abs(dx) >= std::abs(dy);
+        const float start = alongX ? from.x : from.y;
+        const float delta = alongX ? dx : dy;
+        if (delta == 0.0f)
+            return;
+        const int limit = alongX ? target.getWidth() : target.getHeight();
+        const int across = alongX ? target.getHeight() : target.getWidth();
+        const auto [first, end] =
+            delta > 0.0f ? centresIn(start, start + delta, limit) : centresIn(start + delta, start, limit);
+        for (int i = first; i < end; ++i)
+        {
+            const float t = (static_cast<float>(i) + 0.5f - start) / delta;
+            const float other = (alongX ? from.y + dy * t : from.x + dx * t);
+            const int j = static_cast<int>(std::floor(other));
+            if (j < 0 || j >= across)
+                continue;
+            const int x = alongX ? i : j;
+            const int y = alongX ? j : i;
+            shade(x, y, lerp(from.varyings, to.varyings, t), resources, target.line(y));
+        }
+    }
+};
+
+} // namespace QuarnUI

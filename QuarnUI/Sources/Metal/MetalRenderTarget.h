@@ -1,0 +1,96 @@
+#pragma once
+
+#include "QuarnUI/Sources/Metal/MetalTypes.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
+
+namespace QuarnUI
+{
+
+static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+
+// An 8-bit BGRA target (a juce::Image in ARGB format) that a pass draws into.
+// The bytes hold the pass's own values; nothing here premultiplies them.
+// Each fragment is clamped to 0..1, then laid over the pixel with its own alpha:
+// result = source * source alpha + destination * (1 - source alpha), for the
+// colour and for the alpha.
+class MetalRenderTarget
+{
+public:
+    explicit MetalRenderTarget(juce::Image::BitmapData& data)
+        : pixels(data.data), width(data.width), height(data.height), lineStride(data.lineStride)
+    {
+    }
+
+    int getWidth() const noexcept { return width; }
+    int getHeight() const noexcept { return height; }
+
+    void clear(MetalClearColor colour) noexcept
+    {
+        const auto channel = [](double v)
+        { return static_cast<std::uint32_t>(toByte(static_cast<float>(v))); };
+        const std::uint32_t value = (channel(colour.alpha) << 24) | (channel(colour.red) << 16) |
+                                    (channel(colour.green) << 8) | channel(colour.blue);
+        for (int y = 0; y < height; ++y)
+            std::fill_n(line(y), width, value);
+        uniform = value;
+    }
+
+    // The one value of every pixel while nothing has been drawn since the clear.
+    std::optional<std::uint32_t> uniformValue() const noexcept { return uniform; }
+
+    // Marks the target drawn into when a draw ends.
+    struct DrawScope
+    {
+        explicit DrawScope(MetalRenderTarget& t) : target(t) {}
+        ~DrawScope() { target.uniform.reset(); }
+        MetalRenderTarget& target;
+    };
+
+    // Pixels as 32-bit words (alpha in the top byte, then red, green, blue):
+    // whole-word stores let the compiler keep a shader's inputs in registers.
+    std::uint32_t* line(int y) const noexcept
+    {
+        return reinterpret_cast<std::uint32_t*>(pixels + y * lineStride);
+    }
+
+    static void blend(std::uint32_t& destination, Float4 source) noexcept
+    {
+        const float r = clamp01(source.x);
+        const float g = clamp01(source.y);
+        const float b = clamp01(source.z);
+        const float a = clamp01(source.w);
+        const float keep = (1.0f - a) * (1.0f / 255.0f);
+        const std::uint32_t d = destination;
+        const auto channel = [d](int shift) { return static_cast<float>((d >> shift) & 0xffu); };
+        destination = (static_cast<std::uint32_t>(toByte(a * a + channel(24) * keep)) << 24) |
+                      (static_cast<std::uint32_t>(toByte(r * a + channel(16) * keep)) << 16) |
+                      (static_cast<std::uint32_t>(toByte(g * a + channel(8) * keep)) << 8) |
+                      static_cast<std::uint32_t>(toByte(b * a + channel(0) * keep));
+    }
+
+    void blend(int x, int y, Float4 source) const noexcept { blend(line(y)[x], source); }
+
+    // A normalised value to a byte, rounding to the nearest step.
+    static std::uint8_t toByte(float v) noexcept
+    {
+        return static_cast<std::uint8_t>(clamp01(v) * 255.0f + 0.5f);
+    }
+
+private:
+    // Branch-free (min and max instructions); not-a-number gives 0.
+    static float clamp01(float v) noexcept { return std::max(0.0f, std::min(v, 1.0f)); }
+
+    std::uint8_t* pixels;
+    int width;
+    int height;
+    int lineStride;
+    std::optional<std::uint32_t> uniform;
+};
+
+} // namespace QuarnUI

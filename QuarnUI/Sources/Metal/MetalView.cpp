@@ -1,0 +1,265 @@
+#include "QuarnUI/Sources/Metal/MetalView.h"
+
+#include "QuarnUI/Sources/Metal/MetalGlobals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace QuarnUI
+{
+
+namespace
+{
+const juce::String screenBlendMode = "screenBlendMode";
+
+// behind + drawn - behind * drawn / 255 (rounded), for bytes.
+inline std::uint8_t screen(std::uint8_t behind, std::uint8_t drawn) noexcept
+{
+    const auto product = static_cast<std::uint16_t>(behind * drawn + 128u);
+    const auto scaled = static_cast<std::uint16_t>((product + (product >> 8)) >> 8);
+    return static_cast<std::uint8_t>(behind + drawn - scaled);
+}
+} // namespace
+
+void MetalDrawable::presentAfterMinimumDuration(double)
+{
+    // Frames are shown at the view's own rate, so one frame per tick already
+    // keeps each on screen for at least one period.
+    if (view != nullptr)
+        view->present(texture);
+}
+
+std::unique_ptr<MetalView> MetalView::createWithInitialConfig(std::weak_ptr<MetalViewDelegate> delegate,
+                                                              bool enableSetNeedsDisplay)
+{
+    auto view = std::make_unique<MetalView>();
+    view->device = &MetalGlobals::device();
+    view->setDelegate(std::move(delegate));
+    view->clearColor = {0.0, 0.0, 0.0, 0.0};
+    view->setDrawableSize({view->getWidth(), view->getHeight()});
+    view->compositingFilter = screenBlendMode;
+    view->setEnableSetNeedsDisplay(enableSetNeedsDisplay);
+    view->setPaused(enableSetNeedsDisplay);
+    view->setPreferredFramesPerSecond(30);
+    view->presentsWithTransaction = true;
+    return view;
+}
+
+MetalView::MetalView()
+{
+    // Clicks belong to whatever the view is laid over.
+    setInterceptsMouseClicks(false, false);
+    setPaintingIsUnclipped(false);
+}
+
+MetalView::~MetalView()
+{
+    stopTimer();
+}
+
+void MetalView::setDelegate(std::weak_ptr<MetalViewDelegate> newDelegate)
+{
+    delegate = std::move(newDelegate);
+    if (delegate.expired())
+    {
+        // Without a delegate the view shows nothing at all.
+        images = {};
+        frontIndex = 0;
+        repaint();
+    }
+}
+
+void MetalView::setPaused(bool shouldPause)
+{
+    paused = shouldPause;
+    updateClock();
+}
+
+void MetalView::setPreferredFramesPerSecond(int framesPerSecond)
+{
+    preferredFramesPerSecond = std::max(0, framesPerSecond);
+    updateClock();
+}
+
+void MetalView::setDrawableSize(juce::Point<int> size)
+{
+    size = {std::max(0, size.x), std::max(0, size.y)};
+    if (size == drawableSize)
+        return;
+    drawableSize = size;
+    if (auto d = delegate.lock())
+        d->drawableSizeWillChange(*this, size);
+}
+
+std::optional<MetalDrawable> MetalView::currentDrawable()
+{
+    if (drawableSize.x <= 0 || drawableSize.y <= 0)
+        return std::nullopt;
+    auto& back = images[static_cast<std::size_t>(1 - frontIndex)];
+    if (!back.isValid() || back.getWidth() != drawableSize.x || back.getHeight() != drawableSize.y)
+        back =
+            juce::Image(juce::Image::ARGB, drawableSize.x, drawableSize.y, false, juce::SoftwareImageType());
+    return MetalDrawable{back, this};
+}
+
+void MetalView::present(const juce::Image& texture)
+{
+    for (int i = 0; i < 2; ++i)
+        if (images[static_cast<std::size_t>(i)] == texture)
+            frontIndex = i;
+    ++presentedCount;
+    repaint();
+}
+
+void MetalView::drawFrame()
+{
+    if (auto d = delegate.lock())
+        d->draw(*this);
+}
+
+void MetalView::setNeedsDisplay()
+{
+    if (!enableSetNeedsDisplay)
+        return;
+    juce::Component::SafePointer<MetalView> safeThis(this);
+    juce::MessageManager::callAsync(
+        [safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->drawFrame();
+        });
+}
+
+void MetalView::resized()
+{
+    setDrawableSize({juce::roundToInt(static_cast<float>(getWidth()) * pixelScale),
+                     juce::roundToInt(static_cast<float>(getHeight()) * pixelScale)});
+}
+
+void MetalView::visibilityChanged()
+{
+    updateClock();
+}
+
+void MetalView::parentHierarchyChanged()
+{
+    updateClock();
+}
+
+void MetalView::updateClock()
+{
+    if (!paused && preferredFramesPerSecond > 0 && isShowing())
+        startTimerHz(preferredFramesPerSecond);
+    else
+        stopTimer();
+}
+
+void MetalView::timerCallback()
+{
+    drawFrame();
+}
+
+void MetalView::paint(juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale > 0.0f && scale != pixelScale)
+    {
+        pixelScale = scale;
+        resized();
+    }
+
+    const auto& frame = presentedImage();
+    if (!frame.isValid() || getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const auto toView =
+        juce::AffineTransform::scale(static_cast<float>(getWidth()) / static_cast<float>(frame.getWidth()),
+                                     static_cast<float>(getHeight()) / static_cast<float>(frame.getHeight()));
+    if (compositingFilter != screenBlendMode)
+    {
+        g.drawImageTransformed(frame, toView);
+        return;
+    }
+
+    if (!backdrop.isValid() || backdrop.getBounds() != frame.getBounds())
+        backdrop = juce::Image(juce::Image::ARGB, frame.getWidth(), frame.getHeight(), true,
+                               juce::SoftwareImageType());
+    else
+        backdrop.clear(backdrop.getBounds());
+    {
+        juce::Graphics backdropGraphics(backdrop);
+        backdropGraphics.addTransform(toView.inverted());
+        paintBackdrop(backdropGraphics);
+    }
+    composite(frame, backdrop);
+    g.drawImageTransformed(backdrop, toView);
+}
+
+// Paints what lies behind the view: each ancestor up to the nearest opaque one,
+// and the siblings in front of which the view (or its ancestor) sits.
+void MetalView::paintBackdrop(juce::Graphics& g)
+{
+    struct Level
+    {
+        juce::Component* parent;
+        juce::Component* child;
+    };
+    juce::Array<Level> levels;
+    juce::Component* child = this;
+    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+    {
+        levels.add({parent, child});
+        if (parent->isOpaque())
+            break;
+        child = parent;
+    }
+
+    for (int i = levels.size(); --i >= 0;)
+    {
+        const auto [parent, front] = levels.getReference(i);
+        const auto origin = getLocalPoint(parent, juce::Point<int>());
+        juce::Graphics::ScopedSaveState parentState(g);
+        g.setOrigin(origin);
+        parent->paint(g);
+        for (auto* sibling : parent->getChildren())
+        {
+            if (sibling == front)
+                break;
+            if (!sibling->isVisible())
+                continue;
+            juce::Graphics::ScopedSaveState siblingState(g);
+            g.setOrigin(sibling->getPosition());
+            if (g.reduceClipRegion(sibling->getLocalBounds()))
+                sibling->paintEntireComponent(g, false);
+        }
+    }
+}
+
+// Screen blend of the frame's colour over the (premultiplied) backdrop, in
+// place. The frame's alpha is not shown: its brightest channel stands in for
+// it, so a drawn pixel over a transparent backdrop stays a valid premultiplied one.
+void MetalView::composite(const juce::Image& frame, juce::Image& backdropAndResult)
+{
+    const juce::Image::BitmapData source(frame, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData destination(backdropAndResult, juce::Image::BitmapData::readWrite);
+    const auto width = static_cast<std::size_t>(source.width);
+    compositeRow.resize(width);
+    for (int y = 0; y < source.height; ++y)
+    {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(source.getLinePointer(y));
+        for (std::size_t x = 0; x < width; ++x)
+        {
+            const std::uint32_t p = s[x];
+            const std::uint32_t brightest = std::max({(p >> 16) & 0xffu, (p >> 8) & 0xffu, p & 0xffu});
+            compositeRow[x] = (p & 0x00ffffffu) | (brightest << 24);
+        }
+        // Byte by byte, so the compiler can run it in vector registers.
+        const auto* drawn = reinterpret_cast<const std::uint8_t*>(compositeRow.data());
+        auto* behind = destination.getLinePointer(y);
+        for (std::size_t i = 0; i < 4 * width; ++i)
+            behind[i] = screen(behind[i], drawn[i]);
+    }
+}
+
+} // namespace QuarnUI

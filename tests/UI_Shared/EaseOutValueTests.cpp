@@ -1,0 +1,48 @@
+#include "UI_Shared/Sources/Services/EaseOutValue.h"
+
+#include <gtest/gtest.h>
+
+namespace UI_Shared
+{
+namespace
+{
+
+TEST(EaseOutValueTest, TheCurveStartsFastAndSettlesSlowly)
+{
+    EXPECT_DOUBLE_EQ(easeOut(0.0), 0.0);
+    EXPECT_NEAR(easeOut(1.0), 1.0, 1e-9);
+    EXPECT_GT(easeOut(0.5), 0.5);
+    EXPECT_GT(easeOut(0.1) - easeOut(0.0), easeOut(1.0) - easeOut(0.9));
+    for (double t = 0.0; t < 1.0; t += 0.05)
+        EXPECT_LE(easeOut(t), easeOut(t + 0.05) + 1e-12);
+}
+
+TEST(EaseOutValueTest, MovesFromWhereItIsToEachNewTargetOverTheDuration)
+{
+    EaseOutValue value(0.75);
+    EXPECT_EQ(value.valueAt(10.0), 0.75);
+
+    value.setTarget(1.0, 10.0, 0.3);
+    EXPECT_TRUE(value.isMoving(10.1));
+    EXPECT_EQ(value.valueAt(10.0), 0.75);
+    const auto midway = value.valueAt(10.15);
+    EXPECT_GT(midway, 0.875);
+    EXPECT_LT(midway, 1.0);
+    EXPECT_EQ(value.valueAt(10.3), 1.0);
+    EXPECT_FALSE(value.isMoving(10.3));
+
+    // Retargeted half way: it turns back from where it is, without a jump.
+    value.setTarget(0.75, 10.3, 0.3);
+    const auto before = value.valueAt(10.45);
+    value.setTarget(1.0, 10.45, 0.3);
+    EXPECT_DOUBLE_EQ(value.valueAt(10.45), before);
+    // The same target again leaves a running move alone.
+    value.setTarget(1.0, 10.5, 0.3);
+    EXPECT_EQ(value.valueAt(10.75), 1.0);
+
+    value.setImmediately(0.2);
+    EXPECT_EQ(value.valueAt(0.0), 0.2);
+}
+
+} // namespace
+} // namespace UI_Shared

@@ -1,0 +1,108 @@
+#include "Engine/Models/IDs.h"
+#include "Engine/Models/ValueTreePluginState.h"
+#include "JUCEWrappers/Swift/Factory.h"
+#include "QuarnAudio/IPluginStateWrapper.h"
+#include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
+#include "QuarnAudio/Swift/Factory.h"
+#include "UI_Shared/Sources/Models/ObservablePluginState.h"
+#include "UI_Shared/Sources/View/LFESelect.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace UI_Shared
+{
+namespace
+{
+
+struct LFEFixture : ::testing::Test
+{
+    std::shared_ptr<ObservableChannelList> listWith(const std::vector<bool>& flags)
+    {
+        state.channelList()->replaceChannels(flags);
+        kelvane::test::pumpPending();
+        return model.channelList();
+    }
+
+    std::vector<bool> engineFlags()
+    {
+        std::vector<bool> flags;
+        for (int i = 0; i < state.channelList()->size(); ++i)
+            flags.push_back((*state.channelList())[i]->isLFE());
+        return flags;
+    }
+
+    // Installed first, as an entry view does, before any bridge object is made.
+    bool factoryInstalled =
+        (QuarnAudioSwift::Factory::setShared(kelvane::QuarnAudioObjC_ObjectFactory::instance()), true);
+    juce::ValueTree tree{kelvane::IDs::pluginState};
+    kelvane::ValueTreePluginState state{tree};
+    ObservablePluginState model{kelvane::IPluginStateWrapper::create(&state),
+                                JUCEWrappersSwift::Factory::shared().makeObjCChangeListener()};
+};
+
+using Toggles = std::vector<LFESelect::Toggle>;
+
+TEST_F(LFEFixture, TogglesFollowTheRuleOfTwoFullRangeChannels)
+{
+    auto list = listWith({false, false, false});
+    EXPECT_EQ(LFESelect::toggles(*list),
+              (Toggles{{"ch 1", false, true}, {"ch 2", false, true}, {"ch 3", false, true}}));
+
+    std::ostringstream out;
+    ASSERT_TRUE(LFESelect::setIsLFE(*list, 0, true, out));
+    EXPECT_EQ(LFESelect::toggles(*list),
+              (Toggles{{"ch 1", true, true}, {"ch 2", false, false}, {"ch 3", false, false}}));
+    EXPECT_EQ(engineFlags(), (std::vector<bool>{true, false, false}));
+
+    ASSERT_TRUE(LFESelect::setIsLFE(*list, 0, false, out));
+    EXPECT_EQ(LFESelect::toggles(*list),
+              (Toggles{{"ch 1", false, true}, {"ch 2", false, true}, {"ch 3", false, true}}));
+
+    // One line per write, each the list's text form.
+    const auto lines = juce::StringArray::fromLines(out.str());
+    EXPECT_EQ(lines.size(), 3); // two lines and the empty rest after the last newline
+    EXPECT_TRUE(lines[0].contains("isLFE=\"1\""));
+    EXPECT_TRUE(lines[1].contains("isLFE=\"0\"") && !lines[1].contains("isLFE=\"1\""));
+}
+
+TEST_F(LFEFixture, AToggleWhoseChannelVanishedDoesNothing)
+{
+    auto list = listWith({false, false, false, false, false, false});
+    std::ostringstream out;
+    state.channelList()->replaceChannels({false, false}); // the host shrank the layout
+    EXPECT_FALSE(LFESelect::setIsLFE(*list, 5, true, out));
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_EQ(engineFlags(), (std::vector<bool>{false, false}));
+}
+
+TEST_F(LFEFixture, TheRowIsRebuiltWhenTheListChanges)
+{
+    auto list = listWith({false, false, true});
+    LFESelect select({list});
+    std::ostringstream out;
+    select.setOutputStream(out);
+    select.setSize(300, select.idealHeight());
+    ASSERT_EQ(select.toggleButtons().size(), 3u);
+    EXPECT_TRUE(select.toggleButtons()[2]->getToggleState()) << "the host's LFE channel shows on";
+    EXPECT_FALSE(select.toggleButtons()[0]->isEnabled());
+
+    select.toggleButtons()[2]->triggerClick();
+    kelvane::test::pumpPending();
+    EXPECT_EQ(engineFlags(), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(select.toggleButtons()[0]->isEnabled());
+    EXPECT_FALSE(out.str().empty());
+
+    state.channelList()->replaceChannels(
+        {false, false, false, false, false, false, false, false, false, false, false, false});
+    kelvane::test::pumpPending();
+    ASSERT_EQ(select.toggleButtons().size(), 12u);
+    EXPECT_EQ(select.toggleButtons()[11]->getButtonText(), "ch 12");
+    // Twelve toggles do not fit 300 points: the row scrolls.
+    EXPECT_GT(select.toggleButtons()[11]->getRight(), 300);
+}
+
+} // namespace
+} // namespace UI_Shared

@@ -1,0 +1,246 @@
+#include "support/UITest.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvane::test
+{
+
+juce::Image paintToImage(juce::Component& component, float scale)
+{
+    return component.createComponentSnapshot(component.getLocalBounds(), true, scale);
+}
+
+juce::Colour pixelAt(const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt(x, y);
+}
+
+bool coloursClose(juce::Colour a, juce::Colour b, int tolerance)
+{
+    auto near = [tolerance](juce::uint8 p, juce::uint8 q) { return std::abs(int(p) - int(q)) <= tolerance; };
+    return near(a.getRed(), b.getRed()) && near(a.getGreen(), b.getGreen()) &&
+           near(a.getBlue(), b.getBlue()) && near(a.getAlpha(), b.getAlpha());
+}
+
+int countPixels(const juce::Image& image, const std::function<bool(juce::Colour)>& predicate)
+{
+    int count = 0;
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            count += predicate(data.getPixelColour(x, y)) ? 1 : 0;
+    return count;
+}
+
+juce::File saveArtefact(const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getChildFile("ui-artefacts");
+    folder.createDirectory();
+    const auto file = folder.getChildFile(juce::File::createLegalFileName(name) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    return file;
+}
+
+//==============================================================================
+class TestWindow::HeadlessPeer final : public juce::ComponentPeer
+{
+public:
+    HeadlessPeer(juce::Component& c, int flags) : juce::ComponentPeer(c, flags) {}
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible(bool) override {}
+    void setTitle(const juce::String&) override {}
+    void setBounds(const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal(juce::Point<float> p) override
+    {
+        return p + bounds.getPosition().toFloat();
+    }
+    juce::Point<float> globalToLocal(juce::Point<float> p) override
+    {
+        return p - bounds.getPosition().toFloat();
+    }
+    using juce::ComponentPeer::globalToLocal;
+    using juce::ComponentPeer::localToGlobal;
+    void setMinimised(bool) override {}
+    bool isMinimised() const override { return false; }
+    void setFullScreen(bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon(const juce::Image&) override {}
+    bool contains(juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains(p); }
+    juce::ComponentPeer::OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop(bool) override { return true; }
+    void toFront(bool takeKeyboardFocus) override
+    {
+        ++timesToFront;
+        if (takeKeyboardFocus)
+            grabFocus();
+    }
+    void toBehind(juce::ComponentPeer*) override {}
+    bool isFocused() const override { return focused; }
+    void grabFocus() override
+    {
+        if (!focused)
+        {
+            focused = true;
+            handleFocusGain();
+        }
+    }
+    void loseFocus()
+    {
+        if (focused)
+        {
+            focused = false;
+            handleFocusLoss();
+        }
+    }
+    void textInputRequired(juce::Point<int>, juce::TextInputTarget&) override {}
+    void repaint(const juce::Rectangle<int>&) override {}
+    void performAnyPendingRepaintsNow() override {}
+    void setAlpha(float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
+
+    int timesToFront = 0;
+
+private:
+    juce::Rectangle<int> bounds;
+    bool focused = false;
+};
+
+TestWindow::TestWindow(juce::Component& c, juce::Rectangle<int> screenBounds) : content(c)
+{
+    setLookAndFeel(&ourLookAndFeel);
+    addAndMakeVisible(content);
+    setBounds(screenBounds.getX(), screenBounds.getY(),
+              screenBounds.getWidth() > 0 ? screenBounds.getWidth() : content.getWidth(),
+              screenBounds.getHeight() > 0 ? screenBounds.getHeight() : content.getHeight());
+    setOpaque(true);
+    addToDesktop(0);
+    setVisible(true);
+}
+
+TestWindow::~TestWindow()
+{
+    removeFromDesktop();
+    removeChildComponent(&content);
+    setLookAndFeel(nullptr);
+}
+
+juce::ComponentPeer* TestWindow::createNewPeer(int styleFlags, void*)
+{
+    return new HeadlessPeer(*this, styleFlags);
+}
+
+int TestWindow::timesBroughtToFront() const noexcept
+{
+    auto* peer = dynamic_cast<HeadlessPeer*>(getPeer());
+    return peer != nullptr ? peer->timesToFront : 0;
+}
+
+bool TestWindow::windowHasFocus() const noexcept
+{
+    auto* peer = getPeer();
+    return peer != nullptr && peer->isFocused();
+}
+
+void TestWindow::loseWindowFocus()
+{
+    if (auto* peer = dynamic_cast<HeadlessPeer*>(getPeer()))
+        peer->loseFocus();
+}
+
+void TestWindow::resized()
+{
+    content.setBounds(getLocalBounds());
+}
+
+//==============================================================================
+namespace mouse
+{
+
+namespace
+{
+
+// Event times: a clock of our own, so click counting does not depend on how
+// fast the test runs.
+juce::int64& clock()
+{
+    static juce::int64 now = juce::Time::currentTimeMillis();
+    return now;
+}
+
+juce::int64 tick(juce::int64 step = 20)
+{
+    return clock() += step;
+}
+
+juce::ModifierKeys heldKeys;
+
+void send(juce::Component& component, juce::Point<float> position, juce::ModifierKeys buttons)
+{
+    auto* peer = component.getPeer();
+    ASSERT_NE(peer, nullptr) << "the component must be in a window";
+    const auto inPeer = peer->getComponent().getLocalPoint(&component, position);
+    juce::ModifierKeys::currentModifiers = heldKeys.withFlags(buttons.getRawFlags());
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer,
+                           heldKeys.withFlags(buttons.getRawFlags()), juce::MouseInputSource::defaultPressure,
+                           juce::MouseInputSource::defaultOrientation, tick());
+}
+
+void pressAt(juce::Component& component, juce::Point<float> position)
+{
+    send(component, position, {});
+    send(component, position, juce::ModifierKeys::leftButtonModifier);
+}
+
+} // namespace
+
+void move(juce::Component& component, juce::Point<float> position)
+{
+    send(component, position, {});
+}
+
+void press(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers)
+{
+    tick(2000);
+    heldKeys = modifiers.withoutMouseButtons();
+    pressAt(component, position);
+}
+
+void drag(juce::Component& component, juce::Point<float> position)
+{
+    send(component, position, juce::ModifierKeys::leftButtonModifier);
+}
+
+void release(juce::Component& component, juce::Point<float> position)
+{
+    send(component, position, {});
+    heldKeys = {};
+    juce::ModifierKeys::currentModifiers = {};
+}
+
+void click(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
+           int clickCount)
+{
+    tick(2000);
+    heldKeys = modifiers.withoutMouseButtons();
+    for (int i = 0; i < clickCount; ++i)
+    {
+        juce::Component::SafePointer<juce::Component> safe(&component);
+        pressAt(component, position);
+        if (safe == nullptr)
+            break;
+        send(component, position, {});
+    }
+    heldKeys = {};
+    juce::ModifierKeys::currentModifiers = {};
+}
+
+} // namespace mouse
+
+} // namespace kelvane::test

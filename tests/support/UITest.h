@@ -1,0 +1,108 @@
+#pragma once
+
+// Helpers for interface tests: components at a size, painted into images and
+// read pixel by pixel; a window without a display whose mouse events take the
+// framework's real path (mouse source, click counting, capture); the switch
+// for animations.
+
+#include "QuarnUI/Sources/Animation/Animations.h"
+#include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace kelvane::test
+{
+
+// A component made with the given arguments and set to a size.
+template <typename ComponentType, typename... Args>
+std::unique_ptr<ComponentType> makeComponentAtSize(int width, int height, Args&&... args)
+{
+    auto component = std::make_unique<ComponentType>(std::forward<Args>(args)...);
+    component->setSize(width, height);
+    return component;
+}
+
+// The component and its children painted into a new image (transparent where
+// nothing is drawn), at the given pixels per point.
+juce::Image paintToImage(juce::Component& component, float scale = 1.0f);
+
+juce::Colour pixelAt(const juce::Image& image, int x, int y);
+
+// Each channel within the tolerance (0 ... 255).
+bool coloursClose(juce::Colour a, juce::Colour b, int tolerance = 3);
+
+int countPixels(const juce::Image& image, const std::function<bool(juce::Colour)>& predicate);
+
+// Saves a PNG under "ui-artefacts" next to the test executable, for a person
+// to look at; returns the file.
+juce::File saveArtefact(const juce::Image& image, const juce::String& name);
+
+// A top-level window for tests that needs no display: its peer is ours, so it
+// lives on the desktop, takes focus and receives mouse events through the
+// framework's own mouse handling. It hosts one content component filling it,
+// under our look-and-feel.
+class TestWindow : public juce::Component
+{
+public:
+    explicit TestWindow(juce::Component& content, juce::Rectangle<int> screenBounds = {100, 100, 0, 0});
+    ~TestWindow() override;
+
+    QuarnUI::QuarnLookAndFeel& lookAndFeel() noexcept { return ourLookAndFeel; }
+
+    // How often the window was asked to come to the front, and whether it has
+    // keyboard focus.
+    int timesBroughtToFront() const noexcept;
+    bool windowHasFocus() const noexcept;
+    // As if the user activated another window.
+    void loseWindowFocus();
+
+    void resized() override;
+
+protected:
+    juce::ComponentPeer* createNewPeer(int styleFlags, void* nativeWindowToAttachTo) override;
+
+private:
+    class HeadlessPeer;
+    QuarnUI::QuarnLookAndFeel ourLookAndFeel;
+    juce::Component& content;
+};
+
+// Mouse input through the peer of the component's window, at positions in
+// the component's own coordinates. Keyboard modifiers (Ctrl, Shift, ...) are
+// held for the whole gesture. Separate gestures lie far enough apart in time
+// that they never count as one multiple click.
+namespace mouse
+{
+
+void move(juce::Component& component, juce::Point<float> position);
+void press(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {});
+void drag(juce::Component& component, juce::Point<float> position);
+void release(juce::Component& component, juce::Point<float> position);
+
+// clickCount press-release pairs in quick succession at one position: 2 is a
+// double click, 3 a triple click.
+void click(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {},
+           int clickCount = 1);
+
+} // namespace mouse
+
+// Animations off for the lifetime of this object.
+class ScopedAnimationsOff
+{
+public:
+    ScopedAnimationsOff() : previous(QuarnUI::Animations::areEnabled())
+    {
+        QuarnUI::Animations::setEnabled(false);
+    }
+    ~ScopedAnimationsOff() { QuarnUI::Animations::setEnabled(previous); }
+    ScopedAnimationsOff(const ScopedAnimationsOff&) = delete;
+    ScopedAnimationsOff& operator=(const ScopedAnimationsOff&) = delete;
+
+private:
+    bool previous;
+};
+
+} // namespace kelvane::test
