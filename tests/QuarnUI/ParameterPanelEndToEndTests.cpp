@@ -5,6 +5,7 @@
 #include "QuarnAudio/StandardEditionPluginProcessorWrapper.h"
 #include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanel.h"
 #include "QuarnUI/Sources/Components/ParameterPanels/ParameterPanel.h"
+#include "support/ListeningHost.h"
 #include "support/MessageLoop.h"
 #include "support/UITest.h"
 
@@ -16,26 +17,6 @@ namespace
 {
 
 namespace mouse = test::mouse;
-
-struct HostRecorder : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
-    {
-        values.emplace_back(index, value);
-    }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
-    {
-        events.add("begin " + juce::String(index));
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
-    {
-        events.add("end " + juce::String(index));
-    }
-
-    std::vector<std::pair<int, float>> values;
-    juce::StringArray events;
-};
 
 // A panel over the engine's own "Ambience Gain", reached as the window reaches it:
 // the plug-in processor's bridge object, the interface's processor wrapper, its
@@ -55,9 +36,9 @@ TEST(ParameterPanelEndToEnd, DragReachesTheProcessorAndTheHostSeesOneGesture)
     ASSERT_EQ(gain->name(), "Ambience Gain");
     auto* engineGain = processor->getParameters()[0];
 
-    HostRecorder host;
-    processor->addListener(&host);
+    std::vector<test::ListeningHost::Event> heard;
     {
+        test::ListeningHost host(*processor);
         QuarnUI::ParameterPanel panel(gain);
         ASSERT_EQ(panel.currentKind(), QuarnUI::ParameterPanel::Kind::floating);
         panel.setSize(400, 58);
@@ -78,16 +59,23 @@ TEST(ParameterPanelEndToEnd, DragReachesTheProcessorAndTheHostSeesOneGesture)
 
         EXPECT_NEAR(engineGain->getValue(), 0.6f, 1e-3f);
         EXPECT_EQ(panel.floatPanel()->getView().getProps().textValue, engineGain->getCurrentValueAsText());
+        EXPECT_TRUE(host.everyValueInsideAGesture());
+        heard = host.events();
     }
-    processor->removeListener(&host);
     test::pumpPending();
 
-    EXPECT_EQ(host.events, juce::StringArray({"begin 0", "end 0"}));
-    ASSERT_GE(host.values.size(), 3u);
-    for (const auto& [index, value] : host.values)
-        EXPECT_EQ(index, 0);
-    EXPECT_NEAR(host.values.front().second, 0.2f, 1e-3f);
-    EXPECT_NEAR(host.values.back().second, 0.6f, 1e-3f);
+    using Host = test::ListeningHost;
+    // The press and its drag at the press position, two drag steps, the release.
+    ASSERT_EQ(heard.size(), 6u);
+    EXPECT_EQ(heard.front(), Host::begin(0));
+    EXPECT_EQ(heard.back(), Host::end(0));
+    const float expected[] = {0.2f, 0.2f, 0.4f, 0.6f};
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(heard[i + 1].kind, Host::Event::Kind::value);
+        EXPECT_EQ(heard[i + 1].index, 0);
+        EXPECT_NEAR(heard[i + 1].value, expected[i], 1e-3f) << i;
+    }
 }
 
 } // namespace
