@@ -48,6 +48,15 @@ template <ShaderDefinition Shader> class MetalRasteriser
     }
     using FragmentKey = decltype(keyType<Shader>());
 
+    // A shader may say that its colour depends on the pixel row alone.
+    static constexpr bool colourDependsOnRowOnly = []
+    {
+        if constexpr (requires { Shader::colourDependsOnRowOnly; })
+            return static_cast<bool>(Shader::colourDependsOnRowOnly);
+        else
+            return false;
+    }();
+
     struct WindowVertex
     {
         float x;
@@ -79,6 +88,8 @@ public:
         const MetalRenderTarget::DrawScope drawing(target);
         if (type == MetalPrimitiveType::lineStrip)
         {
+            if constexpr (colourDependsOnRowOnly)
+                fillRowColours(resources, target);
             for (std::size_t k = 0; k + 1 < vertices.size(); ++k)
                 drawLine(vertices[k], vertices[k + 1], resources, target);
             return;
@@ -295,6 +306,14 @@ private:
 
         const int width = target.getWidth();
         const int height = target.getHeight();
+        // A shader whose colour depends on the pixel row alone is evaluated
+        // once per row; over a still uniform target (no pixel is drawn twice
+        // here) the laid-over pixel is computed once per row as well.
+        const auto uniform = target.uniformValue();
+        const auto& rowPixels = rowScratch();
+        if constexpr (colourDependsOnRowOnly)
+            fillRowColours(resources, target);
+
         static const Varyings none{};
         for (std::size_t k = 0; k + 3 < v.size(); k += 2)
         {
@@ -316,10 +335,52 @@ private:
                 const float y1 = a1->y + (b1->y - a1->y) * t;
                 const auto [top, bottom] = centresIn(std::min(y0, y1), std::max(y0, y1), height);
                 for (int y = top; y < bottom; ++y)
-                    shade(x, y, none, resources, target.line(y));
+                {
+                    if constexpr (colourDependsOnRowOnly)
+                    {
+                        const auto& row = rowPixels[static_cast<std::size_t>(y)];
+                        if (uniform.has_value())
+                            target.line(y)[x] = row.pixel;
+                        else
+                            MetalRenderTarget::blend(target.line(y)[x], row.colour);
+                    }
+                    else
+                    {
+                        shade(x, y, none, resources, target.line(y));
+                    }
+                }
             }
         }
         return true;
+    }
+
+    struct RowPixel
+    {
+        Float4 colour;
+        std::uint32_t pixel;
+    };
+
+    // Each row's colour, and that colour laid over the target's uniform value.
+    static void fillRowColours(const Resources& resources, const MetalRenderTarget& target)
+    {
+        const auto uniform = target.uniformValue();
+        auto& rows = rowScratch();
+        rows.resize(static_cast<std::size_t>(target.getHeight()));
+        for (int y = 0; y < target.getHeight(); ++y)
+        {
+            FragmentIn in;
+            in.position = {0.5f, static_cast<float>(y) + 0.5f};
+            auto& row = rows[static_cast<std::size_t>(y)];
+            row.colour = Shader::fragment(in, resources);
+            row.pixel = uniform.value_or(0u);
+            MetalRenderTarget::blend(row.pixel, row.colour);
+        }
+    }
+
+    static std::vector<RowPixel>& rowScratch()
+    {
+        static thread_local std::vector<RowPixel> rows;
+        return rows;
     }
 
     static void drawTriangle(const WindowVertex& a, const WindowVertex& b, const WindowVertex& c,
@@ -396,7 +457,10 @@ private:
                 continue;
             const int x = alongX ? i : j;
             const int y = alongX ? j : i;
-            shade(x, y, lerp(from.varyings, to.varyings, t), resources, target.line(y));
+            if constexpr (colourDependsOnRowOnly)
+                MetalRenderTarget::blend(target.line(y)[x], rowScratch()[static_cast<std::size_t>(y)].colour);
+            else
+                shade(x, y, lerp(from.varyings, to.varyings, t), resources, target.line(y));
         }
     }
 };

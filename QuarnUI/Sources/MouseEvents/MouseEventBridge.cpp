@@ -24,6 +24,11 @@ MouseEventBridge::MouseEventBridge(juce::Component& v) : view(&v)
     setMouseClickGrabsKeyboardFocus(false);
     setWantsKeyboardFocus(false);
     setAlwaysOnTop(true);
+    // Hit testing is on for the bridge even over a view that takes no clicks
+    // itself (a grid, a shape): the view must let clicks reach its children.
+    bool viewTakesClicks = false, childrenTakeClicks = false;
+    view->getInterceptsMouseClicks(viewTakesClicks, childrenTakeClicks);
+    view->setInterceptsMouseClicks(viewTakesClicks, true);
     view->addAndMakeVisible(this);
     view->addComponentListener(this);
     setBounds(view->getLocalBounds());

@@ -152,6 +152,20 @@ TEST(MouseEventBridge, CoversItsViewAboveLaterChildrenAndFollowsItsSize)
     EXPECT_EQ(view.getComponentAt(10, 10), view.bridge.get());
 }
 
+TEST(MouseEventBridge, TakesClicksOverAViewThatTakesNone)
+{
+    juce::Component content, figure;
+    content.setSize(100, 100);
+    content.addAndMakeVisible(figure);
+    figure.setBounds(10, 10, 50, 50);
+    figure.setInterceptsMouseClicks(false, false);
+    int clicks = 0;
+    auto bridge = addMouseEventBridge(figure, {.onClick = [&](const MouseEvent&) { ++clicks; }});
+    TestWindow window(content);
+    mouse::click(figure, {25, 25});
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(MouseEventBridge, APressBringsTheWindowToTheFront)
 {
     BridgedView view;

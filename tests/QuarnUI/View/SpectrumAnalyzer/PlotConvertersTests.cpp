@@ -1,9 +1,9 @@
+#include "QuarnUI/Sources/Utils/FixedPointText.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/DecibelsToRelativePositions.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/FreqsToRelativePosition.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/GridValues.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/RelativePositionToDecibels.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/RelativePositionToFreqs.h"
-#include "QuarnUI/Sources/Utils/FixedPointText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "QuarnUI/Sources/Metal/MetalResourceBindings.h"
+#include "QuarnUI/Sources/Metal/MetalTypes.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumAnalyzerDrawMode.h"
+
+#include <cstdint>
+
+namespace QuarnUI::SpectrumAnalyzer
+{
+
+// A strip of two vertices per curve point: the curve between bin points is a
+// cubic Hermite segment evaluated at L points per bin interval; in fill mode
+// the lower vertex of each pair drops to the bottom edge. The fragment stage
+// colours by height alone: start colour at the top edge, end colour at the bottom.
+struct Shader
+{
+    static constexpr const char* vertexFunctionName = "spectrumAnalyzerPathVertexShader";
+    static constexpr const char* fragmentFunctionName = "spectrumAnalyzerPathFragmentShader";
+    static constexpr std::int32_t fillModeValue = static_cast<std::int32_t>(SpectrumAnalyzerDrawMode::fill);
+
+    // The colour is a function of the pixel row alone.
+    static constexpr bool colourDependsOnRowOnly = true;
+
+    using VertexOut = MetalVertexOut<0>;
+    using FragmentIn = MetalFragmentIn<0>;
+
+    // A bin point in plot fractions (x from the left, y from the top) to
+    // normalised device coordinates.
+    static Float2 convertToNDC(Float2 point) noexcept
+    {
+        return {point.x * 2.0f - 1.0f, point.y * 2.0f - 1.0f};
+    }
+
+    // The point at t of the segment that starts at p0 towards p1, with the
+    // tangent p1 - p0 at its start and p2 - p0 at its end.
+    static Float2 hermiteInterpolate(Float2 p0, Float2 p1, Float2 p2, float t) noexcept
+    {
+        const float t2 = t * t;
+        const float t3 = t2 * t;
+        const float h00 = 2.0f * t3 - 3.0f * t2 + 1.0f;
+        const float h01 = -2.0f * t3 + 3.0f * t2;
+        const float h10 = t3 - 2.0f * t2 + t;
+        const float h11 = t3 - t2;
+        return p0 * h00 + p1 * h01 + (p1 - p0) * h10 + (p2 - p0) * h11;
+    }
+
+    // Vertex k of the strip over bin lists x and y of numBins entries, L points
+    // per interval. Bin indices past either end repeat the end bin.
+    static Float4 vertexPosition(std::uint32_t k, const float* x, const float* y, std::int64_t numBins,
+                                 std::int32_t subdivisionLevel, std::int32_t drawMode) noexcept;
+
+    static VertexOut vertex(std::uint32_t vertexId, const MetalResourceBindings& buffers);
+
+    struct FragmentResources
+    {
+        Float4 start;
+        Float4 end;
+        float height;
+    };
+    static FragmentResources fragmentResources(const MetalResourceBindings& buffers);
+    static Float4 fragment(const FragmentIn& in, const FragmentResources& r) noexcept
+    {
+        const float f = 1.0f - in.position.y / r.height;
+        return r.start * f + r.end * (1.0f - f);
+    }
+};
+
+} // namespace QuarnUI::SpectrumAnalyzer

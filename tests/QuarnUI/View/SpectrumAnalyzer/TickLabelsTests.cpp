@@ -1,0 +1,122 @@
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/XTickLabels.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/YTickLabels.h"
+
+#include "QuarnUI/Sources/Theme/Color.h"
+#include "support/UITest.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvane::test
+{
+namespace
+{
+
+using QuarnUI::YTickLabels;
+using QuarnUI::SpectrumAnalyzer::XTickLabels;
+
+TEST(XTickLabelsTest, FrequencyLabelTexts)
+{
+    struct Case
+    {
+        float freq;
+        const char* text;
+    };
+    const Case cases[] = {{10.0f, "10"},     {100.0f, "100"},  {999.0f, "999"}, {999.6f, "1000"},
+                          {1000.0f, "1k"},   {1500.0f, "2k"},  {2500.0f, "2k"}, {12345.0f, "12k"},
+                          {10000.0f, "10k"}, {20000.0f, "20k"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(XTickLabels::freqToLabel(c.freq), juce::String(c.text)) << c.freq;
+}
+
+TEST(XTickLabelsTest, LabelsAreCentredOnTheirFrequenciesAtHalfTheHeight)
+{
+    const XTickLabels::Props props{12.0f, {10.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f}};
+    const auto labels = XTickLabels::layout(props, 500.0f);
+    const struct
+    {
+        const char* text;
+        float x;
+    } expected[] = {{"10", 0.0f}, {"100", 151.47f}, {"1k", 302.94f}, {"10k", 454.41f}, {"20k", 500.0f}};
+    ASSERT_EQ(labels.size(), 5u);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+    {
+        EXPECT_EQ(labels[i].text, juce::String(expected[i].text));
+        EXPECT_NEAR(labels[i].centre.x, expected[i].x, 0.05f);
+        EXPECT_EQ(labels[i].centre.y, 6.0f);
+    }
+}
+
+TEST(YTickLabelsTest, DefaultsPlaceTheGridDecibelsDownTheStrip)
+{
+    const YTickLabels labels;
+    const auto& props = labels.getProps();
+    EXPECT_EQ(props.fontSize, 12.0f);
+    EXPECT_EQ(props.width, 28.0f);
+    EXPECT_EQ(props.textAlignment, juce::Justification(juce::Justification::centredLeft));
+
+    const auto layout = YTickLabels::layout(props, 280.0f);
+    const struct
+    {
+        const char* text;
+        float y;
+    } expected[] = {{"-120", 280.0f}, {"-80", 200.0f}, {"-40", 120.0f}, {"0", 40.0f}, {"20", 0.0f}};
+    ASSERT_EQ(layout.size(), 5u);
+    for (std::size_t i = 0; i < layout.size(); ++i)
+    {
+        EXPECT_EQ(layout[i].text, juce::String(expected[i].text));
+        EXPECT_NEAR(layout[i].frame.getCentreY(), expected[i].y, 0.01f);
+        EXPECT_EQ(layout[i].frame.getCentreX(), 14.0f);
+        EXPECT_EQ(layout[i].frame.getWidth(), 28.0f);
+    }
+}
+
+TEST(YTickLabelsTest, AnotherScaleAndListMoveTheLabels)
+{
+    YTickLabels::Props props;
+    props.decibels = {-60.0f, 12.0f};
+    props.decibelToRelativePos = [](float db) { return (12.0 - db) / 72.0; };
+    const auto layout = YTickLabels::layout(props, 72.0f);
+    ASSERT_EQ(layout.size(), 2u);
+    EXPECT_NEAR(layout[0].frame.getCentreY(), 72.0f, 1e-4f);
+    EXPECT_NEAR(layout[1].frame.getCentreY(), 0.0f, 1e-4f);
+}
+
+// The strips inside a parent with room around them, as the analyser views hold
+// them: the end labels overhang the strips' ends and are seen whole.
+TEST(TickLabelsTest, PaintedInGreyAndOverhangingTheirStrips)
+{
+    juce::Component parent;
+    parent.setSize(480, 260);
+    XTickLabels x({12.0f, {10.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f}});
+    x.setBounds(50, 10, 400, 12);
+    YTickLabels y;
+    y.setBounds(10, 40, 28, 200);
+    parent.addAndMakeVisible(x);
+    parent.addAndMakeVisible(y);
+
+    const auto image = paintToImage(parent, 2.0f);
+    saveArtefact(image, "TickLabels");
+    const auto grey = QuarnUI::Color::gray().toColour();
+    const auto isGrey = [&](juce::Colour c) { return c.getAlpha() > 200 && coloursClose(c, grey, 40); };
+    EXPECT_GT(countPixels(image, isGrey), 200);
+    EXPECT_EQ(
+        countPixels(image, [&](juce::Colour c)
+                    { return c.getAlpha() > 60 && !coloursClose(c.withAlpha(grey.getAlpha()), grey, 40); }),
+        0);
+
+    // Ink left of the x strip (the "10" centred on its left end) and above the y strip (the "20").
+    const auto inkIn = [&](juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int py = area.getY(); py < area.getBottom(); ++py)
+            for (int px = area.getX(); px < area.getRight(); ++px)
+                count += image.getPixelAt(px, py).getAlpha() > 100 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(inkIn({2 * 40, 2 * 10, 2 * 10, 2 * 12}), 0);
+    EXPECT_GT(inkIn({2 * 10, 2 * 32, 2 * 28, 2 * 8}), 0);
+    EXPECT_EQ(inkIn({2 * 200, 2 * 100, 2 * 40, 2 * 40}), 0); // nothing in the middle
+}
+
+} // namespace
+} // namespace kelvane::test

@@ -1,0 +1,107 @@
+#include "QuarnUI/Sources/Theme/Color.h"
+#include "UI_Shared/Sources/View/SoundFieldVisualizer.h"
+#include "support/UITest.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace UI_Shared::SoundFieldVisualizer
+{
+namespace
+{
+
+using kelvane::test::coloursClose;
+using kelvane::test::paintToImage;
+using kelvane::test::pixelAt;
+
+struct ManualClock
+{
+    double now = 100.0;
+    AnimationClock clock()
+    {
+        return [this] { return now; };
+    }
+};
+
+CirclesView::Props propsFor(double gain, double lowPass, double delay)
+{
+    return {{QuarnUI::Gradient::primaryGradient(), {0.0, 1.0}, {1.0, 0.0}},
+            animationDuration,
+            circlesValues(gain, lowPass, delay)};
+}
+
+TEST(CirclesViewTest, EachValueEasesOutToItsNewTargetInThreeTenthsOfASecond)
+{
+    ManualClock time;
+    CirclesView view(propsFor(0, 0, 0), time.clock());
+    EXPECT_EQ(view.currentValues(), circlesValues(0, 0, 0));
+    EXPECT_FALSE(view.isAnimating());
+
+    view.setProps(propsFor(0, 0, 1)); // only the delay: both scales move
+    EXPECT_TRUE(view.isAnimating());
+    EXPECT_EQ(view.currentValues(), circlesValues(0, 0, 0));
+    time.now += 0.15;
+    const auto midway = view.currentValues();
+    EXPECT_GT(midway.outerCircleScale, 0.875) << "ease-out: past half way at half time";
+    EXPECT_LT(midway.outerCircleScale, 1.0);
+    EXPECT_EQ(midway.outerCircleOpacity, 0.2);
+    time.now += 0.15;
+    EXPECT_EQ(view.currentValues(), circlesValues(0, 0, 1));
+    EXPECT_FALSE(view.isAnimating());
+}
+
+TEST(CirclesViewTest, WithAnimationsOffTheCirclesJump)
+{
+    kelvane::test::ScopedAnimationsOff off;
+    ManualClock time;
+    CirclesView view(propsFor(0, 0, 0), time.clock());
+    view.setProps(propsFor(1, 1, 1));
+    EXPECT_EQ(view.currentValues(), circlesValues(1, 1, 1));
+    EXPECT_FALSE(view.isAnimating());
+}
+
+TEST(CirclesViewTest, TheOuterCircleTouchesTheShorterSideOnlyWithTheDelayAtItsTop)
+{
+    kelvane::test::ScopedAnimationsOff off;
+    CirclesView view(propsFor(1, 1, 1));
+    view.setSize(300, 200);
+    auto image = paintToImage(view);
+    // Shorter side 200: the outer ring (3 points wide) runs through (250, 100).
+    const auto atEdge = pixelAt(image, 249, 100);
+    EXPECT_GT(atEdge.getAlpha(), 200);
+    EXPECT_EQ(pixelAt(image, 295, 100).getAlpha(), 0) << "nothing beyond the shorter side";
+
+    view.setProps(propsFor(1, 1, 0));
+    image = paintToImage(view);
+    EXPECT_LT(pixelAt(image, 249, 100).getAlpha(), 40) << "scale 0.75 keeps the ring inside";
+    // The inner circle stays at scale 0.3: its white ring is brightest 30 points from the centre.
+    int brightest = 0;
+    float brightness = 0.0f;
+    for (int x = 150; x < 200; ++x)
+    {
+        const auto pixel = pixelAt(image, x, 100);
+        const auto b = pixel.getBrightness() * pixel.getFloatAlpha();
+        if (b > brightness)
+            std::tie(brightest, brightness) = std::make_tuple(x, b);
+    }
+    EXPECT_NEAR(brightest, 180, 2);
+}
+
+TEST(BackGroundTest, ShowsTheCentreDotAndTenRingsOfTwelveDots)
+{
+    BackGround background;
+    background.setSize(400, 300);
+    ASSERT_EQ(background.rings().size(), 10u);
+    EXPECT_DOUBLE_EQ(background.rings()[4]->getProps().radius, 150.0);
+    EXPECT_DOUBLE_EQ(background.rings()[9]->getProps().radius, 450.0);
+
+    const auto image = paintToImage(background);
+    const auto grey = QuarnUI::Color::darkGray().toColour();
+    EXPECT_TRUE(coloursClose(pixelAt(image, 200, 150), grey, 30));
+    EXPECT_TRUE(coloursClose(pixelAt(image, 350, 150), grey, 30)) << "ring 1.0, dot 0";
+    EXPECT_EQ(pixelAt(image, 262, 150).getAlpha(), 0);
+}
+
+} // namespace
+} // namespace UI_Shared::SoundFieldVisualizer
