@@ -177,7 +177,8 @@ public:
         outputGain.setCurrentAndTargetValue(1.0f);
     }
 
-    void process(juce::AudioBuffer<float>& buffer)
+    // Out of line, so that profilers count it per block.
+    [[gnu::noinline]] void process(juce::AudioBuffer<float>& buffer)
     {
         const juce::ScopedNoDenormals noDenormals;
         const auto numSamples = buffer.getNumSamples();

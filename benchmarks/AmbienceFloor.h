@@ -71,7 +71,8 @@ public:
         outputGainDb.setCurrentAndTargetValue(0.0f);
     }
 
-    void process(float* const* channels, int numSamples, const Settings& settings) noexcept
+    // Out of line, so that profilers count it per block.
+    [[gnu::noinline]] void process(float* const* channels, int numSamples, const Settings& settings) noexcept
     {
         const auto ftz = _mm_getcsr();
         _mm_setcsr(ftz | 0x8040); // flush to zero, denormals are zero
