@@ -1,4 +1,5 @@
 #include "QuarnUI/Sources/View/LevelMeter/IndicatorView.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumAnalyzerViewWithPeakHold.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumPath.h"
 
 #include <benchmark/benchmark.h>
@@ -127,7 +128,63 @@ void BM_SpectrumPath(benchmark::State& state)
     }
 }
 
+// The analyser's frames as the spectrum kernels receive them.
+class FrameSource : public QuarnBasics::SpectrumProviderWithPublisher<SpectrumFrame>
+{
+public:
+    SpectrumFrame readSpectrum() const override { return {source.bins}; }
+    QuarnBasics::Int binSize() const override { return MovingSpectrum::numBins; }
+    QuarnBasics::Int numChannels() const override { return 1; }
+    std::optional<double> sampleRate() const override { return 48000.0; }
+    bool isActive() const override { return true; }
+    QuarnBasics::AnyPublisher<SpectrumFrame> spectrumPublisher() const override
+    {
+        return frames.eraseToAnyPublisher();
+    }
+
+    void step()
+    {
+        source.step();
+        SpectrumFrame frame{source.bins};
+        for (auto& db : frame[0])
+            db = std::pow(10.0f, db / 20.0f);
+        frames.send(frame);
+    }
+
+    MovingSpectrum source;
+    QuarnBasics::PassthroughSubject<SpectrumFrame> frames;
+};
+
+// The whole peak-hold view: labels, grid, the live curve and the held line.
+void BM_PeakHoldView(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    auto source = std::make_shared<FrameSource>();
+    SpectrumAnalyzer::SpectrumAnalyzerViewWithPeakHold<FrameSource> view(source);
+    view.setSize(width, height);
+    juce::Image screen(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        source->step();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        state.ResumeTiming();
+        view.getLivePath()->getDrawingView().drawFrame();
+        view.getHoldPath()->getDrawingView().drawFrame();
+        juce::Graphics g(screen);
+        view.paintEntireComponent(g, false);
+        benchmark::DoNotOptimize(screen.getPixelData());
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_PeakHoldView)
+    ->ArgNames({"w", "h"})
+    ->Args({700, 450})
+    ->Args({1000, 600})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SpectrumPath)
     ->ArgNames({"w", "h", "line"})

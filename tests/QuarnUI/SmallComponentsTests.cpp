@@ -1,4 +1,6 @@
 #include "QuarnUI/Sources/Components/CustomNavBar.h"
+#include "QuarnUI/Sources/Components/RoundedCard.h"
+#include "QuarnUI/Sources/Components/Warning.h"
 #include "QuarnUI/Sources/Icons/SymbolIcons.h"
 #include "QuarnUI/Sources/State/MenuState.h"
 
@@ -65,6 +67,32 @@ TEST(CustomNavBar, EmptySlotsAreNothing)
     bar.setSize(100, 20);
     EXPECT_EQ(bar.getNumChildComponents(), 0);
     EXPECT_EQ(bar.getIdealHeight(), 0);
+}
+
+TEST(RoundedCard, CardTakesTheOfferedSizeUpToItsLimits)
+{
+    using R = juce::Rectangle<double>;
+    struct
+    {
+        R offered;
+        double maxW, maxH;
+        R card;
+    } cases[] = {
+        {{0, 0, 800, 600}, 300, 200, {250, 200, 300, 200}},
+        {{0, 0, 250, 150}, 300, 200, {0, 0, 250, 150}},
+        {{0, 0, 800, 150}, 300, 200, {250, 0, 300, 150}},
+        {{10, 20, 700, 450}, 500, 300, {110, 95, 500, 300}},
+        {{0, 0, 0, 0}, 500, 300, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuarnUI::RoundedCard::cardFrame(c.offered, c.maxW, c.maxH), c.card) << c.offered.toString();
+}
+
+TEST(Warning, MessageAboveTheButtonCentredInTheArea)
+{
+    const auto frames = QuarnUI::Warning::layout({0, 0, 400, 300}, {300, 16}, {40, 22});
+    EXPECT_EQ(frames.text, Rect(50, 127, 300, 16));
+    EXPECT_EQ(frames.button, Rect(180, 151, 40, 22));
 }
 
 TEST(MenuState, AnnouncesEveryChangeBeforeItIsStored)

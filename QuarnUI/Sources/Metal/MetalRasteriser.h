@@ -213,6 +213,7 @@ private:
         {
             run.template operator()<0u>();
         }
+        target.markAllDrawn();
         return true;
     }
 
@@ -336,6 +337,7 @@ private:
                 const auto [top, bottom] = centresIn(std::min(y0, y1), std::max(y0, y1), height);
                 for (int y = top; y < bottom; ++y)
                 {
+                    target.markDrawn(y, x, x + 1);
                     if constexpr (colourDependsOnRowOnly)
                     {
                         const auto& row = rowPixels[static_cast<std::size_t>(y)];
@@ -419,6 +421,7 @@ private:
                 const float wc = edge(a, b, cx, cy);
                 if (!owns(wa, b, c) || !owns(wb, c, a) || !owns(wc, a, b))
                     continue;
+                target.markDrawn(y, x, x + 1);
                 Varyings values{};
                 for (int i = 0; i < numVaryings; ++i)
                 {
@@ -457,6 +460,7 @@ private:
                 continue;
             const int x = alongX ? i : j;
             const int y = alongX ? j : i;
+            target.markDrawn(y, x, x + 1);
             if constexpr (colourDependsOnRowOnly)
                 MetalRenderTarget::blend(target.line(y)[x], rowScratch()[static_cast<std::size_t>(y)].colour);
             else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarnUI/Sources/Metal/MetalRenderTarget.h"
 #include "QuarnUI/Sources/Metal/MetalTypes.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -13,6 +14,8 @@ struct MetalRenderPassColorAttachment
     MetalClearColor clearColor{0.0, 0.0, 0.0, 1.0};
     // The image the pass draws into; set anew for every frame.
     juce::Image texture;
+    // Where the pass records which pixels of each row it drew (may be null).
+    std::vector<MetalRowSpan>* drawnRows = nullptr;
 };
 
 struct MetalRenderPassDescriptor

@@ -7,10 +7,21 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace QuarnUI
 {
+
+// The pixels of one row that a pass drew into, [begin, end); empty when begin >= end.
+struct MetalRowSpan
+{
+    int begin = std::numeric_limits<int>::max();
+    int end = std::numeric_limits<int>::min();
+
+    bool isEmpty() const noexcept { return begin >= end; }
+};
 
 static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
 
@@ -22,9 +33,30 @@ static_assert(std::endian::native == std::endian::little, "pixels are read as li
 class MetalRenderTarget
 {
 public:
-    explicit MetalRenderTarget(juce::Image::BitmapData& data)
-        : pixels(data.data), width(data.width), height(data.height), lineStride(data.lineStride)
+    // drawnRows, when given, receives for each row the span of pixels drawn
+    // into since the last clear.
+    explicit MetalRenderTarget(juce::Image::BitmapData& data, std::vector<MetalRowSpan>* drawnRows = nullptr)
+        : pixels(data.data), width(data.width), height(data.height), lineStride(data.lineStride),
+          rows(drawnRows)
     {
+        if (rows != nullptr)
+            rows->resize(static_cast<std::size_t>(height));
+    }
+
+    // Widens row y's drawn span to hold [begin, end).
+    void markDrawn(int y, int begin, int end) const noexcept
+    {
+        if (rows == nullptr || begin >= end)
+            return;
+        auto& span = (*rows)[static_cast<std::size_t>(y)];
+        span.begin = std::min(span.begin, begin);
+        span.end = std::max(span.end, end);
+    }
+
+    void markAllDrawn() const noexcept
+    {
+        if (rows != nullptr)
+            std::fill(rows->begin(), rows->end(), MetalRowSpan{0, width});
     }
 
     int getWidth() const noexcept { return width; }
@@ -39,6 +71,9 @@ public:
         for (int y = 0; y < height; ++y)
             std::fill_n(line(y), width, value);
         uniform = value;
+        // Only the clear colour: the drawing proper has touched nothing yet.
+        if (rows != nullptr)
+            std::fill(rows->begin(), rows->end(), MetalRowSpan{});
     }
 
     // The one value of every pixel while nothing has been drawn since the clear.
@@ -90,6 +125,7 @@ private:
     int width;
     int height;
     int lineStride;
+    std::vector<MetalRowSpan>* rows;
     std::optional<std::uint32_t> uniform;
 };
 

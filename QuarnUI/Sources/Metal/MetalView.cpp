@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace QuarnUI
 {
@@ -100,7 +101,7 @@ std::optional<MetalDrawable> MetalView::currentDrawable()
     if (!back.isValid() || back.getWidth() != drawableSize.x || back.getHeight() != drawableSize.y)
         back =
             juce::Image(juce::Image::ARGB, drawableSize.x, drawableSize.y, false, juce::SoftwareImageType());
-    return MetalDrawable{back, this};
+    return MetalDrawable{back, this, &drawnRows[static_cast<std::size_t>(1 - frontIndex)]};
 }
 
 void MetalView::present(const juce::Image& texture)
@@ -182,18 +183,71 @@ void MetalView::paint(juce::Graphics& g)
         return;
     }
 
+    // Only where the frame drew can it change what lies behind.
+    const auto clip =
+        g.getClipBounds().toFloat().transformedBy(toView.inverted()).getSmallestIntegerContainer();
+    const auto area = drawnArea(clip);
+    if (area.isEmpty())
+        return;
+
     if (!backdrop.isValid() || backdrop.getBounds() != frame.getBounds())
         backdrop = juce::Image(juce::Image::ARGB, frame.getWidth(), frame.getHeight(), true,
                                juce::SoftwareImageType());
     else
-        backdrop.clear(backdrop.getBounds());
+        for (const auto& r : area)
+            backdrop.clear(r);
     {
         juce::Graphics backdropGraphics(backdrop);
+        backdropGraphics.reduceClipRegion(area);
         backdropGraphics.addTransform(toView.inverted());
         paintBackdrop(backdropGraphics);
     }
-    composite(frame, backdrop);
+    composite(frame, backdrop, area);
+
+    juce::Graphics::ScopedSaveState state(g);
+    if (toView.isIdentity())
+    {
+        g.reduceClipRegion(area);
+    }
+    else
+    {
+        juce::RectangleList<int> inView;
+        for (const auto& r : area)
+            inView.add(r.toFloat().transformedBy(toView).getSmallestIntegerContainer());
+        g.reduceClipRegion(inView);
+    }
     g.drawImageTransformed(backdrop, toView);
+}
+
+juce::RectangleList<int> MetalView::drawnArea(juce::Rectangle<int> clip) const
+{
+    // Rows are gathered in bands: a clip of a few rectangles keeps the
+    // backdrop's painting cheap, where one per row would not.
+    constexpr int rowsPerBand = 32;
+    const auto& frame = presentedImage();
+    clip = clip.getIntersection(frame.getBounds());
+    const auto& rows = drawnRows[static_cast<std::size_t>(frontIndex)];
+    const bool known = rows.size() == static_cast<std::size_t>(frame.getHeight());
+    juce::RectangleList<int> area;
+    for (int bandTop = clip.getY(); bandTop < clip.getBottom(); bandTop += rowsPerBand)
+    {
+        const int bandBottom = std::min(bandTop + rowsPerBand, clip.getBottom());
+        int begin = std::numeric_limits<int>::max();
+        int end = std::numeric_limits<int>::min();
+        for (int y = bandTop; y < bandBottom; ++y)
+        {
+            const auto span = known ? rows[static_cast<std::size_t>(y)] : MetalRowSpan{0, frame.getWidth()};
+            if (span.isEmpty())
+                continue;
+            begin = std::min(begin, span.begin);
+            end = std::max(end, span.end);
+        }
+        begin = std::max(begin, clip.getX());
+        end = std::min(end, clip.getRight());
+        if (begin < end)
+            area.add(juce::Rectangle<int>(begin, bandTop, end - begin, bandBottom - bandTop));
+    }
+    return area;
 }
 
 // Paints what lies behind the view: each ancestor up to the nearest opaque one,
@@ -239,26 +293,30 @@ void MetalView::paintBackdrop(juce::Graphics& g)
 // Screen blend of the frame's colour over the (premultiplied) backdrop, in
 // place. The frame's alpha is not shown: its brightest channel stands in for
 // it, so a drawn pixel over a transparent backdrop stays a valid premultiplied one.
-void MetalView::composite(const juce::Image& frame, juce::Image& backdropAndResult)
+void MetalView::composite(const juce::Image& frame, juce::Image& backdropAndResult,
+                          const juce::RectangleList<int>& area)
 {
     const juce::Image::BitmapData source(frame, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData destination(backdropAndResult, juce::Image::BitmapData::readWrite);
-    const auto width = static_cast<std::size_t>(source.width);
-    compositeRow.resize(width);
-    for (int y = 0; y < source.height; ++y)
+    compositeRow.resize(static_cast<std::size_t>(source.width));
+    for (const auto& r : area)
     {
-        const auto* s = reinterpret_cast<const std::uint32_t*>(source.getLinePointer(y));
-        for (std::size_t x = 0; x < width; ++x)
+        const auto width = static_cast<std::size_t>(r.getWidth());
+        for (int y = r.getY(); y < r.getBottom(); ++y)
         {
-            const std::uint32_t p = s[x];
-            const std::uint32_t brightest = std::max({(p >> 16) & 0xffu, (p >> 8) & 0xffu, p & 0xffu});
-            compositeRow[x] = (p & 0x00ffffffu) | (brightest << 24);
+            const auto* s = reinterpret_cast<const std::uint32_t*>(source.getPixelPointer(r.getX(), y));
+            for (std::size_t x = 0; x < width; ++x)
+            {
+                const std::uint32_t p = s[x];
+                const std::uint32_t brightest = std::max({(p >> 16) & 0xffu, (p >> 8) & 0xffu, p & 0xffu});
+                compositeRow[x] = (p & 0x00ffffffu) | (brightest << 24);
+            }
+            // Byte by byte, so the compiler can run it in vector registers.
+            const auto* drawn = reinterpret_cast<const std::uint8_t*>(compositeRow.data());
+            auto* behind = destination.getPixelPointer(r.getX(), y);
+            for (std::size_t i = 0; i < 4 * width; ++i)
+                behind[i] = screen(behind[i], drawn[i]);
         }
-        // Byte by byte, so the compiler can run it in vector registers.
-        const auto* drawn = reinterpret_cast<const std::uint8_t*>(compositeRow.data());
-        auto* behind = destination.getLinePointer(y);
-        for (std::size_t i = 0; i < 4 * width; ++i)
-            behind[i] = screen(behind[i], drawn[i]);
     }
 }
 

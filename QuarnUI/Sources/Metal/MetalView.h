@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuarnUI/Sources/Metal/MetalDevice.h"
+#include "QuarnUI/Sources/Metal/MetalRenderTarget.h"
 #include "QuarnUI/Sources/Metal/MetalTypes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,6 +30,8 @@ struct MetalDrawable
 {
     juce::Image texture;
     MetalView* view = nullptr;
+    // Which pixels of each row the frame draws into.
+    std::vector<MetalRowSpan>* drawnRows = nullptr;
 
     void presentAfterMinimumDuration(double seconds);
 };
@@ -95,7 +98,11 @@ private:
     void timerCallback() override;
     void updateClock();
     void paintBackdrop(juce::Graphics& g);
-    void composite(const juce::Image& frame, juce::Image& backdropAndResult);
+    // Screens the frame over the backdrop inside the area (device pixels).
+    void composite(const juce::Image& frame, juce::Image& backdropAndResult,
+                   const juce::RectangleList<int>& area);
+    // The device pixels to redraw: what the frame drew, inside the clip.
+    juce::RectangleList<int> drawnArea(juce::Rectangle<int> clipInDevicePixels) const;
 
     std::weak_ptr<MetalViewDelegate> delegate;
     bool enableSetNeedsDisplay = false;
@@ -106,6 +113,7 @@ private:
 
     // Two images: one being drawn, one shown.
     std::array<juce::Image, 2> images;
+    std::array<std::vector<MetalRowSpan>, 2> drawnRows;
     int frontIndex = 0;
     std::int64_t presentedCount = 0;
     juce::Image backdrop;

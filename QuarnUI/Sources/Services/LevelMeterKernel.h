@@ -8,6 +8,7 @@
 #include "QuarnUI/Sources/Services/ObservablePeakDBProvider.h"
 #include "QuarnUI/Sources/Utils/HoldAnimator.h"
 #include "QuarnUI/Sources/Utils/ReturnMotionAnimator.h"
+#include "QuarnUI/Sources/Utils/WeakSink.h"
 
 #include <concepts>
 #include <limits>
@@ -126,13 +127,9 @@ private:
             {peakHoldsHoldAnimator->updatePublisher(), countPublisher, *initialCount}, initialValue,
             returnSpeedPerSec, clock);
 
-        std::weak_ptr<LevelMeterKernel> weakSelf = this->weak_from_this();
-        cancellable = buffers.sink(
-            [weakSelf](const Buffer& buffer)
-            {
-                if (auto self = weakSelf.lock())
-                    self->takeMaximum(getPeaksDecibels(buffer));
-            });
+        // Synchronous: the maximum is there before the reader's update returns.
+        cancellable = sinkWeakly(buffers.map(&LevelMeterKernel::getPeaksDecibels), this->weak_from_this(),
+                                 &LevelMeterKernel::takeMaximum);
     }
 
     void takeMaximum(const std::vector<float>& peaks)

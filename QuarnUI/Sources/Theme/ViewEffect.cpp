@@ -102,13 +102,6 @@ void gaussianBlur(juce::Image& image, float sigma)
 
 ViewEffect::ViewEffect(std::vector<Step> s) : steps(std::move(s)) {}
 
-ViewEffect ViewEffect::then(Step step) const
-{
-    auto copy = steps;
-    copy.push_back(step);
-    return ViewEffect(std::move(copy));
-}
-
 int ViewEffect::margin() const
 {
     double reach = 0.0;

@@ -42,9 +42,6 @@ public:
 
     const std::vector<Step>& getSteps() const noexcept { return steps; }
 
-    // This effect with one more step around it.
-    ViewEffect then(Step step) const;
-
     // How far the effect reaches beyond the content, in points.
     int margin() const;
 

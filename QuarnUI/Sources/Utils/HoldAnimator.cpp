@@ -1,6 +1,7 @@
 #include "QuarnUI/Sources/Utils/HoldAnimator.h"
 
 #include "Platform/Precondition.h"
+#include "QuarnUI/Sources/Utils/WeakSink.h"
 
 namespace QuarnUI
 {
@@ -26,19 +27,8 @@ HoldAnimator::HoldAnimator(QuarnBasics::Int initialCount, float initialValueToUs
 
 void HoldAnimator::subscribe(const AnimationSourceBufferProvider& sourceProvider)
 {
-    std::weak_ptr<HoldAnimator> weakSelf = weak_from_this();
-    cancellable1 = sourceProvider.valuesPublisher.sink(
-        [weakSelf](const std::vector<float>& values)
-        {
-            if (auto self = weakSelf.lock())
-                self->receiveValues(values);
-        });
-    cancellable2 = sourceProvider.countPublisher.sink(
-        [weakSelf](const QuarnBasics::Int& count)
-        {
-            if (auto self = weakSelf.lock())
-                self->receiveCount(count);
-        });
+    cancellable1 = sinkWeakly(sourceProvider.valuesPublisher, weak_from_this(), &HoldAnimator::receiveValues);
+    cancellable2 = sinkWeakly(sourceProvider.countPublisher, weak_from_this(), &HoldAnimator::receiveCount);
 }
 
 std::vector<float> HoldAnimator::current() const
@@ -87,7 +77,7 @@ void HoldAnimator::receiveValues(const std::vector<float>& values)
     }
 }
 
-void HoldAnimator::receiveCount(QuarnBasics::Int count)
+void HoldAnimator::receiveCount(const QuarnBasics::Int& count)
 {
     KELVANE_PRECONDITION(count >= 0, "an element count cannot be negative");
     resetBuffers(static_cast<std::size_t>(count));

@@ -53,7 +53,7 @@ private:
 
     void subscribe(const AnimationSourceBufferProvider& sourceProvider);
     void receiveValues(const std::vector<float>& values);
-    void receiveCount(QuarnBasics::Int count);
+    void receiveCount(const QuarnBasics::Int& count);
     void resetBuffers(std::size_t newBufferLength);
     std::vector<float> heldValues() const;
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Precondition.h"
 #include "Platform/VectorOperations.h"
+#include "QuarnUI/Sources/Utils/WeakSink.h"
 
 namespace QuarnUI
 {
@@ -30,19 +31,10 @@ ReturnMotionAnimator::ReturnMotionAnimator(QuarnBasics::Int initialCount, float 
 
 void ReturnMotionAnimator::subscribe(const AnimationSourceBufferProvider& sourceProvider)
 {
-    std::weak_ptr<ReturnMotionAnimator> weakSelf = weak_from_this();
-    cancellable1 = sourceProvider.valuesPublisher.sink(
-        [weakSelf](const std::vector<float>& values)
-        {
-            if (auto self = weakSelf.lock())
-                self->receiveValues(values);
-        });
-    cancellable2 = sourceProvider.countPublisher.sink(
-        [weakSelf](const QuarnBasics::Int& count)
-        {
-            if (auto self = weakSelf.lock())
-                self->receiveCount(count);
-        });
+    cancellable1 =
+        sinkWeakly(sourceProvider.valuesPublisher, weak_from_this(), &ReturnMotionAnimator::receiveValues);
+    cancellable2 =
+        sinkWeakly(sourceProvider.countPublisher, weak_from_this(), &ReturnMotionAnimator::receiveCount);
 }
 
 std::vector<float> ReturnMotionAnimator::current() const
@@ -82,7 +74,7 @@ void ReturnMotionAnimator::receiveValues(const std::vector<float>& values)
     lastUpdateTime = clock();
 }
 
-void ReturnMotionAnimator::receiveCount(QuarnBasics::Int count)
+void ReturnMotionAnimator::receiveCount(const QuarnBasics::Int& count)
 {
     KELVANE_PRECONDITION(count >= 0, "an element count cannot be negative");
     resetTo(static_cast<std::size_t>(count));

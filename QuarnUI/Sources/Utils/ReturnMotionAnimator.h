@@ -44,7 +44,7 @@ private:
     void subscribe(const AnimationSourceBufferProvider& sourceProvider);
     std::vector<float> getAnimatedBuffer() const;
     void receiveValues(const std::vector<float>& values);
-    void receiveCount(QuarnBasics::Int count);
+    void receiveCount(const QuarnBasics::Int& count);
     void resetTo(std::size_t count);
 
     float speed;

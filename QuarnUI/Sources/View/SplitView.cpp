@@ -1,10 +1,23 @@
 #include "QuarnUI/Sources/View/SplitView.h"
 
+#include "QuarnUI/Sources/Modifiers/IOSGesture.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace QuarnUI
 {
+
+namespace
+{
+// A drag recognised after the pointer moved minimumDistance points, reporting its
+// location in the handle's coordinates on every change.
+struct DragGesture
+{
+    double minimumDistance;
+    std::function<void(juce::Point<double>)> onChanged;
+};
+} // namespace
 
 // The grey capsule in the middle of the divider bar.
 class SplitView::Handle : public juce::Component
@@ -36,6 +49,9 @@ SplitView::SplitView(Props props)
 
     auto handleItem = std::make_unique<Handle>();
     handle = handleItem.get();
+    // The handle's drag is a touch gesture: attached only where touch gestures are.
+    iosGesture(*handle, DragGesture{10.0, [this](juce::Point<double> location) { dragChanged(location); }},
+               GestureMask::all);
     bar = std::make_unique<CustomNavBar>(CustomNavBar::Props{[&leftItem] { return std::move(leftItem); },
                                                              [&handleItem] { return std::move(handleItem); },
                                                              [&rightItem] { return std::move(rightItem); }});

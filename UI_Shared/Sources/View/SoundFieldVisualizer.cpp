@@ -46,8 +46,10 @@ GlowPicture makeGlowPicture(juce::Rectangle<float> frame, float lineWidth, const
                             double radius, int density, float maximumScale)
 {
     const auto effect = QuarnUI::glow(color, radius, density);
-    const auto sigma = QuarnUI::ViewEffect::sigmaForRadius(radius / std::max(6, std::max(density, 1)));
-    const auto scale = juce::jlimit(0.1f, maximumScale, static_cast<float>(3.0 / std::max(sigma, 1e-3)));
+    // The widest blur (the shadows, radius / density) gets about three pixels of
+    // deviation; the narrower overlay is soft enough at that density too.
+    const auto sigma = QuarnUI::ViewEffect::sigmaForRadius(radius / std::max(density, 1));
+    const auto scale = juce::jlimit(0.05f, maximumScale, static_cast<float>(3.0 / std::max(sigma, 1e-3)));
     const auto area = frame.expanded(static_cast<float>(effect.margin()));
     juce::Image content(juce::Image::ARGB, std::max(1, juce::roundToInt(area.getWidth() * scale)),
                         std::max(1, juce::roundToInt(area.getHeight() * scale)), true,
@@ -58,7 +60,7 @@ GlowPicture makeGlowPicture(juce::Rectangle<float> frame, float lineWidth, const
         cg.setColour(juce::Colours::white);
         cg.strokePath(circleOutline(frame), strokeOf(lineWidth));
     }
-    return {effect.applied(content, scale), area, {frame, radius, scale}};
+    return {effect.applied(content, scale), area, {frame, radius, maximumScale}};
 }
 
 enum Slot

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "QuarnUI/Sources/Components/ButtonPressHandler.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace QuarnUI
+{
+
+// A fixed hyperlink: its title in the link colour; activating it opens its
+// address with the system's handler. The address is a constant of the build.
+class StaticLink : public juce::Component
+{
+public:
+    using Opener = std::function<void(const juce::URL&)>;
+
+    // The address must be a well-formed URL: anything else stops the program.
+    // Without an opener the process-wide one opens the address.
+    StaticLink(const juce::String& title, const juce::String& address, Opener opener = {});
+    ~StaticLink() override;
+
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::URL& getURL() const noexcept { return url; }
+
+    // Whether a text reads as a URL: not empty, and only characters a URL may hold.
+    static bool isWellFormedAddress(const juce::String& address);
+
+    // The opener used by links without their own: the default browser unless replaced.
+    static Opener& defaultOpener();
+
+    // Replaces the process-wide opener for as long as it lives (tests, hosts without a browser).
+    class ScopedOpener
+    {
+    public:
+        explicit ScopedOpener(Opener replacement);
+        ~ScopedOpener();
+
+    private:
+        Opener previous;
+    };
+
+    static constexpr float fontSize = 13.0f;
+    static juce::Colour linkColour() { return juce::Colour(0xff419cff); }
+
+    void open() const;
+    void paint(juce::Graphics& g) override;
+
+private:
+    juce::String title;
+    juce::URL url;
+    Opener opener;
+    ButtonPressHandler press;
+};
+
+} // namespace QuarnUI

@@ -1,0 +1,79 @@
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/AnalyzerViewSkeleton.h"
+
+#include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/GridValues.h"
+
+namespace QuarnUI::SpectrumAnalyzer
+{
+
+namespace
+{
+YTickLabels::Props yLabelProps()
+{
+    YTickLabels::Props props;
+    props.fontSize = 12.0f;
+    props.width = static_cast<float>(AnalyzerViewSkeleton::yTickLabelsWidth);
+    props.decibels = gridDecibels();
+    props.textAlignment = juce::Justification::centredRight;
+    return props;
+}
+} // namespace
+
+AnalyzerViewSkeleton::Frames AnalyzerViewSkeleton::frames(juce::Rectangle<int> bounds)
+{
+    bounds = bounds.withTrimmedRight(rightMargin).withTrimmedBottom(bottomMargin);
+    Frames f;
+    const int top = xTickLabelsHeight + spacing;
+    f.yTickLabels = {bounds.getX(), bounds.getY() + top, yTickLabelsWidth,
+                     std::max(0, bounds.getHeight() - top)};
+    const int plotX = bounds.getX() + yTickLabelsWidth + spacing;
+    const int plotWidth = std::max(0, bounds.getRight() - plotX);
+    f.xTickLabels = {plotX, bounds.getY(), plotWidth, xTickLabelsHeight};
+    f.plot = {plotX, bounds.getY() + top, plotWidth, std::max(0, bounds.getHeight() - top)};
+    return f;
+}
+
+void AnalyzerViewSkeleton::Plot::setFill(std::optional<juce::Colour> colour)
+{
+    fill = colour;
+    setOpaque(fill.has_value() && fill->isOpaque());
+    repaint();
+}
+
+void AnalyzerViewSkeleton::Plot::paint(juce::Graphics& g)
+{
+    if (fill.has_value())
+        g.fillAll(*fill);
+}
+
+void AnalyzerViewSkeleton::Plot::resized()
+{
+    for (auto* layer : getChildren())
+        layer->setBounds(getLocalBounds());
+}
+
+AnalyzerViewSkeleton::AnalyzerViewSkeleton(std::optional<juce::Colour> plotFill)
+    : yTickLabels(yLabelProps()),
+      xTickLabels(XTickLabels::Props{static_cast<float>(xTickLabelsHeight),
+                                     {10.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f}}),
+      grid(BackgroundGrid::Props{Color::gray(), 0.5})
+{
+    setInterceptsMouseClicks(false, true);
+    plot.setFill(plotFill);
+    plot.setInterceptsMouseClicks(false, true);
+    grid.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(yTickLabels);
+    addAndMakeVisible(xTickLabels);
+    addAndMakeVisible(plot);
+    plot.addAndMakeVisible(grid);
+}
+
+void AnalyzerViewSkeleton::resized()
+{
+    const auto f = frames(getLocalBounds());
+    yTickLabels.setBounds(f.yTickLabels);
+    xTickLabels.setBounds(f.xTickLabels);
+    plot.setBounds(f.plot);
+}
+
+} // namespace QuarnUI::SpectrumAnalyzer

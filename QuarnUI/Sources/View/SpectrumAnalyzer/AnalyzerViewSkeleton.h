@@ -1,0 +1,67 @@
+#pragma once
+
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/BackgroundGrid.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/XTickLabels.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/YTickLabels.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+namespace QuarnUI::SpectrumAnalyzer
+{
+
+// The layout every analyser view shares: decibel labels in a 28-point column
+// on the left, frequency labels in a 12-point strip above, 8 points between
+// each strip and the plot, the plot taking the rest. The plot's layers are the
+// view's own; each layer fills the plot. A small margin on the right and at
+// the bottom keeps the outermost labels whole.
+class AnalyzerViewSkeleton : public juce::Component
+{
+public:
+    static constexpr int xTickLabelsHeight = 12;
+    static constexpr int spacing = 8;
+    static constexpr int yTickLabelsWidth = 28;
+    // The last frequency label and the lowest decibel label are centred on the
+    // plot's right and bottom edges; a component cannot paint outside its
+    // bounds, so the view keeps room for their overhanging halves.
+    static constexpr int rightMargin = 12;
+    static constexpr int bottomMargin = 7;
+
+    struct Frames
+    {
+        juce::Rectangle<int> yTickLabels;
+        juce::Rectangle<int> xTickLabels;
+        juce::Rectangle<int> plot;
+    };
+    static Frames frames(juce::Rectangle<int> bounds);
+
+    // The plot: an optional opaque fill under its layers, which all fill it.
+    class Plot : public juce::Component
+    {
+    public:
+        void setFill(std::optional<juce::Colour> colour);
+        void paint(juce::Graphics& g) override;
+        void resized() override;
+
+    private:
+        std::optional<juce::Colour> fill;
+    };
+
+    explicit AnalyzerViewSkeleton(std::optional<juce::Colour> plotFill);
+
+    Plot& getPlot() noexcept { return plot; }
+    BackgroundGrid& getGrid() noexcept { return grid; }
+    YTickLabels& getYTickLabels() noexcept { return yTickLabels; }
+    XTickLabels& getXTickLabels() noexcept { return xTickLabels; }
+
+    void resized() override;
+
+private:
+    YTickLabels yTickLabels;
+    XTickLabels xTickLabels;
+    Plot plot;
+    BackgroundGrid grid;
+};
+
+} // namespace QuarnUI::SpectrumAnalyzer

@@ -1,0 +1,153 @@
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/GenericAnalyzerview.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumAnalyzerViewWithPeakHold.h"
+
+#include "support/MessageLoop.h"
+#include "support/UITest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using namespace QuarnUI;
+using namespace QuarnUI::SpectrumAnalyzer;
+using QuarnBasics::Int;
+
+// Publishes the frames the test hands it (magnitudes per channel).
+class FrameSource : public QuarnBasics::SpectrumProviderWithPublisher<SpectrumFrame>
+{
+public:
+    SpectrumFrame readSpectrum() const override { return latest; }
+    Int binSize() const override { return bins; }
+    Int numChannels() const override { return 1; }
+    std::optional<double> sampleRate() const override { return 48000.0; }
+    bool isActive() const override { return true; }
+    QuarnBasics::AnyPublisher<SpectrumFrame> spectrumPublisher() const override
+    {
+        return frames.eraseToAnyPublisher();
+    }
+
+    // A falling slope with a peak at 1 kHz.
+    void publishSlope(float level)
+    {
+        std::vector<float> magnitudes(static_cast<std::size_t>(bins));
+        for (std::size_t i = 0; i < magnitudes.size(); ++i)
+        {
+            const float f = static_cast<float>(i) * 24000.0f / static_cast<float>(bins - 1);
+            const float db = level - 10.0f * std::log2(1.0f + f / 100.0f) +
+                             20.0f * std::exp(-std::pow((f - 1000.0f) / 100.0f, 2.0f));
+            magnitudes[i] = std::pow(10.0f, db / 20.0f);
+        }
+        latest = {magnitudes};
+        frames.send(latest);
+    }
+
+    Int bins = 1025;
+    SpectrumFrame latest;
+    QuarnBasics::PassthroughSubject<SpectrumFrame> frames;
+};
+
+juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
+{
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
+}
+
+TEST(AnalyzerViewSkeleton, LabelsAboveAndLeftOfThePlot)
+{
+    const auto f = AnalyzerViewSkeleton::frames({0, 0, 700, 450});
+    // 12 points kept on the right and 7 at the bottom for the outermost labels.
+    EXPECT_EQ(f.yTickLabels, juce::Rectangle<int>(0, 20, 28, 423));
+    EXPECT_EQ(f.xTickLabels, juce::Rectangle<int>(36, 0, 652, 12));
+    EXPECT_EQ(f.plot, juce::Rectangle<int>(36, 20, 652, 423));
+}
+
+TEST(GenericAnalyzerview, WithoutBinsShowsFillAndGridOnly)
+{
+    auto source = std::make_shared<FrameSource>();
+    source->bins = 0;
+    GenericAnalyzerview<FrameSource> view(source, SpectrumAnalyzerDrawMode::fill);
+    view.setSize(300, 200);
+    EXPECT_EQ(view.getPath(), nullptr);
+    const auto image = kelvane::test::paintToImage(view);
+    // The plot's fill, away from the grid lines.
+    const auto plot = AnalyzerViewSkeleton::frames(view.getLocalBounds()).plot;
+    const auto p = rawPixel(image, plot.getX() + 5, plot.getY() + 5);
+    EXPECT_EQ(p.getRed(), 0x19);
+
+    // Bins appear: the path comes with the next evaluation.
+    source->bins = 1025;
+    view.evaluate();
+    ASSERT_NE(view.getPath(), nullptr);
+    EXPECT_EQ(view.getPath()->getBounds(), view.getPlot().getLocalBounds());
+}
+
+struct PeakHoldFixture
+{
+    PeakHoldFixture()
+        : source(std::make_shared<FrameSource>()), view(source), window(view, {100, 100, 500, 300})
+    {
+        source->publishSlope(-20.0f);
+        kelvane::test::pumpPending();
+    }
+
+    std::shared_ptr<FrameSource> source;
+    SpectrumAnalyzerViewWithPeakHold<FrameSource> view;
+    kelvane::test::TestWindow window;
+};
+
+TEST(SpectrumAnalyzerViewWithPeakHold, DrawsTheLiveAndTheHeldCurve)
+{
+    PeakHoldFixture fixture;
+    ASSERT_NE(fixture.view.getLivePath(), nullptr);
+    fixture.source->publishSlope(-10.0f);
+    kelvane::test::pumpPending();
+    fixture.source->publishSlope(-40.0f);
+    kelvane::test::pumpPending();
+    // The live curve falls at 60 dB/s; the held one stays.
+    kelvane::test::pumpFor(std::chrono::milliseconds(250));
+    fixture.view.getLivePath()->getDrawingView().drawFrame();
+    fixture.view.getHoldPath()->getDrawingView().drawFrame();
+    const auto image = kelvane::test::paintToImage(fixture.view);
+    kelvane::test::saveArtefact(image, "spectrum-peak-hold");
+    // Shown in a window, the views also draw on their own clock.
+    EXPECT_GE(fixture.view.getLivePath()->getDrawingView().numPresentedFrames(), 1);
+    EXPECT_GE(fixture.view.getHoldPath()->getDrawingView().numPresentedFrames(), 1);
+    // Near the bottom of the plot the filled spectrum shows green.
+    const auto plot = AnalyzerViewSkeleton::frames(fixture.view.getLocalBounds()).plot;
+    EXPECT_GT(rawPixel(image, plot.getX() + 20, plot.getBottom() - 3).getGreen(), 150);
+}
+
+TEST(SpectrumAnalyzerViewWithPeakHold, EveryPressReplacesBothKernelsAndNothingElseDoes)
+{
+    PeakHoldFixture fixture;
+    auto live = fixture.view.getKernel();
+    auto held = fixture.view.getPeakHoldKernel();
+
+    // A press on the decibel labels resets just as one on the plot does.
+    const auto labels = AnalyzerViewSkeleton::frames(fixture.view.getLocalBounds()).yTickLabels;
+    kelvane::test::mouse::press(fixture.view, labels.getCentre().toFloat());
+    EXPECT_NE(fixture.view.getKernel(), live);
+    EXPECT_NE(fixture.view.getPeakHoldKernel(), held);
+    live = fixture.view.getKernel();
+    // Drag and release add nothing.
+    kelvane::test::mouse::drag(fixture.view, {200.0f, 150.0f});
+    kelvane::test::mouse::release(fixture.view, {200.0f, 150.0f});
+    EXPECT_EQ(fixture.view.getKernel(), live);
+
+    // A double click resets with its presses.
+    const auto beforeDoubleClick = fixture.view.getKernel();
+    kelvane::test::mouse::click(fixture.view, {300.0f, 100.0f}, {}, 2);
+    EXPECT_NE(fixture.view.getKernel(), beforeDoubleClick);
+
+    // The paths draw from the new kernels.
+    fixture.source->publishSlope(-20.0f);
+    kelvane::test::pumpPending();
+    fixture.view.getHoldPath()->getDrawingView().drawFrame();
+    EXPECT_EQ(fixture.view.getHoldPath()->getCoordinator()->spectrumProvider,
+              fixture.view.getPeakHoldKernel());
+}
+
+} // namespace
