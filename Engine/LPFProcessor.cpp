@@ -19,8 +19,9 @@ namespace
 std::unique_ptr<juce::AudioParameterFloat> makeStageParameter(const juce::String& id, float start, float end,
                                                               float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat>(
-        juce::ParameterID(id, 0), id, juce::NormalisableRange<float>(start, end, 0.0f, 1.0f), defaultValue);
+    return std::make_unique<juce::AudioParameterFloat>(juce::ParameterID(id, 0), id,
+                                                       juce::NormalisableRange<float>(start, end, 0.0f, 1.0f),
+                                                       defaultValue);
 }
 
 // Integrator states this close to zero are set to zero after every block, so
@@ -144,9 +145,8 @@ void LPFProcessor::FilterState::updateCoefficients()
 {
     const auto limit = cutoffLimitFor(sampleRate);
     const auto usedCutoff = std::min(static_cast<double>(cutoff), limit);
-    g = limit > 0.0
-            ? static_cast<float>(std::tan((usedCutoff * juce::MathConstants<double>::pi) / sampleRate))
-            : 0.0f;
+    g = limit > 0.0 ? static_cast<float>(std::tan((usedCutoff * juce::MathConstants<double>::pi) / sampleRate))
+                    : 0.0f;
     R2 = 1.0f / resonance;
     h = static_cast<float>(1.0 / (static_cast<double>(g * g) + (static_cast<double>(R2 * g) + 1.0)));
 }
@@ -177,8 +177,8 @@ const juce::String LPFProcessor::getName() const
 
 bool LPFProcessor::isBusesLayoutSupported(const juce::AudioProcessor::BusesLayout& layouts) const
 {
-    return layouts.inputBuses.size() == 1 && layouts.outputBuses.size() == 1 &&
-           layouts.inputBuses[0].size() == layouts.outputBuses[0].size();
+    return layouts.inputBuses.size() == 1 && layouts.outputBuses.size() == 1
+           && layouts.inputBuses[0].size() == layouts.outputBuses[0].size();
 }
 
 void LPFProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
