@@ -1,0 +1,267 @@
+#include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanelView.h"
+
+#include "QuarnUI/Sources/Modifiers/Cursor.h"
+#include "QuarnUI/Sources/Theme/Color.h"
+
+namespace QuarnUI
+{
+
+// The bar under the slider: dark grey, filled from the left with the indicator's
+// gradient up to the value, in a rounded outline. The gradient spans the whole bar,
+// so a partly filled bar shows its first part.
+class FloatParameterPanelView::ValueBar : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    ValueBar() : fill([this] { repaint(); }, 0.1) {}
+
+    void setValue(double indicatorValue, const LinearGradient& style, double height)
+    {
+        gradient = style;
+        lineHeight = height;
+        // The trimmed line covers 0 to 1 of the bar: glide within that.
+        fill.setTarget(std::isfinite(indicatorValue) ? juce::jlimit(0.0, 1.0, indicatorValue) : 0.0);
+        repaint();
+    }
+
+    double displayedFillWidth() const { return barFillWidth(fill.displayed(), getWidth()); }
+
+    void paint(juce::Graphics& g) override
+    {
+        const auto bounds = getLocalBounds().toFloat();
+        juce::Path outline;
+        outline.addRoundedRectangle(bounds, static_cast<float>(lineHeight));
+        g.reduceClipRegion(outline);
+
+        g.setColour(Color::darkGray());
+        g.fillRect(bounds);
+
+        const auto filled = bounds.withWidth(static_cast<float>(displayedFillWidth()));
+        if (!filled.isEmpty())
+        {
+            g.setGradientFill(gradient.in(bounds));
+            g.fillRect(filled);
+        }
+    }
+
+private:
+    EaseOutAnimation fill;
+    LinearGradient gradient;
+    double lineHeight = 5.0;
+};
+
+FloatParameterPanelView::ContentFrames FloatParameterPanelView::contentFrames(juce::Rectangle<double> area,
+                                                                              double lineHeight)
+{
+    ContentFrames f;
+    f.bar = area.withTrimmedTop(juce::jmax(0.0, area.getHeight() - lineHeight));
+    const double sliderBottom = f.bar.getY() - sliderBarSpacing - sliderBottomInset;
+    f.sliderRegion = {area.getX(), sliderBottom - triangleHeight, area.getWidth(), triangleHeight};
+    return f;
+}
+
+double FloatParameterPanelView::contentHeight(double lineHeight)
+{
+    return triangleHeight + sliderBottomInset + sliderBarSpacing + lineHeight;
+}
+
+double FloatParameterPanelView::barFillWidth(double indicatorValue, double barWidth)
+{
+    if (!std::isfinite(indicatorValue))
+        return 0.0;
+    return juce::jlimit(0.0, 1.0, indicatorValue) * barWidth;
+}
+
+juce::String FloatParameterPanelView::sliderHelpText(const juce::String& name,
+                                                     const std::optional<juce::String>& description)
+{
+    return ParameterPanelLayout::helpText(name, description) + "\n\n" + helpLines;
+}
+
+FloatParameterPanelView::FloatParameterPanelView(Props initialProps)
+    : props(std::move(initialProps)), slider(sliderProps()), bar(std::make_unique<ValueBar>()),
+      layout({props.name, props.description, props.width, props.unit}, valueArea, content, background)
+{
+    valueText.setFont(ParameterPanelLayout::font());
+    valueText.setBorderSize({});
+    valueText.setJustificationType(juce::Justification::centredRight);
+    QuarnUI::cursor(valueText, juce::MouseCursor::PointingHandCursor);
+    valueArea.addAndMakeVisible(valueText);
+    valueArea.onResize = [this] { layOutValue(); };
+
+    textField.setFont(ParameterPanelLayout::font());
+    textField.onCommit = [this] { commit(); };
+
+    // The content area only marks where the slider and the bar go: they are children
+    // of the panel itself, so the triangle can reach past the area's ends.
+    content.setInterceptsMouseClicks(false, false);
+    content.onResize = [this] { layOutContent(); };
+
+    attachMouseBridges();
+
+    addAndMakeVisible(layout);
+    addAndMakeVisible(slider);
+    addAndMakeVisible(*bar);
+    addChildComponent(textField);
+    setSize(juce::roundToInt(layout.panelWidth()), juce::roundToInt(ParameterPanelLayout::height));
+    update();
+}
+
+FloatParameterPanelView::~FloatParameterPanelView() = default;
+
+juce::Component& FloatParameterPanelView::getValueBar()
+{
+    return *bar;
+}
+
+double FloatParameterPanelView::displayedBarFillWidth() const
+{
+    return bar->displayedFillWidth();
+}
+
+void FloatParameterPanelView::setProps(Props newProps)
+{
+    props = std::move(newProps);
+    update();
+}
+
+TriangleSlider::Props FloatParameterPanelView::sliderProps()
+{
+    TriangleSlider::Props s;
+    s.value = [this] { return props.indicatorValue; };
+    s.setValue = [this](double v)
+    {
+        if (props.onDrag)
+            props.onDrag(v);
+    };
+    s.onEditingChanged = [this](bool isPressed) { sliderEditingChanged(isPressed); };
+    s.onDoubleTap = [this]
+    {
+        if (props.onDoubleTap)
+            props.onDoubleTap();
+    };
+    s.onClick = nullptr;
+    s.triangleDirection = TriangleDirection::down;
+    s.triangleHeight = triangleHeight;
+    return s;
+}
+
+void FloatParameterPanelView::update()
+{
+    // In display mode the typing buffer follows the value text; while typing it
+    // keeps the user's text, and only the placeholder shows the newest value.
+    if (!textEditMode)
+        typing = props.textValue;
+
+    layout.setProps({props.name, props.description, props.width, props.unit});
+    layout.setContentHeight(contentHeight(props.lineHeight));
+
+    const auto help = sliderHelpText(props.name, props.description);
+    slider.getSliderBase().setHelpText(help);
+    bar->setTooltip(help);
+    slider.getSliderBase().refresh();
+    bar->setValue(props.indicatorValue, props.indicatorStyle, props.lineHeight);
+
+    valueText.setText(props.textValue, juce::dontSendNotification);
+    valueText.setColour(juce::Label::textColourId, Color::lightGray());
+    textField.setPlaceholder(props.textValue);
+    textField.setVisible(textEditMode);
+    valueText.setVisible(!textEditMode);
+
+    resized();
+}
+
+void FloatParameterPanelView::setTextEditMode(bool shouldEdit)
+{
+    if (shouldEdit == textEditMode)
+        return;
+    textEditMode = shouldEdit;
+    if (textEditMode)
+    {
+        textField.setPlaceholder(props.textValue);
+        textField.open(typing);
+    }
+    else
+    {
+        textField.setVisible(false);
+        typing = props.textValue;
+    }
+    valueText.setVisible(!textEditMode);
+    layOutValue();
+}
+
+void FloatParameterPanelView::commit()
+{
+    if (!textEditMode)
+        return;
+    typing = textField.getText();
+    const auto committed = typing;
+    if (props.onCommitValue)
+        props.onCommitValue(committed);
+    setTextEditMode(false);
+}
+
+void FloatParameterPanelView::sliderEditingChanged(bool isPressed)
+{
+    // A press on the slider drops the typing, committing nothing.
+    setTextEditMode(false);
+    if (isPressed)
+    {
+        if (props.onPressStart)
+            props.onPressStart();
+    }
+    else if (props.onDragEnd)
+    {
+        props.onDragEnd();
+    }
+}
+
+void FloatParameterPanelView::layOutValue()
+{
+    const auto font = ParameterPanelLayout::font();
+    double width = std::ceil(font.getStringWidthFloat(props.textValue));
+    if (textEditMode)
+        width = textField.preferredWidth(textField.getText(), props.textFieldWidth);
+    layout.setValueWidth(width);
+    valueText.setBounds(valueArea.getLocalBounds());
+    // The field is a little taller than the title line, so typed text is not cut.
+    textField.setBounds(getLocalArea(&layout, valueArea.getBounds()).expanded(0, fieldOverhang));
+}
+
+void FloatParameterPanelView::layOutContent()
+{
+    const auto area = getLocalArea(&layout, content.getBounds()).toDouble();
+    const auto f = contentFrames(area, props.lineHeight);
+    slider.setBounds(slider.boundsForRegion(f.sliderRegion.getSmallestIntegerContainer()));
+    bar->setBounds(f.bar.getSmallestIntegerContainer());
+}
+
+void FloatParameterPanelView::attachMouseBridges()
+{
+    MouseEventBridgingView onValueText;
+    onValueText.onClick = [this](const MouseEvent&)
+    {
+        if (isEnabled())
+            setTextEditMode(!textEditMode);
+    };
+    valueTextBridge = addMouseEventBridge(valueText, std::move(onValueText));
+
+    // Clicks that land on no text and no slider end the typing, committing nothing.
+    MouseEventBridgingView onBackground;
+    onBackground.onClick = [this](const MouseEvent&)
+    {
+        if (textEditMode)
+            setTextEditMode(false);
+    };
+    backgroundBridge = addMouseEventBridge(background, std::move(onBackground));
+}
+
+void FloatParameterPanelView::resized()
+{
+    // The panel's frame has a fixed size, centred in whatever space it is given.
+    layout.setBounds(getLocalBounds().withSizeKeepingCentre(juce::roundToInt(layout.panelWidth()),
+                                                            juce::roundToInt(ParameterPanelLayout::height)));
+    layOutValue();
+    layOutContent();
+}
+
+} // namespace QuarnUI

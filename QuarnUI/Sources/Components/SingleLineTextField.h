@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace QuarnUI
+{
+
+// The one-line field of typed entry: text aligned to the right edge, a placeholder
+// while empty, and Return handed to the owner at once (the framework's own return
+// callback arrives only after the key event has been handled). Escape and a loss of
+// focus do nothing: the owner decides when the field goes away.
+class SingleLineTextField : public juce::TextEditor
+{
+public:
+    SingleLineTextField();
+
+    // Called synchronously when Return is pressed.
+    std::function<void()> onCommit;
+
+    void setPlaceholder(const juce::String& text);
+
+    // Shows the field with the given text, selected, and takes keyboard focus when it can.
+    void open(const juce::String& text);
+
+    // Width that shows the given texts without scrolling, at least `minimumWidth`.
+    double preferredWidth(const juce::String& text, double minimumWidth) const;
+
+protected:
+    void returnPressed() override;
+
+private:
+    juce::String placeholder;
+};
+
+} // namespace QuarnUI

@@ -1,0 +1,231 @@
+#include "RecordingParameter.h"
+
+#include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanel.h"
+#include "support/MessageLoop.h"
+#include "support/UITest.h"
+
+#include <gtest/gtest.h>
+
+namespace QuarnUI
+{
+namespace
+{
+
+using kelvane::test::ScopedAnimationsOff;
+using kelvane::test::TestWindow;
+using test::RecordingParameter;
+namespace mouse = kelvane::test::mouse;
+
+// A float panel over a recording parameter, in a window, driven by the mouse.
+struct PanelFixture
+{
+    ScopedAnimationsOff noAnimations;
+    std::shared_ptr<RecordingParameter> parameter = std::make_shared<RecordingParameter>();
+    std::unique_ptr<FloatParameterPanel> panel;
+    std::unique_ptr<TestWindow> window;
+
+    explicit PanelFixture(std::optional<juce::String> description = std::nullopt)
+    {
+        panel = std::make_unique<FloatParameterPanel>(parameter, std::nullopt, std::nullopt, description);
+        panel->setSize(400, 58);
+        window = std::make_unique<TestWindow>(*panel, juce::Rectangle<int>(100, 100, 400, 58));
+        kelvane::test::pumpPending();
+        parameter->calls.clear();
+    }
+
+    FloatParameterPanelView& view() { return panel->getView(); }
+    SliderBase& slider() { return view().getSlider().getSliderBase(); }
+
+    // A point on the slider's track at a share of its length, in the slider's coordinates.
+    juce::Point<float> onTrack(double share)
+    {
+        const auto r = slider().regionBounds();
+        return {static_cast<float>(r.getX() + share * r.getWidth()), static_cast<float>(r.getCentreY())};
+    }
+    double trackLength() { return slider().regionBounds().getWidth(); }
+
+    void clickValueText()
+    {
+        auto& text = view().getValueText();
+        mouse::click(text, text.getLocalBounds().getCentre().toFloat());
+    }
+
+    void type(const juce::String& text)
+    {
+        auto& field = view().getTextField();
+        field.selectAll();
+        field.insertTextAtCaret(text);
+    }
+
+    void pressReturn() { view().getTextField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); }
+};
+
+juce::String set(double v)
+{
+    return "set " + juce::String(v, 4);
+}
+
+TEST(FloatParameterPanel, UserActionsBecomeTheseParameterCalls)
+{
+    struct Case
+    {
+        const char* action;
+        std::function<void(PanelFixture&)> run;
+        std::function<juce::StringArray(PanelFixture&)> expected;
+    };
+    const std::vector<Case> cases = {
+        {"press on the triangle, drag, release",
+         [](PanelFixture& f)
+         {
+             const auto start = f.onTrack(0.25);
+             mouse::press(f.slider(), start);
+             mouse::drag(f.slider(), start.translated(static_cast<float>(0.1 * f.trackLength()), 0.0f));
+             mouse::release(f.slider(), start.translated(static_cast<float>(0.1 * f.trackLength()), 0.0f));
+         },
+         [](PanelFixture&) {
+             return juce::StringArray{"begin", set(0.25), set(0.35), "end"};
+         }},
+        {"press on the track away from the triangle, release",
+         [](PanelFixture& f)
+         {
+             mouse::press(f.slider(), f.onTrack(0.75));
+             mouse::release(f.slider(), f.onTrack(0.75));
+         },
+         [](PanelFixture&) {
+             return juce::StringArray{"begin", set(0.75), set(0.75), "end"};
+         }},
+        {"double click on the track",
+         [](PanelFixture& f) { mouse::click(f.slider(), f.onTrack(0.75), {}, 2); },
+         [](PanelFixture&)
+         {
+             return juce::StringArray{"begin",   set(0.75), set(0.75),    "end", "begin",
+                                      set(0.75), set(0.75), "setDefault", "end"};
+         }},
+        {"typed entry",
+         [](PanelFixture& f)
+         {
+             f.clickValueText();
+             f.type("40");
+             f.pressReturn();
+         },
+         [](PanelFixture&) { return juce::StringArray{set(0.4)}; }},
+        {"ctrl-click on the track closes its gesture",
+         [](PanelFixture& f) { mouse::click(f.slider(), f.onTrack(0.75), juce::ModifierKeys::ctrlModifier); },
+         [](PanelFixture&) {
+             return juce::StringArray{"begin", set(0.75), set(0.75), "end"};
+         }},
+        {"ctrl-click on the triangle closes its gesture",
+         [](PanelFixture& f) { mouse::click(f.slider(), f.onTrack(0.25), juce::ModifierKeys::ctrlModifier); },
+         [](PanelFixture&) {
+             return juce::StringArray{"begin", set(0.25), "end"};
+         }},
+        {"press on the slider while typing drops the typing",
+         [](PanelFixture& f)
+         {
+             f.clickValueText();
+             f.type("90");
+             mouse::press(f.slider(), f.onTrack(0.75));
+             mouse::release(f.slider(), f.onTrack(0.75));
+         },
+         [](PanelFixture&) {
+             return juce::StringArray{"begin", set(0.75), set(0.75), "end"};
+         }},
+        {"host automation during a drag",
+         [](PanelFixture& f)
+         {
+             const auto start = f.onTrack(0.25);
+             mouse::press(f.slider(), start);
+             f.parameter->automate(0.9f);
+             kelvane::test::pumpPending();
+             // The panel shows the automated value until the next drag step.
+             EXPECT_NEAR(f.view().getProps().indicatorValue, 0.9, 1e-6);
+             mouse::drag(f.slider(), start.translated(static_cast<float>(0.2 * f.trackLength()), 0.0f));
+             mouse::release(f.slider(), start.translated(static_cast<float>(0.2 * f.trackLength()), 0.0f));
+         },
+         [](PanelFixture&) {
+             return juce::StringArray{"begin", set(0.25), set(0.45), "end"};
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        PanelFixture f;
+        c.run(f);
+        kelvane::test::pumpPending();
+        EXPECT_EQ(f.parameter->writes(), c.expected(f))
+            << c.action << ": " << f.parameter->writes().joinIntoString(", ").toStdString();
+        EXPECT_FALSE(f.view().isTextEditMode()) << c.action;
+    }
+}
+
+TEST(FloatParameterPanel, TypedTextIsReadByTheParameterAndSetWithoutAGesture)
+{
+    PanelFixture f;
+    f.clickValueText();
+    ASSERT_TRUE(f.view().isTextEditMode());
+    EXPECT_EQ(f.view().getTextField().getText(), "25.0");
+    f.type("-3 dB");
+    f.pressReturn();
+    EXPECT_EQ(f.parameter->calls, (juce::StringArray{"getValueForText -3 dB", set(-0.03)}));
+    EXPECT_FALSE(f.view().isTextEditMode());
+}
+
+TEST(FloatParameterPanel, TypingSurvivesParameterChangesAndIsDroppedByABackgroundClick)
+{
+    PanelFixture f;
+    f.clickValueText();
+    f.type("60");
+    f.parameter->automate(0.5f);
+    kelvane::test::pumpPending();
+    EXPECT_TRUE(f.view().isTextEditMode());
+    EXPECT_EQ(f.view().getTextField().getText(), "60");
+    EXPECT_EQ(f.view().getTextField().getTextToShowWhenEmpty(), "50.0");
+
+    auto& background = f.view().getBackground();
+    mouse::click(background, {3.0f, 3.0f});
+    EXPECT_FALSE(f.view().isTextEditMode());
+    EXPECT_TRUE(f.parameter->writes().isEmpty());
+    EXPECT_EQ(f.view().tmpValue(), "50.0");
+}
+
+TEST(FloatParameterPanel, CtrlClickOnTheValueTextStaysInDisplayMode)
+{
+    PanelFixture f;
+    auto& text = f.view().getValueText();
+    mouse::click(text, text.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::ctrlModifier);
+    EXPECT_FALSE(f.view().isTextEditMode());
+    // A double click enters edit mode on its first click.
+    mouse::click(text, text.getLocalBounds().getCentre().toFloat(), {}, 2);
+    kelvane::test::pumpPending();
+    EXPECT_TRUE(f.view().isTextEditMode());
+}
+
+TEST(FloatParameterPanel, PanelLeavingInTheMiddleOfADragEndsTheGesture)
+{
+    PanelFixture f;
+    mouse::press(f.slider(), f.onTrack(0.25));
+    f.window.reset();
+    f.panel.reset();
+    EXPECT_EQ(f.parameter->writes(), (juce::StringArray{"begin", set(0.25), "end"}));
+}
+
+TEST(FloatParameterPanel, BarAndTriangleShowTheNormalisedValue)
+{
+    PanelFixture f;
+    const auto& slider = f.slider();
+    const double w = slider.regionBounds().getWidth();
+    const auto barBounds = f.view().getValueBar().getBounds();
+    // The slider's region and the bar share their width and left edge.
+    EXPECT_EQ(barBounds.getWidth(), juce::roundToInt(w));
+    EXPECT_EQ(f.view().getLocalArea(&slider, slider.regionBounds().toNearestInt()).getX(), barBounds.getX());
+    EXPECT_NEAR(f.view().displayedBarFillWidth(), 0.25 * w, 1e-9);
+    EXPECT_NEAR(slider.targetHandleCentre().x - slider.regionBounds().getX(), 0.25 * w, 1e-9);
+
+    // Past the end: the bar is full, the triangle follows what the parameter reports.
+    f.parameter->automate(1.2f);
+    kelvane::test::pumpPending();
+    EXPECT_NEAR(f.view().displayedBarFillWidth(), w, 1e-9);
+}
+
+} // namespace
+} // namespace QuarnUI

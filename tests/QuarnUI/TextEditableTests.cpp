@@ -1,0 +1,143 @@
+#include "QuarnUI/Sources/Components/TextEditable.h"
+#include "support/MessageLoop.h"
+#include "support/UITest.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace QuarnUI
+{
+namespace
+{
+
+using kelvane::test::TestWindow;
+namespace mouse = kelvane::test::mouse;
+
+struct EditableFixture
+{
+    std::vector<juce::String> committed;
+    std::unique_ptr<TextEditable> editable;
+    std::unique_ptr<TestWindow> window;
+
+    explicit EditableFixture(bool withCallback = true, double padding = 4.0)
+    {
+        TextEditable::Props props;
+        props.value = "1.2 kHz";
+        props.padding = padding;
+        if (withCallback)
+            props.onCommitValue = [this](const juce::String& text) { committed.push_back(text); };
+        editable = std::make_unique<TextEditable>(props);
+        editable->setSize(80, 24);
+        window = std::make_unique<TestWindow>(*editable, juce::Rectangle<int>(100, 100, 80, 24));
+    }
+
+    void clickText(juce::ModifierKeys modifiers = {})
+    {
+        auto& text = editable->getText();
+        mouse::click(text, text.getLocalBounds().getCentre().toFloat(), modifiers);
+    }
+    void type(const juce::String& text)
+    {
+        auto& field = editable->getTextField();
+        field.selectAll();
+        field.insertTextAtCaret(text);
+    }
+    void pressReturn() { editable->getTextField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); }
+    void setValue(const juce::String& value)
+    {
+        auto props = editable->getProps();
+        props.value = value;
+        editable->setProps(props);
+    }
+};
+
+TEST(TextEditable, ClickOpensTheFieldWithTheValueAndReturnCommitsTheTyping)
+{
+    EditableFixture f;
+    EXPECT_FALSE(f.editable->isTextEditMode());
+    EXPECT_EQ(f.editable->tmpValue(), "1.2 kHz");
+    f.clickText();
+    ASSERT_TRUE(f.editable->isTextEditMode());
+    EXPECT_TRUE(f.editable->getTextField().isVisible());
+    EXPECT_FALSE(f.editable->getText().isVisible());
+    EXPECT_EQ(f.editable->getTextField().getText(), "1.2 kHz");
+    EXPECT_EQ(f.editable->getTextField().getJustificationType().getOnlyHorizontalFlags(),
+              juce::Justification::right);
+
+    f.type("800 Hz");
+    EXPECT_EQ(f.editable->tmpValue(), "800 Hz");
+    f.pressReturn();
+    EXPECT_EQ(f.committed, std::vector<juce::String>{"800 Hz"});
+    EXPECT_FALSE(f.editable->isTextEditMode());
+    EXPECT_TRUE(f.editable->getText().isVisible());
+}
+
+TEST(TextEditable, CommitCases)
+{
+    {
+        // Without typing: the unchanged value text.
+        EditableFixture f;
+        f.clickText();
+        f.pressReturn();
+        EXPECT_EQ(f.committed, std::vector<juce::String>{"1.2 kHz"});
+    }
+    {
+        // A cleared field shows the value as placeholder and commits the empty text.
+        EditableFixture f;
+        f.clickText();
+        f.type("");
+        EXPECT_EQ(f.editable->getTextField().getTextToShowWhenEmpty(), "1.2 kHz");
+        f.pressReturn();
+        EXPECT_EQ(f.committed, std::vector<juce::String>{""});
+    }
+    {
+        // Without a callback, Return only closes the field.
+        EditableFixture f(false);
+        f.clickText();
+        f.type("9");
+        f.pressReturn();
+        EXPECT_FALSE(f.editable->isTextEditMode());
+        EXPECT_EQ(f.editable->tmpValue(), "1.2 kHz");
+    }
+}
+
+TEST(TextEditable, ANewValueWhileTypingClosesTheFieldAndDropsTheTyping)
+{
+    EditableFixture f;
+    f.clickText();
+    f.type("500");
+    f.setValue("2.0 kHz");
+    EXPECT_FALSE(f.editable->isTextEditMode());
+    EXPECT_TRUE(f.committed.empty());
+    EXPECT_EQ(f.editable->tmpValue(), "2.0 kHz");
+    EXPECT_EQ(f.editable->getText().getText(), "2.0 kHz");
+
+    // The same value again leaves an open field alone.
+    f.clickText();
+    f.type("700");
+    f.setValue("2.0 kHz");
+    EXPECT_TRUE(f.editable->isTextEditMode());
+    EXPECT_EQ(f.editable->tmpValue(), "700");
+}
+
+TEST(TextEditable, CtrlClickDoesNotOpenTheField)
+{
+    EditableFixture f;
+    f.clickText(juce::ModifierKeys::ctrlModifier);
+    EXPECT_FALSE(f.editable->isTextEditMode());
+}
+
+TEST(TextEditable, PaddingInsetsOnlyTheShownText)
+{
+    EditableFixture f(true, 6.0);
+    f.editable->setSize(80, 40);
+    EXPECT_EQ(f.editable->getText().getBounds(), juce::Rectangle<int>(0, 6, 80, 28));
+    EXPECT_EQ(f.editable->getTextField().getBounds(), juce::Rectangle<int>(0, 0, 80, 40));
+    const auto preferred = f.editable->preferredDisplayBounds();
+    EXPECT_EQ(preferred.getHeight(),
+              juce::roundToInt(std::ceil(f.editable->getText().getFont().getHeight() + 12.0)));
+}
+
+} // namespace
+} // namespace QuarnUI
