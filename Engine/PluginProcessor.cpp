@@ -1,5 +1,7 @@
 #include "Engine/PluginProcessor.h"
 
+#include "Engine/PluginEditor.h"
+
 #include "Engine/BusLayouts.h"
 #include "Engine/LiteAndStandardMainProcessorFactory.h"
 #include "Engine/Models/IDs.h"
@@ -194,8 +196,7 @@ bool PluginProcessor<edition>::isMidiEffect() const
 template <Edition edition>
 juce::AudioProcessorEditor* PluginProcessor<edition>::createEditor()
 {
-    // The framework's generic editor until the plug-in's own window exists.
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new PluginEditor(*this);
 }
 
 template <Edition edition>

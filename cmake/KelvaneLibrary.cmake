@@ -33,6 +33,11 @@ target_link_libraries(kelvane
 set(KELVANE_SETTINGS_KEY "kvlmbrel" CACHE STRING "Key of the shared settings file")
 target_compile_definitions(kelvane PRIVATE KELVANE_SETTINGS_KEY="${KELVANE_SETTINGS_KEY}")
 
+# The documentation site whose quick-start page the window's help button opens
+# ("<site>/docs/lumbrell/quickstart").
+set(KELVANE_DOCUMENTATION_SITE "https://docs.example.com" CACHE STRING "Address of the documentation site")
+target_compile_definitions(kelvane PRIVATE KELVANE_DOCUMENTATION_SITE="${KELVANE_DOCUMENTATION_SITE}")
+
 # Faust programs of the engine, turned into C++ at build time.
 include(cmake/KelvaneFaust.cmake OPTIONAL)
 

@@ -71,6 +71,7 @@ TEST(CardsRendering, AboutCardShowsItsLinesAndScrolls)
     auto& scroll = about.getScrollView();
     EXPECT_GT(scroll.getViewedComponent()->getHeight(), scroll.getHeight()) << "more lines than fit scroll";
     EXPECT_TRUE(scroll.canScrollVertically());
+    EXPECT_TRUE(scroll.getVerticalScrollBar().isVisible()) << "with a scroll indicator";
     // The "Close" label in the standard blue somewhere on the card's top right.
     const auto close =
         about.getCloseButton().getScreenBounds().translated(-about.getScreenX(), -about.getScreenY());

@@ -194,28 +194,22 @@ void MetalView::paint(juce::Graphics& g)
         backdrop = juce::Image(juce::Image::ARGB, frame.getWidth(), frame.getHeight(), true,
                                juce::SoftwareImageType());
     else
-        for (const auto& r : area)
-            backdrop.clear(r);
+        backdrop.clear(area.getBounds());
     {
+        // One rectangle: clipping the backdrop's painting to many costs more
+        // than painting the little outside them.
         juce::Graphics backdropGraphics(backdrop);
-        backdropGraphics.reduceClipRegion(area);
+        backdropGraphics.reduceClipRegion(area.getBounds());
         backdropGraphics.addTransform(toView.inverted());
-        paintBackdrop(backdropGraphics);
+        paintBackdrop(backdropGraphics, area,
+                      static_cast<float>(frame.getWidth()) / static_cast<float>(getWidth()));
     }
     composite(frame, backdrop, area);
 
+    // Inside the area's bounds but outside the area the image holds the
+    // backdrop itself, so drawing it there changes nothing.
     juce::Graphics::ScopedSaveState state(g);
-    if (toView.isIdentity())
-    {
-        g.reduceClipRegion(area);
-    }
-    else
-    {
-        juce::RectangleList<int> inView;
-        for (const auto& r : area)
-            inView.add(r.toFloat().transformedBy(toView).getSmallestIntegerContainer());
-        g.reduceClipRegion(inView);
-    }
+    g.reduceClipRegion(area.getBounds().toFloat().transformedBy(toView).getSmallestIntegerContainer());
     g.drawImageTransformed(backdrop, toView);
 }
 
@@ -251,8 +245,11 @@ juce::RectangleList<int> MetalView::drawnArea(juce::Rectangle<int> clip) const
 }
 
 // Paints what lies behind the view: each ancestor up to the nearest opaque one,
-// and the siblings in front of which the view (or its ancestor) sits.
-void MetalView::paintBackdrop(juce::Graphics& g)
+// and the siblings in front of which the view (or its ancestor) sits. A
+// sibling that is itself a screen-blending view on the same pixel grid is
+// screened straight into the backdrop from its presented frame, so views laid
+// over each other do not each paint everything behind them again.
+void MetalView::paintBackdrop(juce::Graphics& g, const juce::RectangleList<int>& area, float scale)
 {
     struct Level
     {
@@ -282,6 +279,13 @@ void MetalView::paintBackdrop(juce::Graphics& g)
                 break;
             if (!sibling->isVisible())
                 continue;
+            if (auto* below = dynamic_cast<MetalView*>(sibling);
+                below != nullptr && screenInto(*below, area, scale))
+                continue;
+            if (auto* host = dynamic_cast<MetalViewHost*>(sibling);
+                host != nullptr && host->hostedView().getBounds() == sibling->getLocalBounds() &&
+                screenInto(host->hostedView(), area, scale))
+                continue;
             juce::Graphics::ScopedSaveState siblingState(g);
             g.setOrigin(sibling->getPosition());
             if (g.reduceClipRegion(sibling->getLocalBounds()))
@@ -290,21 +294,42 @@ void MetalView::paintBackdrop(juce::Graphics& g)
     }
 }
 
+bool MetalView::screenInto(const MetalView& below, const juce::RectangleList<int>& area, float scale)
+{
+    const auto& frame = below.presentedImage();
+    if (below.compositingFilter != screenBlendMode || below.getDelegate() == nullptr)
+        return false;
+    if (!frame.isValid())
+        return true; // it shows nothing
+    const auto frameScale = static_cast<float>(frame.getWidth()) / static_cast<float>(below.getWidth());
+    const auto offset = getLocalPoint(&below, juce::Point<int>()) * -1;
+    if (frameScale != scale || scale != 1.0f || frame.getHeight() != below.getHeight())
+        return false;
+    juce::RectangleList<int> where;
+    for (const auto& r : area)
+        for (const auto& drawn : below.drawnArea(r - offset))
+            where.add(drawn + offset);
+    composite(frame, backdrop, where, offset);
+    return true;
+}
+
 // Screen blend of the frame's colour over the (premultiplied) backdrop, in
 // place. The frame's alpha is not shown: its brightest channel stands in for
 // it, so a drawn pixel over a transparent backdrop stays a valid premultiplied one.
 void MetalView::composite(const juce::Image& frame, juce::Image& backdropAndResult,
-                          const juce::RectangleList<int>& area)
+                          const juce::RectangleList<int>& area, juce::Point<int> offset)
 {
     const juce::Image::BitmapData source(frame, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData destination(backdropAndResult, juce::Image::BitmapData::readWrite);
     compositeRow.resize(static_cast<std::size_t>(source.width));
-    for (const auto& r : area)
+    for (auto r : area)
     {
+        r = r.getIntersection(backdropAndResult.getBounds()).getIntersection(frame.getBounds() + offset);
         const auto width = static_cast<std::size_t>(r.getWidth());
         for (int y = r.getY(); y < r.getBottom(); ++y)
         {
-            const auto* s = reinterpret_cast<const std::uint32_t*>(source.getPixelPointer(r.getX(), y));
+            const auto* s = reinterpret_cast<const std::uint32_t*>(
+                source.getPixelPointer(r.getX() - offset.x, y - offset.y));
             for (std::size_t x = 0; x < width; ++x)
             {
                 const std::uint32_t p = s[x];

@@ -1,6 +1,7 @@
 #include "QuarnUI/Sources/View/AboutView.h"
 
 #include "QuarnUI/Sources/Components/TextLine.h"
+#include "QuarnUI/Sources/Utils/ScrollIndicators.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,8 +91,7 @@ public:
             [&product] { return std::move(product); }, {}, [&button] { return std::move(button); }});
         addAndMakeVisible(*navBar);
 
-        scrollView.setScrollBarsShown(false, false, true, false);
-        scrollView.setScrollBarThickness(8);
+        showScrollIndicators(scrollView, true, false);
         scrollView.setViewedComponent(&list, false);
         addAndMakeVisible(scrollView);
     }

@@ -107,10 +107,7 @@ void ParameterPanel::update()
         props.selected = p.currentValueAsText();
         c->setProps(std::move(props));
     }
-    else if (auto* f = floatPanel())
-    {
-        f->refresh();
-    }
+    // A float panel follows the parameter through its own subscription.
 }
 
 void ParameterPanel::toggle()

@@ -1,0 +1,166 @@
+#include "UI_LiteAndStandard/Sources/ContentView.h"
+
+#include "QuarnUI/Sources/Components/StaticLink.h"
+#include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/Theme/Gradient.h"
+#include "UI_LiteAndStandard/Sources/ParameterPanelList.h"
+#include "UI_LiteAndStandard/Sources/SoundFieldVisualizerContainer.h"
+#include "UI_Shared/Sources/Constants/ModalPath.h"
+#include "UI_Shared/Sources/View/HeaderLogo.h"
+#include "UI_Shared/Sources/View/ModalsContainer.h"
+#include "UI_Shared/Sources/View/SystemSymbols.h"
+
+namespace UI_LiteAndStandard
+{
+
+// A plain icon button: the symbol in light grey, dimmed while pressed.
+class ContentView::IconButton : public juce::Button
+{
+public:
+    IconButton(const HeaderButton& button, std::function<void()> action)
+        : juce::Button(button.symbol), symbol(UI_Shared::systemSymbol(button.symbol, iconSize))
+    {
+        setTooltip(button.helpText);
+        setMouseCursor(juce::MouseCursor::PointingHandCursor);
+        onClick = std::move(action);
+    }
+
+    void paintButton(juce::Graphics& g, bool, bool isButtonDown) override
+    {
+        const auto area = getLocalBounds().toFloat();
+        g.setColour(QuarnUI::Color::lightGray().toColour().withMultipliedAlpha(isButtonDown ? 0.6f : 1.0f));
+        g.fillPath(symbol, juce::AffineTransform::translation(area.getCentreX() - iconSize / 2,
+                                                              area.getCentreY() - iconSize / 2));
+    }
+
+private:
+    juce::Path symbol;
+};
+
+// The faint light over the whole window, from the bottom-left to the top-right.
+class ContentView::LightGradient : public juce::Component
+{
+public:
+    LightGradient() { setInterceptsMouseClicks(false, false); }
+
+    void paint(juce::Graphics& g) override
+    {
+        const QuarnUI::LinearGradient light{QuarnUI::Gradient::light(), {0.0, 1.0}, {1.0, 0.0}};
+        g.setGradientFill(light.in(getLocalBounds().toFloat()));
+        g.fillAll();
+    }
+};
+
+juce::String ContentView::documentationAddress()
+{
+    return juce::String(KELVANE_DOCUMENTATION_SITE).trimCharactersAtEnd("/") + "/docs/lumbrell/quickstart";
+}
+
+std::vector<ContentView::HeaderButton> ContentView::headerButtons(juce::int64 edition)
+{
+    std::vector<HeaderButton> list{{"info.circle", "Information about this plugin"}};
+    if (edition == static_cast<juce::int64>(UI_Shared::Edition::standard))
+    {
+        list.push_back({"questionmark.circle", "Open the documentation in your browser"});
+        list.push_back({"gear", "Settings"});
+    }
+    return list;
+}
+
+ContentView::Layout ContentView::layout(float width, float height, size_t numberOfButtons)
+{
+    Layout l;
+    const auto vertical = 0.05f * height, horizontal = 0.05f * width;
+    const auto inner = juce::Rectangle<float>(width, height).reduced(horizontal, vertical);
+    l.header = inner.withHeight(headerHeight);
+    const auto rowTop = l.header.getBottom() + vertical;
+    const auto panelHeight = static_cast<float>(PANEL_HEIGHT);
+    l.panelList = {inner.getX(), rowTop, panelListWidth, panelHeight};
+    const auto soundFieldWidth =
+        std::max(soundFieldMinimumWidth, inner.getRight() - (l.panelList.getRight() + horizontal));
+    l.soundField = {l.panelList.getRight() + horizontal, rowTop, soundFieldWidth, panelHeight};
+
+    auto x = l.header.getRight();
+    for (size_t i = 0; i < numberOfButtons; ++i)
+    {
+        x -= iconSize;
+        l.buttons.insert(l.buttons.begin(), {x, l.header.getCentreY() - iconSize / 2, iconSize, iconSize});
+        x -= iconSpacing;
+    }
+    return l;
+}
+
+ContentView::ContentView(Environment env) : environment(env)
+{
+    KELVANE_PRECONDITION(environment.processor != nullptr && environment.state != nullptr &&
+                             environment.navigator != nullptr,
+                         "the window needs the processor, the plug-in state and the navigator");
+    const auto edition = environment.processor->internalProcessor()->getEdition();
+    logo = std::make_unique<UI_Shared::HeaderLogo>(
+        UI_Shared::HeaderLogo::Props{UI_Shared::toString(static_cast<UI_Shared::Edition>(edition)), nullptr});
+    addAndMakeVisible(*logo);
+
+    auto* navigator = environment.navigator;
+    for (const auto& button : headerButtons(edition))
+    {
+        std::function<void()> action;
+        if (button.symbol == "info.circle")
+            action = [navigator]
+            { navigator->navigate(UI_Shared::pathText(UI_Shared::ModalPath::about), false); };
+        else if (button.symbol == "gear")
+            action = [navigator]
+            { navigator->navigate(UI_Shared::pathText(UI_Shared::ModalPath::settings), false); };
+        else
+            action = [] { QuarnUI::StaticLink::defaultOpener()(juce::URL(documentationAddress())); };
+        buttons.push_back(std::make_unique<IconButton>(button, std::move(action)));
+        addAndMakeVisible(*buttons.back());
+    }
+
+    panels = std::make_unique<ParameterPanelList>(
+        ParameterPanelList::Props{environment.processor,
+                                  {QuarnUI::Color::quarnPrimaryDark(), QuarnUI::Color::quarnPrimaryLight()},
+                                  panelListWidth});
+    addAndMakeVisible(*panels);
+    soundFieldCard = std::make_unique<SoundFieldVisualizer::Container>(
+        SoundFieldVisualizer::Container::Props{environment.processor});
+    addAndMakeVisible(*soundFieldCard);
+
+    gradient = std::make_unique<LightGradient>();
+    addAndMakeVisible(*gradient);
+
+    modalsContainer = std::make_unique<UI_Shared::ModalsContainer>(UI_Shared::ModalsContainer::Props{
+        environment.state->channelList(), navigator, environment.processor});
+    addAndMakeVisible(*modalsContainer);
+
+    stateSubscription = environment.state->objectWillChange.sink([this] { evaluate(); });
+}
+
+ContentView::~ContentView()
+{
+    stateSubscription.cancel();
+}
+
+void ContentView::evaluate()
+{
+    modalsContainer->setProps(
+        {environment.state->channelList(), environment.navigator, environment.processor});
+}
+
+void ContentView::paint(juce::Graphics& g)
+{
+    g.fillAll(QuarnUI::Color::background());
+}
+
+void ContentView::resized()
+{
+    const auto l = layout(static_cast<float>(getWidth()), static_cast<float>(getHeight()), buttons.size());
+    logo->setBounds(l.header.withWidth(std::min(l.header.getWidth(), logo->idealWidth())).toNearestInt());
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setBounds(l.buttons[i].toNearestInt());
+    panels->setBounds(panels->boundsForCard(l.panelList.toNearestInt()));
+    soundFieldCard->setBounds(soundFieldCard->boundsForCard(l.soundField.toNearestInt()));
+    gradient->setBounds(getLocalBounds());
+    modalsContainer->setBounds(getLocalBounds());
+}
+
+} // namespace UI_LiteAndStandard

@@ -1,0 +1,27 @@
+#include "UI_LiteAndStandard/Sources/SoundFieldVisualizerContainer.h"
+
+namespace UI_LiteAndStandard::SoundFieldVisualizer
+{
+
+Container::Container(Props props, UI_Shared::AnimationClock clock)
+{
+    KELVANE_PRECONDITION(props.processor != nullptr, "the sound field needs the processor");
+    setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(card);
+    // Each role from a freshly read parameter array, in the engine's order.
+    circlesView = std::make_unique<Circles>(Circles::Props{props.processor->parameterAt(0),
+                                                           props.processor->parameterAt(1),
+                                                           props.processor->parameterAt(2)},
+                                            std::move(clock));
+    addAndMakeVisible(*circlesView);
+}
+
+Container::~Container() = default;
+
+void Container::resized()
+{
+    card.setBounds(getLocalBounds());
+    circlesView->setBounds(card.cardBounds());
+}
+
+} // namespace UI_LiteAndStandard::SoundFieldVisualizer

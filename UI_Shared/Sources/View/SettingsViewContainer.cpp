@@ -1,0 +1,160 @@
+#include "UI_Shared/Sources/View/SettingsViewContainer.h"
+
+#include "QuarnUI/Sources/Components/TextLine.h"
+#include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/View/SettingsView.h"
+#include "UI_Shared/Sources/Constants/ModalPath.h"
+#include "UI_Shared/Sources/View/LFESelect.h"
+
+namespace UI_Shared
+{
+
+// What the card shows below its bar: the LFE section and a divider, or nothing
+// while the layout has two channels or fewer. It follows the channel list.
+class SettingsViewContainer::Content : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    static constexpr float sectionShare = 0.4f;
+    static constexpr int sectionSpacing = 10;
+    static constexpr float headlineSize = 13.0f;
+
+    explicit Content(std::shared_ptr<ObservableChannelList> list)
+        : headline({"LFE Channels", headlineSize, true, std::nullopt}),
+          explanation(
+              {"Select the LFE channels to be bypassed.", QuarnUI::TextLine::bodySize, false, std::nullopt})
+    {
+        // The whole section carries the help text, so each part of it shows it too.
+        setTooltip(helpText);
+        headline.setInterceptsMouseClicks(false, false);
+        explanation.setInterceptsMouseClicks(false, false);
+        addChildComponent(headline);
+        addChildComponent(explanation);
+        setMainBus(std::move(list));
+    }
+
+    void setMainBus(std::shared_ptr<ObservableChannelList> list)
+    {
+        mainBus = std::move(list);
+        subscription = mainBus->objectWillChange.sink([this] { refresh(); });
+        if (select == nullptr)
+        {
+            select = std::make_unique<LFESelect>(LFESelect::Props{mainBus});
+            select->setToggleTooltip(helpText);
+            addChildComponent(*select);
+        }
+        else
+        {
+            select->setProps({mainBus});
+        }
+        refresh();
+    }
+
+    bool showsSection() const { return mainBus->count() >= 3; }
+
+    void refresh()
+    {
+        const auto shows = showsSection();
+        headline.setVisible(shows);
+        explanation.setVisible(shows);
+        select->setVisible(shows);
+        resized();
+        repaint();
+    }
+
+    juce::Rectangle<int> sectionBounds() const
+    {
+        const auto height = juce::roundToInt(sectionShare * static_cast<float>(getHeight()));
+        const auto stack = height + dividerGap + 1;
+        return {0, (getHeight() - stack) / 2, getWidth(), height};
+    }
+
+    void resized() override
+    {
+        auto section = sectionBounds();
+        const auto headlineHeight = headline.getIdealSize().y,
+                   explanationHeight = explanation.getIdealSize().y;
+        const auto stackHeight =
+            headlineHeight + explanationHeight + select->idealHeight() + 2 * sectionSpacing;
+        auto y = section.getY() + (section.getHeight() - stackHeight) / 2;
+        // Centred, each line at its own width.
+        const auto centred = [&](QuarnUI::TextLine& line, int height)
+        {
+            const auto width = std::min(section.getWidth(), line.getIdealSize().x);
+            line.setBounds(section.getCentreX() - width / 2, y, width, height);
+        };
+        centred(headline, headlineHeight);
+        y += headlineHeight + sectionSpacing;
+        centred(explanation, explanationHeight);
+        y += explanationHeight + sectionSpacing;
+        select->setBounds(section.getX(), y, section.getWidth(), select->idealHeight());
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        if (!showsSection())
+            return;
+        const auto y = static_cast<float>(sectionBounds().getBottom() + dividerGap);
+        g.setColour(QuarnUI::Color::lightGray().opacityMultiplied(0.3));
+        g.fillRect(0.0f, y, static_cast<float>(getWidth()), 1.0f);
+    }
+
+    LFESelect* lfeSelect() const { return showsSection() ? select.get() : nullptr; }
+
+private:
+    static constexpr int dividerGap = 8;
+
+    std::shared_ptr<ObservableChannelList> mainBus;
+    QuarnBasics::AnyCancellable subscription;
+    QuarnUI::TextLine headline, explanation;
+    std::unique_ptr<LFESelect> select;
+};
+
+SettingsViewContainer::SettingsViewContainer(Props p) : props(std::move(p))
+{
+    KELVANE_PRECONDITION(props.navigator != nullptr, "the settings page needs the navigator");
+    KELVANE_PRECONDITION(props.mainBus != nullptr, "the settings page needs the channel list");
+    auto* navigator = props.navigator;
+    auto list = props.mainBus;
+    view = std::make_unique<QuarnUI::SettingsView>(
+        [navigator] { navigator->navigate(pathText(ModalPath::none), false); },
+        [this, list]
+        {
+            auto made = std::make_unique<Content>(list);
+            content = made.get();
+            // The content takes the column's width and the room below the bar.
+            made->setSize(
+                juce::roundToInt(QuarnUI::SettingsView::maxWidth - 2 * QuarnUI::SettingsView::padding),
+                juce::roundToInt(QuarnUI::SettingsView::maxHeight - 3 * QuarnUI::SettingsView::padding -
+                                 QuarnUI::SettingsView::spacing));
+            return made;
+        });
+    addAndMakeVisible(*view);
+}
+
+SettingsViewContainer::~SettingsViewContainer() = default;
+
+void SettingsViewContainer::setProps(Props p)
+{
+    KELVANE_PRECONDITION(p.mainBus != nullptr && p.navigator != nullptr,
+                         "the settings page needs its objects");
+    props = std::move(p);
+    if (content != nullptr)
+        content->setMainBus(props.mainBus);
+}
+
+LFESelect* SettingsViewContainer::lfeSelect() const noexcept
+{
+    return content != nullptr ? content->lfeSelect() : nullptr;
+}
+
+bool SettingsViewContainer::showsLFESection() const noexcept
+{
+    return content != nullptr && content->showsSection();
+}
+
+void SettingsViewContainer::resized()
+{
+    view->setBounds(getLocalBounds());
+}
+
+} // namespace UI_Shared

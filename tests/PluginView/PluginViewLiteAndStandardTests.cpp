@@ -1,0 +1,257 @@
+#include "Engine/PluginEditor.h"
+#include "Engine/PluginProcessor.h"
+#include "PluginView/Sources/PluginViewLiteAndStandard.h"
+#include "QuarnUI/Sources/Components/ParameterPanels/ParameterPanel.h"
+#include "QuarnUI/Sources/Components/StaticLink.h"
+#include "QuarnUI/Sources/MouseEvents/ProToolsWindowActivationArea.h"
+#include "QuarnUI/Sources/View/AboutView.h"
+#include "UI_LiteAndStandard/Sources/ContentView.h"
+#include "UI_LiteAndStandard/Sources/ParameterPanelList.h"
+#include "UI_LiteAndStandard/Sources/SoundFieldVisualizerContainer.h"
+#include "UI_Shared/Sources/View/AboutViewContainer.h"
+#include "UI_Shared/Sources/View/LFESelect.h"
+#include "UI_Shared/Sources/View/ModalsContainer.h"
+#include "UI_Shared/Sources/View/SettingsViewContainer.h"
+#include "support/MessageLoop.h"
+#include "support/UITest.h"
+#include "support/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace Lumbrell_PluginView
+{
+namespace
+{
+
+using Processor = kelvane::PluginProcessor<kelvane::Edition::standard>;
+using UI_Shared::ModalPath;
+
+struct WindowFixture : ::testing::Test
+{
+    WindowFixture()
+    {
+        kelvane::test::pumpPending();
+        editor.reset(dynamic_cast<kelvane::PluginEditor*>(processor.createEditor()));
+        window = std::make_unique<kelvane::test::TestWindow>(*editor, juce::Rectangle<int>(0, 0, 700, 450));
+    }
+    ~WindowFixture() override
+    {
+        window.reset();
+        editor.reset();
+        kelvane::test::pumpPending();
+    }
+
+    PluginViewLiteAndStandard& view()
+    {
+        return *dynamic_cast<PluginViewLiteAndStandard*>(editor->getEntryView());
+    }
+    UI_Shared::ModalsContainer& modals() { return view().contentView().modals(); }
+
+    void navigate(const juce::String& path)
+    {
+        view().navigator().navigate(path, false);
+        kelvane::test::pumpPending();
+    }
+
+    kelvane::test::ScopedAnimationsOff animationsOff;
+    Processor processor;
+    std::unique_ptr<kelvane::PluginEditor> editor;
+    std::unique_ptr<kelvane::test::TestWindow> window;
+};
+
+juce::Point<float> centreOf(juce::Component& component)
+{
+    return component.getLocalBounds().toFloat().getCentre();
+}
+
+TEST_F(WindowFixture, TheEditorIsAFixedWindowFilledByTheEntryView)
+{
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 700, 450));
+    EXPECT_FALSE(editor->isResizable());
+    EXPECT_EQ(editor->getNumChildComponents(), 1) << "no corner resizer";
+    EXPECT_EQ(view().getBounds(), editor->getLocalBounds());
+    EXPECT_EQ(view().contentView().getBounds(), editor->getLocalBounds());
+    EXPECT_EQ(view().navigator().path(), "/");
+    EXPECT_FALSE(modals().currentPage().has_value());
+
+    // The activation area lies over everything and never takes a click.
+    auto* hit = view().getComponentAt(300, 200);
+    EXPECT_NE(hit, static_cast<juce::Component*>(&view().activationArea()));
+}
+
+TEST_F(WindowFixture, TheCardsSitWhereTheLayoutPutsThemAtAnySize)
+{
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> panels, soundField;
+    };
+    const Case cases[] = {{700, 450, {35, 70, 200, 350}, {270, 70, 395, 350}},
+                          {1000, 600, {50, 85, 200, 350}, {300, 85, 650, 350}}};
+    for (const auto& c : cases)
+    {
+        view().setSize(c.width, c.height);
+        auto& content = view().contentView();
+        EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(c.width, c.height));
+        auto& panels = content.panelList();
+        EXPECT_EQ(panels.cardBounds() + panels.getPosition(), c.panels) << c.width;
+        auto& soundField = content.soundField();
+        EXPECT_EQ(soundField.cardBounds() + soundField.getPosition(), c.soundField) << c.width;
+        ASSERT_EQ(panels.panels().size(), 4u);
+        for (const auto& panel : panels.panels())
+            EXPECT_EQ(panel->getWidth(), 200);
+        EXPECT_EQ(panels.panels()[1]->getY() - panels.panels()[0]->getBottom(), 10);
+    }
+
+    // Each panel carries its help text, typos included.
+    auto* lowPass =
+        dynamic_cast<QuarnUI::ParameterPanel*>(view().contentView().panelList().panels()[1].get());
+    ASSERT_NE(lowPass, nullptr);
+    EXPECT_EQ(
+        lowPass->getDescritpion(),
+        juce::String("Cutoff frequency of the low pass filter to be applied to the ambience component.\n"
+                     "This parameter can be used to reduce the presense of echo and reverb while preserving "
+                     "the localization and the glue of each recording.\nThis parameter has no effect on the "
+                     "direct component."));
+}
+
+TEST_F(WindowFixture, EachPathShowsItsPage)
+{
+    struct Step
+    {
+        juce::String path;
+        std::optional<ModalPath> page;
+    };
+    const Step steps[] = {{"/about", ModalPath::about},      {"/settings", ModalPath::settings},
+                          {"/none", std::nullopt},           {"/", std::nullopt},
+                          {"/about", ModalPath::about},      {"/elsewhere", std::nullopt},
+                          {"/settings", ModalPath::settings}};
+    for (const auto& step : steps)
+    {
+        navigate(step.path);
+        EXPECT_EQ(modals().currentPage(), step.page) << step.path;
+        EXPECT_EQ(modals().pageComponent() != nullptr, step.page.has_value()) << step.path;
+    }
+}
+
+TEST_F(WindowFixture, TheAboutPageShowsEditionAndVersionAndCloseReturnsToTheMainPage)
+{
+    navigate("/about");
+    auto* about = dynamic_cast<UI_Shared::AboutViewContainer*>(modals().pageComponent());
+    ASSERT_NE(about, nullptr);
+    const auto texts = kelvane::test::textLinesIn(*about);
+    EXPECT_TRUE(texts.contains("1.14.5"));
+    for (const auto& line : UI_Shared::AboutViewContainer::softwareLicenses())
+        EXPECT_TRUE(texts.contains(line));
+    EXPECT_LT(texts.indexOf(UI_Shared::AboutViewContainer::softwareLicenses().back()),
+              texts.indexOf(UI_Shared::AboutViewContainer::developerNames().front()));
+
+    kelvane::test::mouse::click(about->aboutView().getCloseButton(),
+                                centreOf(about->aboutView().getCloseButton()));
+    kelvane::test::pumpPending();
+    EXPECT_EQ(view().navigator().path(), "/none");
+    EXPECT_FALSE(modals().currentPage().has_value());
+}
+
+TEST_F(WindowFixture, TheSettingsPageListsTheLayoutsChannelsAndWritesTheEnginesFlags)
+{
+    ASSERT_TRUE(kelvane::test::applyLayout(processor, juce::AudioChannelSet::create5point1()));
+    navigate("/settings");
+    auto* settings = dynamic_cast<UI_Shared::SettingsViewContainer*>(modals().pageComponent());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->showsLFESection());
+    auto* select = settings->lfeSelect();
+    ASSERT_NE(select, nullptr);
+    std::ostringstream out;
+    select->setOutputStream(out);
+
+    const auto& toggles = select->toggleButtons();
+    ASSERT_EQ(toggles.size(), 6u);
+    auto& channels = *processor.getPluginState().channelList();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(toggles[static_cast<size_t>(i)]->getToggleState(), channels[i]->isLFE()) << "ch " << i + 1;
+
+    toggles[0]->triggerClick();
+    kelvane::test::pumpPending();
+    EXPECT_TRUE(channels[0]->isLFE()) << "the engine's channel list sees the toggle";
+    EXPECT_FALSE(out.str().empty());
+
+    // The host shrinks the layout to stereo while the page is open: the section goes.
+    ASSERT_TRUE(kelvane::test::applyLayout(processor, juce::AudioChannelSet::stereo()));
+    kelvane::test::pumpPending();
+    EXPECT_FALSE(settings->showsLFESection());
+}
+
+TEST_F(WindowFixture, TheCirclesFollowTheThreeAmbienceParameters)
+{
+    auto& circles = view().contentView().soundField().circles();
+    auto& parameters = processor.getParameters();
+    const float values[] = {0.9f, 0.2f, 0.6f, 0.3f};
+    for (int i = 0; i < 4; ++i)
+        parameters[i]->setValueNotifyingHost(values[i]);
+    kelvane::test::pumpPending();
+    const auto expected = UI_Shared::SoundFieldVisualizer::circlesValues(
+        parameters[0]->getValue(), parameters[1]->getValue(), parameters[2]->getValue());
+    EXPECT_EQ(circles.circlesView().getProps().values, expected);
+
+    // The output gain changes nothing in the picture.
+    parameters[3]->setValueNotifyingHost(0.8f);
+    kelvane::test::pumpPending();
+    EXPECT_EQ(circles.circlesView().getProps().values, expected);
+}
+
+TEST_F(WindowFixture, HeaderButtonsOpenThePagesAndTheDocumentation)
+{
+    std::vector<juce::String> opened;
+    QuarnUI::StaticLink::ScopedOpener opener([&](const juce::URL& url)
+                                             { opened.push_back(url.toString(false)); });
+    const auto& buttons = view().contentView().iconButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0]->getTooltip(), "Information about this plugin");
+    EXPECT_EQ(buttons[1]->getTooltip(), "Open the documentation in your browser");
+    EXPECT_EQ(buttons[2]->getTooltip(), "Settings");
+
+    // Through the light gradient and the activation area, as a user clicks.
+    kelvane::test::mouse::click(*buttons[0], centreOf(*buttons[0]));
+    kelvane::test::pumpPending();
+    EXPECT_EQ(modals().currentPage(), ModalPath::about);
+    navigate("/none");
+
+    kelvane::test::mouse::click(*buttons[2], centreOf(*buttons[2]));
+    kelvane::test::pumpPending();
+    EXPECT_EQ(modals().currentPage(), ModalPath::settings);
+    navigate("/none");
+
+    kelvane::test::mouse::click(*buttons[1], centreOf(*buttons[1]));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], UI_LiteAndStandard::ContentView::documentationAddress());
+    EXPECT_FALSE(modals().currentPage().has_value());
+}
+
+TEST_F(WindowFixture, ClosingDuringADragAPageAndAnAnimationLeavesNothingBehind)
+{
+    QuarnUI::Animations::setEnabled(true);
+    auto& panel = *view().contentView().panelList().panels()[0];
+    kelvane::test::mouse::press(panel, {100.0f, 26.0f});
+    kelvane::test::mouse::drag(panel, {130.0f, 26.0f});
+    processor.getParameters()[2]->setValueNotifyingHost(0.9f);
+    view().navigator().navigate("/settings", false);
+    kelvane::test::pumpFor(std::chrono::milliseconds(20));
+    ASSERT_TRUE(view().contentView().soundField().circles().circlesView().isAnimating());
+
+    window.reset();
+    editor.reset();
+    kelvane::test::pumpFor(std::chrono::milliseconds(400));
+
+    // The engine goes on alone: changes find no listener of the closed window.
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost(0.5f);
+    processor.getPluginState().channelList()->add(true);
+    kelvane::test::pumpFor(std::chrono::milliseconds(50));
+}
+
+} // namespace
+} // namespace Lumbrell_PluginView

@@ -1,0 +1,59 @@
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+bool onPath(const juce::String& program)
+{
+    juce::ChildProcess which;
+    return which.start("which " + program) && which.waitForProcessToFinish(5000) && which.getExitCode() == 0;
+}
+
+// A float panel in a real X window on a private Xvfb display, dragged, double-clicked
+// and typed into by xdotool: the whole path from the X server to the parameter calls,
+// keyboard focus of the typing field included.
+TEST(ParameterPanelRealWindow, DragDoubleClickAndTypingReachTheParameter)
+{
+    if (!onPath("xvfb-run") || !onPath("xdotool"))
+        GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup installs them)";
+
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    const auto probe = folder.getChildFile("ParameterPanelWindowProbe");
+    ASSERT_TRUE(probe.existsAsFile());
+    const auto picture = folder.getChildFile("ui-artefacts").getChildFile("float-panel-real-window.png");
+    picture.getParentDirectory().createDirectory();
+
+    // xvfb-run -a can lose a race for a display number with another run starting
+    // at the same moment: one more try then.
+    juce::String output;
+    juce::StringPairArray actions;
+    juce::uint32 exitCode = 0;
+    for (int attempt = 0; attempt < 2 && actions.size() == 0; ++attempt)
+    {
+        juce::ChildProcess process;
+        ASSERT_TRUE(process.start(juce::StringArray{"xvfb-run", "-a", "-s", "-screen 0 800x600x24",
+                                                    probe.getFullPathName(), picture.getFullPathName()}));
+        output = process.readAllProcessOutput();
+        ASSERT_TRUE(process.waitForProcessToFinish(60000));
+        exitCode = process.getExitCode();
+        for (const auto& line : juce::StringArray::fromLines(output))
+            if (line.startsWith("action "))
+                actions.set(line.fromFirstOccurrenceOf("action ", false, false)
+                                .upToFirstOccurrenceOf(":", false, false),
+                            line.fromFirstOccurrenceOf(": ", false, false));
+    }
+
+    // From a quarter to half way: one gesture, the values in between depend on the pointer's steps.
+    const auto drag = actions["drag"];
+    EXPECT_TRUE(drag.startsWith("begin, set 0.2500, ") && drag.endsWith("set 0.5000, end")) << output;
+    EXPECT_EQ(actions["double-click"], "begin, set 0.5000, end, begin, set 0.5000, setDefault, end")
+        << output;
+    EXPECT_EQ(actions["typed"], "set 0.4000") << output;
+    EXPECT_TRUE(picture.existsAsFile());
+    EXPECT_EQ(exitCode, 0u) << output;
+}
+
+} // namespace

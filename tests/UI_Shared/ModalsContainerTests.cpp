@@ -1,0 +1,146 @@
+#include "Engine/Models/IDs.h"
+#include "Engine/Models/ValueTreePluginState.h"
+#include "JUCEWrappers/Swift/Factory.h"
+#include "QuarnAudio/IPluginStateWrapper.h"
+#include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
+#include "QuarnAudio/Swift/Factory.h"
+#include "QuarnUI/Sources/View/AboutView.h"
+#include "QuarnUI/Sources/View/SettingsView.h"
+#include "UI_Shared/Sources/Models/ObservablePluginState.h"
+#include "UI_Shared/Sources/View/AboutViewContainer.h"
+#include "UI_Shared/Sources/View/LFESelect.h"
+#include "UI_Shared/Sources/View/ModalsContainer.h"
+#include "UI_Shared/Sources/View/SettingsViewContainer.h"
+#include "support/MessageLoop.h"
+#include "support/UITest.h"
+#include "support/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace UI_Shared
+{
+namespace
+{
+
+struct FakePlugin : Plugin
+{
+    juce::String version() const override { return "1.14.5"; }
+    Edition edition() const override { return Edition::standard; }
+};
+
+struct ModalsFixture : ::testing::Test
+{
+    ModalsFixture() { modals.setSize(700, 450); }
+
+    void navigate(const juce::String& path)
+    {
+        navigator.navigate(path, false);
+        kelvane::test::pumpPending();
+    }
+
+    void setChannels(const std::vector<bool>& flags)
+    {
+        state.channelList()->replaceChannels(flags);
+        kelvane::test::pumpPending();
+    }
+
+    bool factoryInstalled =
+        (QuarnAudioSwift::Factory::setShared(kelvane::QuarnAudioObjC_ObjectFactory::instance()), true);
+    juce::ValueTree tree{kelvane::IDs::pluginState};
+    kelvane::ValueTreePluginState state{tree};
+    ObservablePluginState model{kelvane::IPluginStateWrapper::create(&state),
+                                JUCEWrappersSwift::Factory::shared().makeObjCChangeListener()};
+    Router::Navigator navigator;
+    FakePlugin plugin;
+    ModalsContainer modals{{model.channelList(), &navigator, &plugin}};
+};
+
+TEST(ModalsRouteTest, OnlyTheTwoPagePathsShowAPage)
+{
+    struct Case
+    {
+        const char* path;
+        std::optional<ModalPath> page;
+    };
+    const Case cases[] = {{"/", std::nullopt},          {"/none", std::nullopt},
+                          {"/about", ModalPath::about}, {"/settings", ModalPath::settings},
+                          {"/about/", std::nullopt},    {"/Settings", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ModalsContainer::pageFor(c.path), c.page) << c.path;
+}
+
+TEST_F(ModalsFixture, PagesFollowTheNavigatorAndCloseToNone)
+{
+    EXPECT_FALSE(modals.currentPage().has_value()) << "the window opens on the main page";
+    EXPECT_EQ(modals.getComponentAt(350, 225), nullptr) << "without a page the container takes no click";
+
+    navigate("/about");
+    ASSERT_EQ(modals.currentPage(), ModalPath::about);
+    auto* about = dynamic_cast<AboutViewContainer*>(modals.pageComponent());
+    ASSERT_NE(about, nullptr);
+    const auto texts = kelvane::test::textLinesIn(*about);
+    EXPECT_TRUE(texts.contains("1.14.5"));
+    for (const auto& name : AboutViewContainer::developerNames())
+        EXPECT_TRUE(texts.contains(name)) << name;
+
+    // "Close" clicked as a user clicks it.
+    {
+        kelvane::test::TestWindow window(modals, {0, 0, 700, 450});
+        auto& close = about->aboutView().getCloseButton();
+        kelvane::test::mouse::click(close, close.getLocalBounds().toFloat().getCentre());
+        kelvane::test::pumpPending();
+        EXPECT_EQ(navigator.path(), "/none");
+        EXPECT_FALSE(modals.currentPage().has_value());
+    }
+
+    navigate("/about");
+    navigate("/settings");
+    EXPECT_EQ(modals.currentPage(), ModalPath::settings) << "straight from one page to the other";
+
+    // The close action of the page navigates to "/none"; the page goes on the next message.
+    auto* settings = dynamic_cast<SettingsViewContainer*>(modals.pageComponent());
+    ASSERT_NE(settings, nullptr);
+    settings->settingsView().getCloseButton().getProps().action();
+    EXPECT_EQ(navigator.path(), "/none");
+    kelvane::test::pumpPending();
+    EXPECT_FALSE(modals.currentPage().has_value());
+
+    navigate("/settings");
+    EXPECT_EQ(modals.currentPage(), ModalPath::settings) << "a page opens again from /none";
+}
+
+TEST_F(ModalsFixture, TheSettingsPageShowsTheLFESectionForThreeChannelsOrMore)
+{
+    setChannels({false, false});
+    navigate("/settings");
+    auto* settings = dynamic_cast<SettingsViewContainer*>(modals.pageComponent());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->showsLFESection()) << "stereo: nothing to choose";
+    EXPECT_EQ(settings->lfeSelect(), nullptr);
+
+    setChannels({false, false, false});
+    ASSERT_TRUE(settings->showsLFESection()) << "the page follows the channel list";
+    auto* select = settings->lfeSelect();
+    ASSERT_NE(select, nullptr);
+    std::ostringstream out;
+    select->setOutputStream(out);
+    ASSERT_EQ(select->toggleButtons().size(), 3u);
+    for (const auto& toggle : select->toggleButtons())
+    {
+        EXPECT_TRUE(toggle->isEnabled());
+        EXPECT_EQ(toggle->getTooltip(), SettingsViewContainer::helpText);
+    }
+
+    select->toggleButtons()[0]->triggerClick();
+    kelvane::test::pumpPending();
+    EXPECT_TRUE((*state.channelList())[0]->isLFE());
+    EXPECT_TRUE(select->toggleButtons()[0]->isEnabled());
+    EXPECT_FALSE(select->toggleButtons()[1]->isEnabled());
+    EXPECT_FALSE(select->toggleButtons()[2]->isEnabled());
+    EXPECT_EQ(juce::StringArray::fromLines(out.str()).size(), 2) << "one line for one toggle";
+}
+
+} // namespace
+} // namespace UI_Shared

@@ -1,0 +1,146 @@
+// Shows a float parameter panel in a real window on the X display of the
+// environment, drags, double-clicks and types into it with xdotool, and prints
+// the parameter calls of each action after "action". Saves a screenshot of the
+// typing field when given a file name. Run it on a throw-away Xvfb display: it
+// moves the pointer and types.
+
+#include "QuarnUI/RecordingParameter.h"
+#include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanel.h"
+#include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
+#include "support/MessageLoop.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
+
+#include <iostream>
+
+namespace
+{
+
+// Without a window manager the display lacks the atoms the framework looks up;
+// interning them first, on a connection held open for the run, gives it real ones.
+void* internWindowManagerAtoms()
+{
+    auto* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (x11 == nullptr)
+        return nullptr;
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+    auto* display = openDisplay != nullptr ? openDisplay(nullptr) : nullptr;
+    if (display == nullptr || internAtom == nullptr)
+        return display;
+    for (const char* name :
+         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING",
+          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+        internAtom(display, name, 0);
+    return display;
+}
+
+// Closes the connection opened above, once the framework is done with the display.
+void closeDisplay(void* display)
+{
+    auto* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (x11 == nullptr)
+        return;
+    using CloseDisplay = int (*)(void*);
+    if (auto closeFn = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay")))
+        closeFn(display);
+    dlclose(x11);
+}
+
+void xdotool(const juce::String& arguments)
+{
+    juce::ChildProcess process;
+    if (process.start("xdotool " + arguments))
+        process.waitForProcessToFinish(5000);
+    kelvane::test::pumpFor(std::chrono::milliseconds(300));
+}
+
+struct Backdrop : juce::Component
+{
+    void paint(juce::Graphics& g) override { g.fillAll(QuarnUI::Color::background()); }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    auto* heldDisplay = internWindowManagerAtoms();
+    if (heldDisplay == nullptr)
+    {
+        std::cout << "no display" << std::endl;
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    {
+        QuarnUI::QuarnLookAndFeel look;
+        Backdrop window;
+        window.setLookAndFeel(&look);
+        auto parameter = std::make_shared<QuarnUI::test::RecordingParameter>();
+        QuarnUI::FloatParameterPanel panel(parameter);
+        window.addAndMakeVisible(panel);
+        panel.setBounds(0, 0, 400, 58);
+        window.setBounds(100, 100, 400, 58);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        kelvane::test::pumpFor(std::chrono::milliseconds(500));
+
+        auto& view = panel.getView();
+        auto& slider = view.getSlider().getSliderBase();
+        const auto onScreen = [&](juce::Component& c, juce::Point<double> local)
+        { return c.localPointToGlobal(local.roundToInt()); };
+        const auto trackAt = [&](double share)
+        {
+            const auto r = slider.regionBounds();
+            return onScreen(slider, {r.getX() + share * r.getWidth(), r.getCentreY()});
+        };
+        const auto moveTo = [](juce::Point<int> p)
+        { return "mousemove " + juce::String(p.x) + " " + juce::String(p.y); };
+        const auto report = [&](const char* action)
+        {
+            kelvane::test::pumpFor(std::chrono::milliseconds(200));
+            std::cout << "action " << action << ": " << parameter->writes().joinIntoString(", ") << std::endl;
+            parameter->calls.clear();
+        };
+
+        // Drag the triangle from a quarter to half way.
+        xdotool(moveTo(trackAt(0.25)));
+        xdotool("mousedown 1");
+        xdotool(moveTo(trackAt(0.35)));
+        xdotool(moveTo(trackAt(0.5)));
+        xdotool("mouseup 1");
+        report("drag");
+
+        // Double-click the triangle: back to the default.
+        xdotool(moveTo(trackAt(0.5)));
+        xdotool("click --repeat 2 --delay 80 1");
+        report("double-click");
+
+        // Click the value text, type, Return.
+        auto& text = view.getValueText();
+        xdotool(moveTo(onScreen(text, text.getLocalBounds().getCentre().toDouble())));
+        xdotool("click 1");
+        xdotool("key ctrl+a");
+        xdotool("type 40");
+        if (argc > 1)
+        {
+            juce::PNGImageFormat png;
+            juce::File file(argv[1]);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            png.writeImageToStream(window.createComponentSnapshot(window.getLocalBounds(), true, 2.0f), out);
+        }
+        xdotool("key Return");
+        report("typed");
+
+        window.removeFromDesktop();
+        window.setLookAndFeel(nullptr);
+    }
+    closeDisplay(heldDisplay);
+    return 0;
+}
