@@ -1,3 +1,4 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
 #include "QuarnUI/Sources/Metal/MetalArgumentBuffer.h"
 #include "QuarnUI/Sources/Metal/MetalGlobals.h"
 #include "QuarnUI/Sources/Metal/MetalGradient.h"
@@ -13,6 +14,9 @@
 
 namespace
 {
+
+using QuarnUI::test::rawPixel;
+using QuarnUI::test::screen;
 
 using namespace QuarnUI;
 
@@ -98,13 +102,6 @@ juce::Image renderOnce(int w, int h, std::shared_ptr<TestBuffers> buffers, Metal
     commandBuffer->commit();
     EXPECT_EQ(commandBuffer->status(), MetalCommandBuffer::Status::completed);
     return descriptor.colorAttachment0.texture;
-}
-
-// Reads raw bytes, whatever the image's premultiplication.
-juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
-{
-    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
-    return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
 }
 
 void expectPixel(const juce::Image& image, int x, int y, int r, int g, int b, int tolerance = 1)
@@ -347,7 +344,6 @@ TEST(MetalView, ScreenBlendsItsFrameOverWhatLiesBehind)
 
     const auto snapshot = parent.createComponentSnapshot(parent.getLocalBounds());
     // screen(b, s) = b + s - b s per channel.
-    const auto screen = [](int b, int s) { return b + s - (b * s + 127) / 255; };
     expectPixel(snapshot, 2, 5, screen(0xc0, 128), screen(0x80, 0), screen(0x00, 255));
     expectPixel(snapshot, 15, 5, screen(0x40, 128), screen(0x40, 0), screen(0x40, 255));
 }
