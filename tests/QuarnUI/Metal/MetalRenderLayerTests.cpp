@@ -7,6 +7,9 @@
 #include "QuarnUI/Sources/Metal/MetalResourceBuffer.h"
 #include "QuarnUI/Sources/Metal/MetalView.h"
 
+#include "support/MessageLoop.h"
+#include "support/UITest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -443,6 +446,30 @@ TEST(MetalView, EachFrameStartsFromBlackWhateverTheFramesBeforeDrew)
         expectPixel(snapshot, 15, 1, 0x40, 0x40, 0x40, 0);
         expectPixel(snapshot, 10, 5, 255, 255, 255, 0);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(MetalView, ShownItDrawsOnItsOwnClockAndHiddenItStops)
+{
+    Backdrop parent;
+    parent.setSize(20, 10);
+    auto delegate = std::make_shared<FlatDelegate>(std::vector<float>{1, 1, 1, 1});
+    auto view = MetalView::createWithInitialConfig(delegate, false);
+    parent.addAndMakeVisible(*view);
+    view->setBounds(parent.getLocalBounds());
+    kelvane::test::TestWindow window(parent, {100, 100, 20, 10});
+    ASSERT_TRUE(
+        kelvane::test::pumpUntil([&] { return delegate->frames >= 3; }, std::chrono::milliseconds(2000)));
+
+    parent.setVisible(false);
+    kelvane::test::pumpFor(std::chrono::milliseconds(50));
+    const int framesWhenHidden = delegate->frames;
+    kelvane::test::pumpFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(delegate->frames, framesWhenHidden);
 }
 
 } // namespace
