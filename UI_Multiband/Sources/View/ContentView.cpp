@@ -55,7 +55,12 @@ private:
 class ContentView::LightGradient : public juce::Component
 {
 public:
-    LightGradient() { setInterceptsMouseClicks(false, false); }
+    LightGradient()
+    {
+        setInterceptsMouseClicks(false, false);
+        // A four-stop gradient over the whole window costs more than the picture of it.
+        setBufferedToImage(true);
+    }
 
     void paint(juce::Graphics& g) override
     {
@@ -216,6 +221,8 @@ void ContentView::buildPage()
         visualizer = std::make_unique<VisualizerContainer>(
             VisualizerContainer::Props{environment.storage, environment.processor, environment.tabState});
         addAndMakeVisible(*spectrum);
+        // Shadows and glows are blurs: the band card is drawn again only when it changes.
+        panels->setBufferedToImage(true);
         addAndMakeVisible(*panels);
         addAndMakeVisible(*visualizer);
     }

@@ -80,6 +80,8 @@ VisualizerContainer::VisualizerContainer(Props initialProps)
     for (auto* button : {&levels, &soundfield})
     {
         button->setMouseCursor(juce::MouseCursor::PointingHandCursor);
+        // The glow is a blur: drawn again only when the button changes, not with every meter frame.
+        button->setBufferedToImage(true);
         addAndMakeVisible(*button);
     }
     // The same value again when it is already shown: the picture stays.
