@@ -17,38 +17,15 @@
 #include "UI_Multiband/Sources/View/SpectrumAnalyzerView.h"
 #include "UI_Multiband/Sources/View/VisualizerContainer.h"
 #include "support/MultibandTestBench.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <dlfcn.h>
 
 #include <csignal>
 #include <iostream>
 
 namespace
 {
-
-// Without a window manager the display lacks the atoms the framework looks up
-// (WM_STATE, ...); interning them first, on a connection held open for the
-// whole run, gives it real ones.
-void* internWindowManagerAtoms()
-{
-    auto* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (x11 == nullptr)
-        return nullptr;
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-    auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-    auto* display = openDisplay != nullptr ? openDisplay(nullptr) : nullptr;
-    if (display == nullptr || internAtom == nullptr)
-        return display;
-    for (const char* name :
-         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING",
-          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-        internAtom(display, name, 0);
-    return display;
-}
 
 std::atomic<bool> quitRequested{false};
 
@@ -93,7 +70,7 @@ int main(int argc, char** argv)
         if (juce::String(argv[i]) == "--seconds")
             seconds = juce::String(argv[i + 1]).getDoubleValue();
 
-    auto* heldDisplay = internWindowManagerAtoms();
+    auto* heldDisplay = kelvane::test::internWindowManagerAtoms();
     if (heldDisplay == nullptr)
     {
         std::cout << "no display" << std::endl;
