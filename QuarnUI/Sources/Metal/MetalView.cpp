@@ -99,9 +99,13 @@ std::optional<MetalDrawable> MetalView::currentDrawable()
         return std::nullopt;
     auto& back = images[static_cast<std::size_t>(1 - frontIndex)];
     if (!back.isValid() || back.getWidth() != drawableSize.x || back.getHeight() != drawableSize.y)
+    {
         back =
             juce::Image(juce::Image::ARGB, drawableSize.x, drawableSize.y, false, juce::SoftwareImageType());
-    return MetalDrawable{back, this, &drawnRows[static_cast<std::size_t>(1 - frontIndex)]};
+        // A new image holds nothing yet: its first pass clears all of it.
+        drawnAreas[static_cast<std::size_t>(1 - frontIndex)] = {};
+    }
+    return MetalDrawable{back, this, &drawnAreas[static_cast<std::size_t>(1 - frontIndex)]};
 }
 
 void MetalView::present(const juce::Image& texture)
@@ -158,7 +162,10 @@ void MetalView::updateClock()
 
 void MetalView::timerCallback()
 {
-    drawFrame();
+    // An ancestor hidden since the clock started hides the view without telling
+    // it: no frames then, until it shows again.
+    if (isShowing())
+        drawFrame();
 }
 
 void MetalView::paint(juce::Graphics& g)
@@ -215,31 +222,25 @@ void MetalView::paint(juce::Graphics& g)
 
 juce::RectangleList<int> MetalView::drawnArea(juce::Rectangle<int> clip) const
 {
-    // Rows are gathered in bands: a clip of a few rectangles keeps the
-    // backdrop's painting cheap, where one per row would not.
-    constexpr int rowsPerBand = 32;
+    // Bands of rows: a clip of a few rectangles keeps the backdrop's painting
+    // cheap, where one per row would not.
     const auto& frame = presentedImage();
     clip = clip.getIntersection(frame.getBounds());
-    const auto& rows = drawnRows[static_cast<std::size_t>(frontIndex)];
-    const bool known = rows.size() == static_cast<std::size_t>(frame.getHeight());
+    const auto& bands = drawnAreas[static_cast<std::size_t>(frontIndex)].bands;
+    constexpr int rowsPerBand = MetalDrawnArea::rowsPerBand;
+    const bool known =
+        bands.size() == static_cast<std::size_t>((frame.getHeight() + rowsPerBand - 1) / rowsPerBand);
     juce::RectangleList<int> area;
-    for (int bandTop = clip.getY(); bandTop < clip.getBottom(); bandTop += rowsPerBand)
+    for (int band = clip.getY() / rowsPerBand; band * rowsPerBand < clip.getBottom(); ++band)
     {
-        const int bandBottom = std::min(bandTop + rowsPerBand, clip.getBottom());
-        int begin = std::numeric_limits<int>::max();
-        int end = std::numeric_limits<int>::min();
-        for (int y = bandTop; y < bandBottom; ++y)
-        {
-            const auto span = known ? rows[static_cast<std::size_t>(y)] : MetalRowSpan{0, frame.getWidth()};
-            if (span.isEmpty())
-                continue;
-            begin = std::min(begin, span.begin);
-            end = std::max(end, span.end);
-        }
-        begin = std::max(begin, clip.getX());
-        end = std::min(end, clip.getRight());
-        if (begin < end)
-            area.add(juce::Rectangle<int>(begin, bandTop, end - begin, bandBottom - bandTop));
+        const auto span = known ? bands[static_cast<std::size_t>(band)] : MetalRowSpan{0, frame.getWidth()};
+        if (span.isEmpty())
+            continue;
+        const auto r =
+            juce::Rectangle<int>(span.begin, band * rowsPerBand, span.end - span.begin, rowsPerBand)
+                .getIntersection(clip);
+        if (!r.isEmpty())
+            area.add(r);
     }
     return area;
 }

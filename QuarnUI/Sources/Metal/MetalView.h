@@ -39,8 +39,8 @@ struct MetalDrawable
 {
     juce::Image texture;
     MetalView* view = nullptr;
-    // Which pixels of each row the frame draws into.
-    std::vector<MetalRowSpan>* drawnRows = nullptr;
+    // Where the frame draws into.
+    MetalDrawnArea* drawnArea = nullptr;
 
     void presentAfterMinimumDuration(double seconds);
 };
@@ -125,7 +125,7 @@ private:
 
     // Two images: one being drawn, one shown.
     std::array<juce::Image, 2> images;
-    std::array<std::vector<MetalRowSpan>, 2> drawnRows;
+    std::array<MetalDrawnArea, 2> drawnAreas;
     int frontIndex = 0;
     std::int64_t presentedCount = 0;
     juce::Image backdrop;
