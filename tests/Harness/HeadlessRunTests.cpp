@@ -1,3 +1,5 @@
+#include "support/WindowTestSupport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -5,11 +7,7 @@
 namespace
 {
 
-bool onPath(const juce::String& program)
-{
-    juce::ChildProcess which;
-    return which.start("which " + program) && which.waitForProcessToFinish(5000) && which.getExitCode() == 0;
-}
+using kelvane::test::onPath;
 
 // CI runs without a display, so nothing else would notice: this executable run
 // on an X display must stay headless. The chosen tests move the mouse over

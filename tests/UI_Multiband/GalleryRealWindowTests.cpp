@@ -1,4 +1,5 @@
 #include "support/UITest.h"
+#include "support/WindowTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,11 +10,7 @@
 namespace
 {
 
-bool onPath(const juce::String& program)
-{
-    juce::ChildProcess which;
-    return which.start("which " + program) && which.waitForProcessToFinish(5000) && which.getExitCode() == 0;
-}
+using kelvane::test::onPath;
 
 juce::File executableFolder()
 {

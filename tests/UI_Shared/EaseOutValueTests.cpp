@@ -1,5 +1,7 @@
 #include "UI_Shared/Sources/Services/EaseOutValue.h"
 
+#include "QuarnUI/Sources/Utils/EaseOutAnimation.h"
+
 #include <gtest/gtest.h>
 
 namespace UI_Shared
@@ -7,14 +9,12 @@ namespace UI_Shared
 namespace
 {
 
-TEST(EaseOutValueTest, TheCurveStartsFastAndSettlesSlowly)
+TEST(EaseOutValueTest, FollowsTheToolkitEaseOutCurve)
 {
-    EXPECT_DOUBLE_EQ(easeOut(0.0), 0.0);
-    EXPECT_NEAR(easeOut(1.0), 1.0, 1e-9);
-    EXPECT_GT(easeOut(0.5), 0.5);
-    EXPECT_GT(easeOut(0.1) - easeOut(0.0), easeOut(1.0) - easeOut(0.9));
-    for (double t = 0.0; t < 1.0; t += 0.05)
-        EXPECT_LE(easeOut(t), easeOut(t + 0.05) + 1e-12);
+    EaseOutValue value(2.0);
+    value.setTarget(4.0, 1.0, 0.5);
+    for (const double fraction : {0.1, 0.25, 0.5, 0.9})
+        EXPECT_DOUBLE_EQ(value.valueAt(1.0 + 0.5 * fraction), 2.0 + 2.0 * QuarnUI::easeOutProgress(fraction));
 }
 
 TEST(EaseOutValueTest, MovesFromWhereItIsToEachNewTargetOverTheDuration)

@@ -7,6 +7,7 @@
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 #include "support/MessageLoop.h"
 #include "support/WindowManagerAtoms.h"
+#include "support/WindowTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,10 +18,7 @@ namespace
 
 void xdotool(const juce::String& arguments)
 {
-    juce::ChildProcess process;
-    if (process.start("xdotool " + arguments))
-        process.waitForProcessToFinish(5000);
-    kelvane::test::pumpFor(std::chrono::milliseconds(400));
+    kelvane::test::xdotool(arguments, std::chrono::milliseconds(400));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 #include "support/MessageLoop.h"
 #include "support/WindowManagerAtoms.h"
+#include "support/WindowTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,10 +35,7 @@ void closeDisplay(void* display)
 
 void xdotool(const juce::String& arguments)
 {
-    juce::ChildProcess process;
-    if (process.start("xdotool " + arguments))
-        process.waitForProcessToFinish(5000);
-    kelvane::test::pumpFor(std::chrono::milliseconds(300));
+    kelvane::test::xdotool(arguments, std::chrono::milliseconds(300));
 }
 
 struct Backdrop : juce::Component

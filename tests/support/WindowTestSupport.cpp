@@ -35,4 +35,18 @@ juce::StringArray textLinesIn(juce::Component& component)
     return texts;
 }
 
+bool onPath(const juce::String& program)
+{
+    juce::ChildProcess which;
+    return which.start("which " + program) && which.waitForProcessToFinish(5000) && which.getExitCode() == 0;
+}
+
+void xdotool(const juce::String& arguments, std::chrono::milliseconds settle)
+{
+    juce::ChildProcess process;
+    if (process.start("xdotool " + arguments))
+        process.waitForProcessToFinish(5000);
+    pumpFor(settle);
+}
+
 } // namespace kelvane::test

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
+
 // Small helpers of the window tests.
 namespace kelvane::test
 {
@@ -13,5 +15,13 @@ bool applyLayout(juce::AudioProcessor& processor, const juce::AudioChannelSet& s
 
 // The texts of every text line inside a component, depth first.
 juce::StringArray textLinesIn(juce::Component& component);
+
+// Whether a program of that name can be started (tests that need xvfb-run,
+// xdotool or import skip without them).
+bool onPath(const juce::String& program);
+
+// Runs xdotool with the arguments, then lets the message loop deliver what the
+// pointer or keys did for the given time.
+void xdotool(const juce::String& arguments, std::chrono::milliseconds settle);
 
 } // namespace kelvane::test

@@ -1,5 +1,7 @@
 #include "UI_Shared/Sources/Services/EaseOutValue.h"
 
+#include "QuarnUI/Sources/Utils/EaseOutAnimation.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -10,26 +12,6 @@ namespace UI_Shared
 AnimationClock systemAnimationClock()
 {
     return [] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; };
-}
-
-double easeOut(double timeFraction)
-{
-    if (timeFraction <= 0.0)
-        return 0.0;
-    if (timeFraction >= 1.0)
-        return 1.0;
-    const auto t = timeFraction;
-    // x(s) = 3(1-s)s^2 * 0.58 + s^3 rises monotonically: bisect for s, then y(s).
-    double lo = 0.0, hi = 1.0;
-    for (int i = 0; i < 40; ++i)
-    {
-        const auto s = (lo + hi) / 2;
-        const auto x = 3 * (1 - s) * s * s * 0.58 + s * s * s;
-        (x < t ? lo : hi) = s;
-    }
-    const auto s = (lo + hi) / 2;
-    // y(s) with the control points (0, 0) and (0.58, 1).
-    return 3 * (1 - s) * s * s + s * s * s;
 }
 
 void EaseOutValue::setTarget(double target, double now, double duration)
@@ -54,7 +36,7 @@ double EaseOutValue::valueAt(double now) const
         return to;
     if (now <= start)
         return from;
-    return from + (to - from) * easeOut((now - start) / length);
+    return from + (to - from) * QuarnUI::easeOutProgress((now - start) / length);
 }
 
 } // namespace UI_Shared

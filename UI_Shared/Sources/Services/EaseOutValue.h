@@ -11,12 +11,8 @@ using AnimationClock = std::function<double()>;
 // The process uptime in seconds.
 AnimationClock systemAnimationClock();
 
-// The ease-out timing curve (cubic Bezier 0, 0, 0.58, 1): progress for a time
-// fraction in 0...1.
-double easeOut(double timeFraction);
-
-// A value that moves to each new target over a fixed duration with the ease-out
-// curve, starting from wherever it is at that moment.
+// A value that moves to each new target over a fixed duration with the toolkit's
+// ease-out curve (QuarnUI::easeOutProgress), starting from wherever it is at that moment.
 class EaseOutValue
 {
 public:

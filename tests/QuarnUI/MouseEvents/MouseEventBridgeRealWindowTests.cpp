@@ -1,3 +1,5 @@
+#include "support/WindowTestSupport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -5,11 +7,7 @@
 namespace
 {
 
-bool onPath(const juce::String& program)
-{
-    juce::ChildProcess which;
-    return which.start("which " + program) && which.waitForProcessToFinish(5000) && which.getExitCode() == 0;
-}
+using kelvane::test::onPath;
 
 // The bridge in a real X window on a private Xvfb display, clicked by
 // xdotool: the framework's own event path from the X server on.
