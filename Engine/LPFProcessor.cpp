@@ -1,7 +1,10 @@
 #include "Engine/LPFProcessor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include <immintrin.h>
 
 namespace kelvane
 {
@@ -30,39 +33,86 @@ float snapped(float state) noexcept
     return (state >= -stateSnapLimit && state <= stateSnapLimit) ? 0.0f : state;
 }
 
-// Runs several channels through their filters side by side: the channels are
-// independent, so their recursions overlap instead of waiting for each other.
-// The arithmetic per sample is the filter's, term for term.
-template <size_t Lanes>
-void processLanes(LPFProcessor::FilterState* const* states, float* const* channels, int numSamples) noexcept
+// Runs channels through their filters side by side, four to a register and
+// Groups registers at once: the channels are independent, so their recursions
+// overlap instead of waiting for each other. Samples are taken four at a time
+// and turned so that each register holds one sample of four channels. The
+// arithmetic per sample is the filter's, term for term; lanes without a
+// channel run on silence and are not written back.
+template <size_t Groups>
+void processGroups(LPFProcessor::FilterState* const* states, float* const* channels, int numChannels,
+                   int numSamples) noexcept
 {
-    float g[Lanes], h[Lanes], R2g[Lanes], s1[Lanes], s2[Lanes];
-    float* data[Lanes];
-    for (size_t l = 0; l < Lanes; ++l)
+    constexpr size_t lanes = 4 * Groups;
+    const auto used = static_cast<size_t>(numChannels);
+    alignas(16) float g[lanes] = {}, h[lanes] = {}, r2g[lanes] = {}, s1[lanes] = {}, s2[lanes] = {};
+    for (size_t l = 0; l < used; ++l)
     {
         g[l] = states[l]->g;
         h[l] = states[l]->h;
-        R2g[l] = states[l]->R2 + states[l]->g;
+        r2g[l] = states[l]->R2 + states[l]->g;
         s1[l] = states[l]->s1;
         s2[l] = states[l]->s2;
-        data[l] = channels[l];
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    __m128 vg[Groups], vh[Groups], vr2g[Groups], vs1[Groups], vs2[Groups];
+    for (size_t k = 0; k < Groups; ++k)
     {
-        for (size_t l = 0; l < Lanes; ++l)
+        vg[k] = _mm_load_ps(g + 4 * k);
+        vh[k] = _mm_load_ps(h + 4 * k);
+        vr2g[k] = _mm_load_ps(r2g + 4 * k);
+        vs1[k] = _mm_load_ps(s1 + 4 * k);
+        vs2[k] = _mm_load_ps(s2 + 4 * k);
+    }
+
+    const auto step = [&](size_t k, __m128 x) noexcept
+    {
+        const auto hp = _mm_mul_ps(vh[k], _mm_sub_ps(_mm_sub_ps(x, _mm_mul_ps(vr2g[k], vs1[k])), vs2[k]));
+        const auto bp = _mm_add_ps(_mm_mul_ps(vg[k], hp), vs1[k]);
+        vs1[k] = _mm_add_ps(_mm_mul_ps(vg[k], hp), bp);
+        const auto lp = _mm_add_ps(_mm_mul_ps(vg[k], bp), vs2[k]);
+        vs2[k] = _mm_add_ps(_mm_mul_ps(vg[k], bp), lp);
+        return lp;
+    };
+
+    const auto samples = static_cast<size_t>(numSamples);
+    size_t i = 0;
+    for (; i + 4 <= samples; i += 4)
+    {
+        __m128 rows[Groups][4];
+        for (size_t k = 0; k < Groups; ++k)
         {
-            const float x = data[l][i];
-            const float hp = h[l] * (x - R2g[l] * s1[l] - s2[l]);
-            const float bp = g[l] * hp + s1[l];
-            s1[l] = g[l] * hp + bp;
-            const float lp = g[l] * bp + s2[l];
-            s2[l] = g[l] * bp + lp;
-            data[l][i] = lp;
+            for (size_t l = 0; l < 4; ++l)
+                rows[k][l] = 4 * k + l < used ? _mm_loadu_ps(channels[4 * k + l] + i) : _mm_setzero_ps();
+            _MM_TRANSPOSE4_PS(rows[k][0], rows[k][1], rows[k][2], rows[k][3]);
+        }
+        for (size_t s = 0; s < 4; ++s)
+            for (size_t k = 0; k < Groups; ++k)
+                rows[k][s] = step(k, rows[k][s]);
+        for (size_t k = 0; k < Groups; ++k)
+        {
+            _MM_TRANSPOSE4_PS(rows[k][0], rows[k][1], rows[k][2], rows[k][3]);
+            for (size_t l = 0; l < 4 && 4 * k + l < used; ++l)
+                _mm_storeu_ps(channels[4 * k + l] + i, rows[k][l]);
         }
     }
+    for (; i < samples; ++i)
+    {
+        alignas(16) float frame[lanes] = {};
+        for (size_t l = 0; l < used; ++l)
+            frame[l] = channels[l][i];
+        for (size_t k = 0; k < Groups; ++k)
+            _mm_store_ps(frame + 4 * k, step(k, _mm_load_ps(frame + 4 * k)));
+        for (size_t l = 0; l < used; ++l)
+            channels[l][i] = frame[l];
+    }
 
-    for (size_t l = 0; l < Lanes; ++l)
+    for (size_t k = 0; k < Groups; ++k)
+    {
+        _mm_store_ps(s1 + 4 * k, vs1[k]);
+        _mm_store_ps(s2 + 4 * k, vs2[k]);
+    }
+    for (size_t l = 0; l < used; ++l)
     {
         states[l]->s1 = s1[l];
         states[l]->s2 = s2[l];
@@ -167,22 +217,18 @@ void LPFProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuff
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto stateAt = [this](int index) { return filters[static_cast<size_t>(index)].get(); };
 
-    int channel = 0;
-    for (; channel + 4 <= numChannels; channel += 4)
+    // Eight channels at a time keep two recursions in flight; the rest in one
+    // register.
+    std::array<FilterState*, 8> states{};
+    for (int channel = 0; channel < numChannels; channel += 8)
     {
-        FilterState* states[4] = {stateAt(channel), stateAt(channel + 1), stateAt(channel + 2),
-                                  stateAt(channel + 3)};
-        processLanes<4>(states, channels + channel, numSamples);
-    }
-    for (; channel + 2 <= numChannels; channel += 2)
-    {
-        FilterState* states[2] = {stateAt(channel), stateAt(channel + 1)};
-        processLanes<2>(states, channels + channel, numSamples);
-    }
-    if (channel < numChannels)
-    {
-        FilterState* states[1] = {stateAt(channel)};
-        processLanes<1>(states, channels + channel, numSamples);
+        const auto count = std::min(8, numChannels - channel);
+        for (int l = 0; l < count; ++l)
+            states[static_cast<size_t>(l)] = stateAt(channel + l);
+        if (count > 4)
+            processGroups<2>(states.data(), channels + channel, count, numSamples);
+        else
+            processGroups<1>(states.data(), channels + channel, count, numSamples);
     }
 
     for (auto& filter : filters)

@@ -1,7 +1,10 @@
 // The ambience chain per host block against, in the same run, a plain copy of
-// the same buffers (the floor) and the same treatment written with the
-// framework's own dsp classes; and the cost of building and preparing a chain
-// (a renewal) per layout.
+// the same buffers, the same treatment written as plainly fast as this machine
+// allows (the floor) and the same treatment written with the framework's own
+// dsp classes; and the cost of building and preparing a chain (a renewal) per
+// layout.
+
+#include "benchmarks/AmbienceFloor.h"
 
 #include "Engine/LiteAndStandardMainProcessorFactory.h"
 #include "Engine/ParameterFactory.h"
@@ -27,7 +30,8 @@ struct Layout
     int lfe; // index of the LFE channel, or -1
 };
 
-const Layout layouts[] = {{"stereo", 2, -1}, {"5.1", 6, 3}, {"7.1", 8, 3}, {"7.1.4", 12, 3}, {"9.1.6", 16, 3}};
+const Layout layouts[] = {
+    {"stereo", 2, -1}, {"5.1", 6, 3}, {"7.1", 8, 3}, {"7.1.4", 12, 3}, {"9.1.6", 16, 3}};
 
 ChannelInfoList channelInfoListOf(const Layout& layout)
 {
@@ -85,8 +89,8 @@ void fillWithSignal(juce::AudioBuffer<float>& buffer)
 void setCounters(benchmark::State& state, const Layout& layout, int blockSize)
 {
     state.SetLabel(layout.name);
-    state.counters["samples"] = benchmark::Counter(static_cast<double>(state.iterations()) * blockSize,
-                                                   benchmark::Counter::kIsRate);
+    state.counters["samples"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * blockSize, benchmark::Counter::kIsRate);
 }
 
 // ---------------------------------------------------------------------------
@@ -127,6 +131,24 @@ void BM_Chain(benchmark::State& state)
     setCounters(state, layout, blockSize);
 }
 
+void BM_Floor(benchmark::State& state)
+{
+    const auto& layout = layouts[state.range(0)];
+    const auto blockSize = static_cast<int>(state.range(1));
+    kelvane::reference::AmbienceFloor floor(channelInfoListOf(layout), sampleRate, blockSize);
+    const kelvane::reference::AmbienceFloor::Settings treatment{settings.ambienceGainDb, settings.lowPassHz,
+                                                                settings.delayMs, settings.outputGainDb};
+    juce::AudioBuffer<float> buffer(layout.channels, blockSize);
+    fillWithSignal(buffer);
+    for (auto _ : state)
+    {
+        floor.process(buffer.getArrayOfWritePointers(), blockSize, treatment);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, layout, blockSize);
+}
+
 // What a developer would write with the framework's dsp module: the same split
 // and rebuild, a state-variable TPT low-pass and a linearly interpolating delay
 // line over the ambience parts, gains smoothed per block.
@@ -155,7 +177,8 @@ public:
         outputGain.setCurrentAndTargetValue(1.0f);
     }
 
-    void process(juce::AudioBuffer<float>& buffer)
+    // Out of line, so that profilers count it per block.
+    [[gnu::noinline]] void process(juce::AudioBuffer<float>& buffer)
     {
         const juce::ScopedNoDenormals noDenormals;
         const auto numSamples = buffer.getNumSamples();
@@ -167,7 +190,8 @@ public:
         const auto inverse = 1.0f / static_cast<float>(n);
         juce::FloatVectorOperations::copyWithMultiply(mean, pointers[0], inverse, numSamples);
         for (int k = 1; k < n; ++k)
-            juce::FloatVectorOperations::addWithMultiply(mean, pointers[static_cast<size_t>(k)], inverse, numSamples);
+            juce::FloatVectorOperations::addWithMultiply(mean, pointers[static_cast<size_t>(k)], inverse,
+                                                         numSamples);
         const auto scale = static_cast<float>(n) / (2.0f * static_cast<float>(n - 1));
         for (int k = 0; k < n; ++k)
         {
@@ -257,8 +281,12 @@ void blockArguments(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BM_Copy)->Apply(blockArguments);
+BENCHMARK(BM_Floor)->Apply(blockArguments);
 BENCHMARK(BM_Chain)->Apply(blockArguments);
 BENCHMARK(BM_JuceDsp)->Apply(blockArguments);
-BENCHMARK(BM_Renewal)->DenseRange(0, static_cast<int>(std::size(layouts)) - 1)->ArgName("layout")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Renewal)
+    ->DenseRange(0, static_cast<int>(std::size(layouts)) - 1)
+    ->ArgName("layout")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

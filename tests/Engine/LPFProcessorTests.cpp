@@ -37,7 +37,8 @@ struct ReferenceFilter
 
     ReferenceFilter(double sampleRate, float cutoff, float resonance)
     {
-        g = static_cast<float>(std::tan((static_cast<double>(cutoff) * juce::MathConstants<double>::pi) / sampleRate));
+        g = static_cast<float>(
+            std::tan((static_cast<double>(cutoff) * juce::MathConstants<double>::pi) / sampleRate));
         R2 = 1.0f / resonance;
         h = static_cast<float>(1.0 / (static_cast<double>(g * g) + (static_cast<double>(R2 * g) + 1.0)));
     }
@@ -123,10 +124,11 @@ TEST(LPFProcessorTest, ChainExtremesArriveAsTheirNormalisedValues)
 
 TEST(LPFProcessorTest, MatchesTheFilterRecursionSampleForSample)
 {
-    // One to seven channels cover every grouping of channels the stage uses.
+    // One to seventeen channels cover every grouping of channels the stage
+    // uses; an odd block length leaves samples after the last group of four.
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    for (int channels = 1; channels <= 7; ++channels)
+    for (int channels = 1; channels <= 17; ++channels)
     {
         LPFProcessor lpf;
         lpf.setBusesLayout(discreteLayout(channels));
@@ -135,23 +137,26 @@ TEST(LPFProcessorTest, MatchesTheFilterRecursionSampleForSample)
         setParameter(lpf.getResonanceParameter(), 2.0f);
         const auto cutoff = 250.0f + 23750.0f * 0.2f;
 
-        std::vector<ReferenceFilter> reference(static_cast<size_t>(channels), ReferenceFilter(44100.0, cutoff, 2.0f));
+        std::vector<ReferenceFilter> reference(static_cast<size_t>(channels),
+                                               ReferenceFilter(44100.0, cutoff, 2.0f));
         juce::MidiBuffer midi;
-        for (int block = 0; block < 3; ++block)
+        for (const int samples : {256, 61, 3})
         {
-            juce::AudioBuffer<float> buffer(channels, 256);
+            juce::AudioBuffer<float> buffer(channels, samples);
             std::vector<std::vector<float>> expected(static_cast<size_t>(channels));
             for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < 256; ++i)
+                for (int i = 0; i < samples; ++i)
                 {
                     const auto x = noise(random);
                     buffer.setSample(ch, i, x);
-                    expected[static_cast<size_t>(ch)].push_back(reference[static_cast<size_t>(ch)].process(x));
+                    expected[static_cast<size_t>(ch)].push_back(
+                        reference[static_cast<size_t>(ch)].process(x));
                 }
             lpf.processBlock(buffer, midi);
             for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    ASSERT_EQ(buffer.getSample(ch, i), expected[static_cast<size_t>(ch)][static_cast<size_t>(i)])
+                for (int i = 0; i < samples; ++i)
+                    ASSERT_EQ(buffer.getSample(ch, i),
+                              expected[static_cast<size_t>(ch)][static_cast<size_t>(i)])
                         << channels << " channels, channel " << ch << ", sample " << i;
         }
     }
@@ -188,7 +193,9 @@ TEST(LPFProcessorTest, IsCriticallyDampedWithSixDecibelsDownAtTheCutoff)
         setParameter(lpf.getFreqParameter(), LPFProcessor::freqParamRange.convertTo0to1(1000.0f));
         juce::AudioBuffer<float> buffer(1, length);
         for (int i = 0; i < length; ++i)
-            buffer.setSample(0, i, static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / rate)));
+            buffer.setSample(
+                0, i,
+                static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / rate)));
         juce::MidiBuffer midi;
         lpf.processBlock(buffer, midi);
         return peakOfLastHalf(buffer, 0);

@@ -5,6 +5,7 @@
 #include "QuarnAudio/PluginEditorWrapper.h"
 #include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
 #include "support/MessageLoop.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,14 +57,6 @@ private:
     std::thread thread;
 };
 
-bool applyLayout(Processor& processor, const juce::AudioChannelSet& set)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
-    return processor.setBusesLayout(layout);
-}
-
 TEST(PluginEditorTest, DestructionListenersHearOnceBeforeTheEntryViewGoes)
 {
     Processor processor;
@@ -101,7 +94,7 @@ TEST(PluginEditorTest, OpeningAndClosingWhileAudioRunsBuildsTheWholeWindowEachTi
                                              juce::AudioChannelSet::createLCR()};
     for (int round = 0; round < 6; ++round)
     {
-        ASSERT_TRUE(applyLayout(processor, layouts[round % 3]));
+        ASSERT_TRUE(test::applyLayout(processor, layouts[round % 3]));
         test::pumpPending();
         AudioThread audio(processor);
         for (int opening = 0; opening < 3; ++opening)

@@ -3,7 +3,6 @@
 #include "PluginView/Sources/PluginViewLiteAndStandard.h"
 #include "QuarnUI/Sources/Components/ParameterPanels/ParameterPanel.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
-#include "QuarnUI/Sources/Components/TextLine.h"
 #include "QuarnUI/Sources/MouseEvents/ProToolsWindowActivationArea.h"
 #include "QuarnUI/Sources/View/AboutView.h"
 #include "UI_LiteAndStandard/Sources/ContentView.h"
@@ -15,6 +14,7 @@
 #include "UI_Shared/Sources/View/SettingsViewContainer.h"
 #include "support/MessageLoop.h"
 #include "support/UITest.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,25 +27,6 @@ namespace
 
 using Processor = kelvane::PluginProcessor<kelvane::Edition::standard>;
 using UI_Shared::ModalPath;
-
-bool applyLayout(Processor& processor, const juce::AudioChannelSet& set)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
-    const auto applied = processor.setBusesLayout(layout);
-    kelvane::test::pumpPending();
-    return applied;
-}
-
-// Every text line inside a component, depth first.
-void collectTexts(juce::Component& component, juce::StringArray& texts)
-{
-    if (auto* line = dynamic_cast<QuarnUI::TextLine*>(&component))
-        texts.add(line->getProps().text);
-    for (auto* child : component.getChildren())
-        collectTexts(*child, texts);
-}
 
 struct WindowFixture : ::testing::Test
 {
@@ -161,8 +142,7 @@ TEST_F(WindowFixture, TheAboutPageShowsEditionAndVersionAndCloseReturnsToTheMain
     navigate("/about");
     auto* about = dynamic_cast<UI_Shared::AboutViewContainer*>(modals().pageComponent());
     ASSERT_NE(about, nullptr);
-    juce::StringArray texts;
-    collectTexts(*about, texts);
+    const auto texts = kelvane::test::textLinesIn(*about);
     EXPECT_TRUE(texts.contains("1.14.5"));
     for (const auto& line : UI_Shared::AboutViewContainer::softwareLicenses())
         EXPECT_TRUE(texts.contains(line));
@@ -178,7 +158,7 @@ TEST_F(WindowFixture, TheAboutPageShowsEditionAndVersionAndCloseReturnsToTheMain
 
 TEST_F(WindowFixture, TheSettingsPageListsTheLayoutsChannelsAndWritesTheEnginesFlags)
 {
-    ASSERT_TRUE(applyLayout(processor, juce::AudioChannelSet::create5point1()));
+    ASSERT_TRUE(kelvane::test::applyLayout(processor, juce::AudioChannelSet::create5point1()));
     navigate("/settings");
     auto* settings = dynamic_cast<UI_Shared::SettingsViewContainer*>(modals().pageComponent());
     ASSERT_NE(settings, nullptr);
@@ -200,7 +180,7 @@ TEST_F(WindowFixture, TheSettingsPageListsTheLayoutsChannelsAndWritesTheEnginesF
     EXPECT_FALSE(out.str().empty());
 
     // The host shrinks the layout to stereo while the page is open: the section goes.
-    ASSERT_TRUE(applyLayout(processor, juce::AudioChannelSet::stereo()));
+    ASSERT_TRUE(kelvane::test::applyLayout(processor, juce::AudioChannelSet::stereo()));
     kelvane::test::pumpPending();
     EXPECT_FALSE(settings->showsLFESection());
 }

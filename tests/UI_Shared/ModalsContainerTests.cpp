@@ -4,7 +4,6 @@
 #include "QuarnAudio/IPluginStateWrapper.h"
 #include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
 #include "QuarnAudio/Swift/Factory.h"
-#include "QuarnUI/Sources/Components/TextLine.h"
 #include "QuarnUI/Sources/View/AboutView.h"
 #include "QuarnUI/Sources/View/SettingsView.h"
 #include "UI_Shared/Sources/Models/ObservablePluginState.h"
@@ -14,6 +13,7 @@
 #include "UI_Shared/Sources/View/SettingsViewContainer.h"
 #include "support/MessageLoop.h"
 #include "support/UITest.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,6 @@ struct FakePlugin : Plugin
     juce::String version() const override { return "1.14.5"; }
     Edition edition() const override { return Edition::standard; }
 };
-
-void collectTexts(juce::Component& component, juce::StringArray& texts)
-{
-    if (auto* line = dynamic_cast<QuarnUI::TextLine*>(&component))
-        texts.add(line->getProps().text);
-    for (auto* child : component.getChildren())
-        collectTexts(*child, texts);
-}
 
 struct ModalsFixture : ::testing::Test
 {
@@ -88,8 +80,7 @@ TEST_F(ModalsFixture, PagesFollowTheNavigatorAndCloseToNone)
     ASSERT_EQ(modals.currentPage(), ModalPath::about);
     auto* about = dynamic_cast<AboutViewContainer*>(modals.pageComponent());
     ASSERT_NE(about, nullptr);
-    juce::StringArray texts;
-    collectTexts(*about, texts);
+    const auto texts = kelvane::test::textLinesIn(*about);
     EXPECT_TRUE(texts.contains("1.14.5"));
     for (const auto& name : AboutViewContainer::developerNames())
         EXPECT_TRUE(texts.contains(name)) << name;

@@ -58,7 +58,7 @@ void MetalCommandQueue::execute(MetalCommandBuffer& buffer)
     for (auto& pass : buffer.encodedPasses)
     {
         juce::Image::BitmapData data(pass.attachment.texture, juce::Image::BitmapData::readWrite);
-        MetalRenderTarget target(data, pass.attachment.drawnRows);
+        MetalRenderTarget target(data, pass.attachment.drawnArea);
         if (pass.attachment.loadAction == MetalLoadAction::clear)
             target.clear(pass.attachment.clearColor);
         for (const auto& draw : pass.draws)

@@ -335,9 +335,9 @@ private:
                 const float y0 = a0->y + (b0->y - a0->y) * t;
                 const float y1 = a1->y + (b1->y - a1->y) * t;
                 const auto [top, bottom] = centresIn(std::min(y0, y1), std::max(y0, y1), height);
+                target.markColumnDrawn(x, top, bottom);
                 for (int y = top; y < bottom; ++y)
                 {
-                    target.markDrawn(y, x, x + 1);
                     if constexpr (colourDependsOnRowOnly)
                     {
                         const auto& row = rowPixels[static_cast<std::size_t>(y)];

@@ -43,10 +43,10 @@ public:
         if (!drawable.has_value())
             return false;
         descriptor.colorAttachment0.texture = drawable->texture;
-        descriptor.colorAttachment0.drawnRows = drawable->drawnRows;
+        descriptor.colorAttachment0.drawnArea = drawable->drawnArea;
         auto commandBuffer = makeAndEncode(descriptor);
         descriptor.colorAttachment0.texture = {};
-        descriptor.colorAttachment0.drawnRows = nullptr;
+        descriptor.colorAttachment0.drawnArea = nullptr;
         if (commandBuffer == nullptr)
             return false;
         commandBuffer->commit();

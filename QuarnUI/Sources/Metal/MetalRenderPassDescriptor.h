@@ -14,8 +14,8 @@ struct MetalRenderPassColorAttachment
     MetalClearColor clearColor{0.0, 0.0, 0.0, 1.0};
     // The image the pass draws into; set anew for every frame.
     juce::Image texture;
-    // Where the pass records which pixels of each row it drew (may be null).
-    std::vector<MetalRowSpan>* drawnRows = nullptr;
+    // Where the pass records what it drew (may be null).
+    MetalDrawnArea* drawnArea = nullptr;
 };
 
 struct MetalRenderPassDescriptor

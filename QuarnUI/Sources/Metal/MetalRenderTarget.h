@@ -14,13 +14,25 @@
 namespace QuarnUI
 {
 
-// The pixels of one row that a pass drew into, [begin, end); empty when begin >= end.
+// The columns [begin, end) that a pass drew into within a band of rows; empty
+// when begin >= end.
 struct MetalRowSpan
 {
     int begin = std::numeric_limits<int>::max();
     int end = std::numeric_limits<int>::min();
 
     bool isEmpty() const noexcept { return begin >= end; }
+};
+
+// Where an image was drawn into since its last clear, band by band of
+// rowsPerBand rows, and the value it was cleared with: the next clear then
+// only needs to restore those bands, and compositing only needs to visit them.
+struct MetalDrawnArea
+{
+    static constexpr int rowsPerBand = 32;
+
+    std::vector<MetalRowSpan> bands;
+    std::optional<std::uint32_t> clearedWith;
 };
 
 static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
@@ -33,30 +45,48 @@ static_assert(std::endian::native == std::endian::little, "pixels are read as li
 class MetalRenderTarget
 {
 public:
-    // drawnRows, when given, receives for each row the span of pixels drawn
-    // into since the last clear.
-    explicit MetalRenderTarget(juce::Image::BitmapData& data, std::vector<MetalRowSpan>* drawnRows = nullptr)
+    // drawnArea, when given, keeps where the image is drawn into.
+    explicit MetalRenderTarget(juce::Image::BitmapData& data, MetalDrawnArea* drawnArea = nullptr)
         : pixels(data.data), width(data.width), height(data.height), lineStride(data.lineStride),
-          rows(drawnRows)
+          area(drawnArea)
     {
-        if (rows != nullptr)
-            rows->resize(static_cast<std::size_t>(height));
+        const auto numBands = static_cast<std::size_t>((height + MetalDrawnArea::rowsPerBand - 1) /
+                                                       MetalDrawnArea::rowsPerBand);
+        if (area != nullptr && area->bands.size() != numBands)
+        {
+            area->bands.assign(numBands, MetalRowSpan{0, width});
+            area->clearedWith.reset();
+        }
     }
 
-    // Widens row y's drawn span to hold [begin, end).
+    // The columns [begin, end) of row y were drawn.
     void markDrawn(int y, int begin, int end) const noexcept
     {
-        if (rows == nullptr || begin >= end)
+        if (area == nullptr || begin >= end)
             return;
-        auto& span = (*rows)[static_cast<std::size_t>(y)];
+        auto& span = area->bands[static_cast<std::size_t>(y / MetalDrawnArea::rowsPerBand)];
         span.begin = std::min(span.begin, begin);
         span.end = std::max(span.end, end);
     }
 
+    // Column x from row top to row bottom (exclusive) was drawn.
+    void markColumnDrawn(int x, int top, int bottom) const noexcept
+    {
+        if (area == nullptr || top >= bottom)
+            return;
+        for (int band = top / MetalDrawnArea::rowsPerBand; band <= (bottom - 1) / MetalDrawnArea::rowsPerBand;
+             ++band)
+        {
+            auto& span = area->bands[static_cast<std::size_t>(band)];
+            span.begin = std::min(span.begin, x);
+            span.end = std::max(span.end, x + 1);
+        }
+    }
+
     void markAllDrawn() const noexcept
     {
-        if (rows != nullptr)
-            std::fill(rows->begin(), rows->end(), MetalRowSpan{0, width});
+        if (area != nullptr)
+            std::fill(area->bands.begin(), area->bands.end(), MetalRowSpan{0, width});
     }
 
     int getWidth() const noexcept { return width; }
@@ -68,12 +98,25 @@ public:
         { return static_cast<std::uint32_t>(toByte(static_cast<float>(v))); };
         const std::uint32_t value = (channel(colour.alpha) << 24) | (channel(colour.red) << 16) |
                                     (channel(colour.green) << 8) | channel(colour.blue);
+        const bool onlyDrawnBands = area != nullptr && area->clearedWith == value;
         for (int y = 0; y < height; ++y)
-            std::fill_n(line(y), width, value);
+        {
+            if (!onlyDrawnBands)
+            {
+                std::fill_n(line(y), width, value);
+                continue;
+            }
+            // The rest still holds this very value from the last clear.
+            const auto& span = area->bands[static_cast<std::size_t>(y / MetalDrawnArea::rowsPerBand)];
+            if (!span.isEmpty())
+                std::fill_n(line(y) + span.begin, span.end - span.begin, value);
+        }
         uniform = value;
-        // Only the clear colour: the drawing proper has touched nothing yet.
-        if (rows != nullptr)
-            std::fill(rows->begin(), rows->end(), MetalRowSpan{});
+        if (area != nullptr)
+        {
+            std::fill(area->bands.begin(), area->bands.end(), MetalRowSpan{});
+            area->clearedWith = value;
+        }
     }
 
     // The one value of every pixel while nothing has been drawn since the clear.
@@ -125,7 +168,7 @@ private:
     int width;
     int height;
     int lineStride;
-    std::vector<MetalRowSpan>* rows;
+    MetalDrawnArea* area;
     std::optional<std::uint32_t> uniform;
 };
 

@@ -99,9 +99,13 @@ std::optional<MetalDrawable> MetalView::currentDrawable()
         return std::nullopt;
     auto& back = images[static_cast<std::size_t>(1 - frontIndex)];
     if (!back.isValid() || back.getWidth() != drawableSize.x || back.getHeight() != drawableSize.y)
+    {
         back =
             juce::Image(juce::Image::ARGB, drawableSize.x, drawableSize.y, false, juce::SoftwareImageType());
-    return MetalDrawable{back, this, &drawnRows[static_cast<std::size_t>(1 - frontIndex)]};
+        // A new image holds nothing yet: its first pass clears all of it.
+        drawnAreas[static_cast<std::size_t>(1 - frontIndex)] = {};
+    }
+    return MetalDrawable{back, this, &drawnAreas[static_cast<std::size_t>(1 - frontIndex)]};
 }
 
 void MetalView::present(const juce::Image& texture)
@@ -194,65 +198,56 @@ void MetalView::paint(juce::Graphics& g)
         backdrop = juce::Image(juce::Image::ARGB, frame.getWidth(), frame.getHeight(), true,
                                juce::SoftwareImageType());
     else
-        for (const auto& r : area)
-            backdrop.clear(r);
+        backdrop.clear(area.getBounds());
     {
+        // One rectangle: clipping the backdrop's painting to many costs more
+        // than painting the little outside them.
         juce::Graphics backdropGraphics(backdrop);
-        backdropGraphics.reduceClipRegion(area);
+        backdropGraphics.reduceClipRegion(area.getBounds());
         backdropGraphics.addTransform(toView.inverted());
-        paintBackdrop(backdropGraphics);
+        paintBackdrop(backdropGraphics, area,
+                      static_cast<float>(frame.getWidth()) / static_cast<float>(getWidth()));
     }
     composite(frame, backdrop, area);
 
+    // Inside the area's bounds but outside the area the image holds the
+    // backdrop itself, so drawing it there changes nothing.
     juce::Graphics::ScopedSaveState state(g);
-    if (toView.isIdentity())
-    {
-        g.reduceClipRegion(area);
-    }
-    else
-    {
-        juce::RectangleList<int> inView;
-        for (const auto& r : area)
-            inView.add(r.toFloat().transformedBy(toView).getSmallestIntegerContainer());
-        g.reduceClipRegion(inView);
-    }
+    g.reduceClipRegion(area.getBounds().toFloat().transformedBy(toView).getSmallestIntegerContainer());
     g.drawImageTransformed(backdrop, toView);
 }
 
 juce::RectangleList<int> MetalView::drawnArea(juce::Rectangle<int> clip) const
 {
-    // Rows are gathered in bands: a clip of a few rectangles keeps the
-    // backdrop's painting cheap, where one per row would not.
-    constexpr int rowsPerBand = 32;
+    // Bands of rows: a clip of a few rectangles keeps the backdrop's painting
+    // cheap, where one per row would not.
     const auto& frame = presentedImage();
     clip = clip.getIntersection(frame.getBounds());
-    const auto& rows = drawnRows[static_cast<std::size_t>(frontIndex)];
-    const bool known = rows.size() == static_cast<std::size_t>(frame.getHeight());
+    const auto& bands = drawnAreas[static_cast<std::size_t>(frontIndex)].bands;
+    constexpr int rowsPerBand = MetalDrawnArea::rowsPerBand;
+    const bool known =
+        bands.size() == static_cast<std::size_t>((frame.getHeight() + rowsPerBand - 1) / rowsPerBand);
     juce::RectangleList<int> area;
-    for (int bandTop = clip.getY(); bandTop < clip.getBottom(); bandTop += rowsPerBand)
+    for (int band = clip.getY() / rowsPerBand; band * rowsPerBand < clip.getBottom(); ++band)
     {
-        const int bandBottom = std::min(bandTop + rowsPerBand, clip.getBottom());
-        int begin = std::numeric_limits<int>::max();
-        int end = std::numeric_limits<int>::min();
-        for (int y = bandTop; y < bandBottom; ++y)
-        {
-            const auto span = known ? rows[static_cast<std::size_t>(y)] : MetalRowSpan{0, frame.getWidth()};
-            if (span.isEmpty())
-                continue;
-            begin = std::min(begin, span.begin);
-            end = std::max(end, span.end);
-        }
-        begin = std::max(begin, clip.getX());
-        end = std::min(end, clip.getRight());
-        if (begin < end)
-            area.add(juce::Rectangle<int>(begin, bandTop, end - begin, bandBottom - bandTop));
+        const auto span = known ? bands[static_cast<std::size_t>(band)] : MetalRowSpan{0, frame.getWidth()};
+        if (span.isEmpty())
+            continue;
+        const auto r =
+            juce::Rectangle<int>(span.begin, band * rowsPerBand, span.end - span.begin, rowsPerBand)
+                .getIntersection(clip);
+        if (!r.isEmpty())
+            area.add(r);
     }
     return area;
 }
 
 // Paints what lies behind the view: each ancestor up to the nearest opaque one,
-// and the siblings in front of which the view (or its ancestor) sits.
-void MetalView::paintBackdrop(juce::Graphics& g)
+// and the siblings in front of which the view (or its ancestor) sits. A
+// sibling that is itself a screen-blending view on the same pixel grid is
+// screened straight into the backdrop from its presented frame, so views laid
+// over each other do not each paint everything behind them again.
+void MetalView::paintBackdrop(juce::Graphics& g, const juce::RectangleList<int>& area, float scale)
 {
     struct Level
     {
@@ -282,6 +277,13 @@ void MetalView::paintBackdrop(juce::Graphics& g)
                 break;
             if (!sibling->isVisible())
                 continue;
+            if (auto* below = dynamic_cast<MetalView*>(sibling);
+                below != nullptr && screenInto(*below, area, scale))
+                continue;
+            if (auto* host = dynamic_cast<MetalViewHost*>(sibling);
+                host != nullptr && host->hostedView().getBounds() == sibling->getLocalBounds() &&
+                screenInto(host->hostedView(), area, scale))
+                continue;
             juce::Graphics::ScopedSaveState siblingState(g);
             g.setOrigin(sibling->getPosition());
             if (g.reduceClipRegion(sibling->getLocalBounds()))
@@ -290,21 +292,42 @@ void MetalView::paintBackdrop(juce::Graphics& g)
     }
 }
 
+bool MetalView::screenInto(const MetalView& below, const juce::RectangleList<int>& area, float scale)
+{
+    const auto& frame = below.presentedImage();
+    if (below.compositingFilter != screenBlendMode || below.getDelegate() == nullptr)
+        return false;
+    if (!frame.isValid())
+        return true; // it shows nothing
+    const auto frameScale = static_cast<float>(frame.getWidth()) / static_cast<float>(below.getWidth());
+    const auto offset = getLocalPoint(&below, juce::Point<int>()) * -1;
+    if (frameScale != scale || scale != 1.0f || frame.getHeight() != below.getHeight())
+        return false;
+    juce::RectangleList<int> where;
+    for (const auto& r : area)
+        for (const auto& drawn : below.drawnArea(r - offset))
+            where.add(drawn + offset);
+    composite(frame, backdrop, where, offset);
+    return true;
+}
+
 // Screen blend of the frame's colour over the (premultiplied) backdrop, in
 // place. The frame's alpha is not shown: its brightest channel stands in for
 // it, so a drawn pixel over a transparent backdrop stays a valid premultiplied one.
 void MetalView::composite(const juce::Image& frame, juce::Image& backdropAndResult,
-                          const juce::RectangleList<int>& area)
+                          const juce::RectangleList<int>& area, juce::Point<int> offset)
 {
     const juce::Image::BitmapData source(frame, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData destination(backdropAndResult, juce::Image::BitmapData::readWrite);
     compositeRow.resize(static_cast<std::size_t>(source.width));
-    for (const auto& r : area)
+    for (auto r : area)
     {
+        r = r.getIntersection(backdropAndResult.getBounds()).getIntersection(frame.getBounds() + offset);
         const auto width = static_cast<std::size_t>(r.getWidth());
         for (int y = r.getY(); y < r.getBottom(); ++y)
         {
-            const auto* s = reinterpret_cast<const std::uint32_t*>(source.getPixelPointer(r.getX(), y));
+            const auto* s = reinterpret_cast<const std::uint32_t*>(
+                source.getPixelPointer(r.getX() - offset.x, y - offset.y));
             for (std::size_t x = 0; x < width; ++x)
             {
                 const std::uint32_t p = s[x];

@@ -25,13 +25,22 @@ public:
     virtual void drawableSizeWillChange(MetalView& view, juce::Point<int> size) = 0;
 };
 
+// A component that shows nothing but one drawing view filling it (a
+// renderer's host). Views laid over it screen its frame in directly.
+class MetalViewHost
+{
+public:
+    virtual ~MetalViewHost() = default;
+    virtual const MetalView& hostedView() const = 0;
+};
+
 // The image a frame draws into, shown once presented.
 struct MetalDrawable
 {
     juce::Image texture;
     MetalView* view = nullptr;
-    // Which pixels of each row the frame draws into.
-    std::vector<MetalRowSpan>* drawnRows = nullptr;
+    // Where the frame draws into.
+    MetalDrawnArea* drawnArea = nullptr;
 
     void presentAfterMinimumDuration(double seconds);
 };
@@ -97,10 +106,13 @@ private:
     void present(const juce::Image& texture);
     void timerCallback() override;
     void updateClock();
-    void paintBackdrop(juce::Graphics& g);
+    void paintBackdrop(juce::Graphics& g, const juce::RectangleList<int>& area, float scale);
     // Screens the frame over the backdrop inside the area (device pixels).
+    // Screens a frame over an image inside the area (device pixels of the
+    // image); the frame's pixel (0, 0) lies at offset in the image.
     void composite(const juce::Image& frame, juce::Image& backdropAndResult,
-                   const juce::RectangleList<int>& area);
+                   const juce::RectangleList<int>& area, juce::Point<int> offset = {});
+    bool screenInto(const MetalView& below, const juce::RectangleList<int>& area, float scale);
     // The device pixels to redraw: what the frame drew, inside the clip.
     juce::RectangleList<int> drawnArea(juce::Rectangle<int> clipInDevicePixels) const;
 
@@ -113,7 +125,7 @@ private:
 
     // Two images: one being drawn, one shown.
     std::array<juce::Image, 2> images;
-    std::array<std::vector<MetalRowSpan>, 2> drawnRows;
+    std::array<MetalDrawnArea, 2> drawnAreas;
     int frontIndex = 0;
     std::int64_t presentedCount = 0;
     juce::Image backdrop;

@@ -422,3 +422,31 @@ TEST(MetalView, TwoViewsDrawOneAfterTheOtherThroughTheOneQueue)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(MetalView, EachFrameStartsFromBlackWhateverTheFramesBeforeDrew)
+{
+    Backdrop parent;
+    parent.setSize(20, 10);
+    auto delegate = std::make_shared<FlatDelegate>(std::vector<float>{1, 1, 1, 1});
+    auto view = MetalView::createWithInitialConfig(delegate, false);
+    parent.addAndMakeVisible(*view);
+    view->setBounds(parent.getLocalBounds());
+    view->drawFrame(); // the whole view white, into one of the two images
+
+    // Then a small square in the middle only, in both images in turn.
+    delegate->factory.resourceBuffers->positionBuffer.update(
+        std::vector<float>{-0.2f, -0.2f, 0.2f, -0.2f, -0.2f, 0.2f, 0.2f, 0.2f});
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        view->drawFrame();
+        const auto snapshot = parent.createComponentSnapshot(parent.getLocalBounds());
+        expectPixel(snapshot, 2, 5, 0xc0, 0x80, 0x00, 0);
+        expectPixel(snapshot, 15, 1, 0x40, 0x40, 0x40, 0);
+        expectPixel(snapshot, 10, 5, 255, 255, 255, 0);
+    }
+}
+
+} // namespace

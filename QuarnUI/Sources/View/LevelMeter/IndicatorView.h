@@ -14,7 +14,7 @@ namespace QuarnUI::LevelMeter
 
 // Hosts the meter's drawing view and its coordinator: a coordinator for the
 // current channel count when there is at least one channel, none otherwise.
-class IndicatorView : public juce::Component
+class IndicatorView : public juce::Component, public MetalViewHost
 {
 public:
     struct Props
@@ -31,6 +31,7 @@ public:
     void update(Props props);
 
     MetalView& getDrawingView() noexcept { return *drawingView; }
+    const MetalView& hostedView() const override { return *drawingView; }
     const std::shared_ptr<Coordinator>& getCoordinator() const noexcept { return coordinator; }
 
     void resized() override;

@@ -7,26 +7,6 @@
 namespace QuarnUI::SpectrumAnalyzer
 {
 
-Float4 Shader::vertexPosition(std::uint32_t k, const float* x, const float* y, std::int64_t numBins,
-                              std::int32_t subdivisionLevel, std::int32_t drawMode) noexcept
-{
-    if (numBins <= 0 || subdivisionLevel <= 0)
-        return {0.0f, -1.0f, 0.0f, 1.0f};
-    const bool lower = k % 2 == 0;
-    const std::int64_t point = k / 2;
-    const std::int64_t section = point / subdivisionLevel;
-    const float t = static_cast<float>(point % subdivisionLevel) / static_cast<float>(subdivisionLevel);
-    const auto bin = [numBins](std::int64_t i)
-    { return static_cast<std::size_t>(std::clamp<std::int64_t>(i, 0, numBins - 1)); };
-    const auto at = [&](std::int64_t i) { return convertToNDC({x[bin(i)], y[bin(i)]}); };
-
-    const Float2 q = hermiteInterpolate(at(section), at(section + 1), at(section + 2), t);
-    Float4 position{q.x, -q.y, 0.0f, 1.0f};
-    if (drawMode == fillModeValue && lower)
-        position.y = -1.0f;
-    return position;
-}
-
 Shader::VertexOut Shader::vertex(std::uint32_t vertexId, const MetalResourceBindings& buffers)
 {
     const int xIndex = indexOf(VertexBufferType::xPositionBuffer);

@@ -48,7 +48,23 @@ struct Shader
     // Vertex k of the strip over bin lists x and y of numBins entries, L points
     // per interval. Bin indices past either end repeat the end bin.
     static Float4 vertexPosition(std::uint32_t k, const float* x, const float* y, std::int64_t numBins,
-                                 std::int32_t subdivisionLevel, std::int32_t drawMode) noexcept;
+                                 std::int32_t subdivisionLevel, std::int32_t drawMode) noexcept
+    {
+        if (numBins <= 0 || subdivisionLevel <= 0)
+            return {0.0f, -1.0f, 0.0f, 1.0f};
+        const bool lower = k % 2 == 0;
+        const auto point = static_cast<std::int64_t>(k / 2);
+        const std::int64_t section = point / subdivisionLevel;
+        const float t =
+            static_cast<float>(point - section * subdivisionLevel) / static_cast<float>(subdivisionLevel);
+        const std::int64_t last = numBins - 1;
+        const auto bin = [last](std::int64_t i)
+        { return static_cast<std::size_t>(i < 0 ? 0 : (i > last ? last : i)); };
+        const auto s = bin(section), e = bin(section + 1), n = bin(section + 2);
+        const Float2 q = hermiteInterpolate(convertToNDC({x[s], y[s]}), convertToNDC({x[e], y[e]}),
+                                            convertToNDC({x[n], y[n]}), t);
+        return {q.x, (drawMode == fillModeValue && lower) ? -1.0f : -q.y, 0.0f, 1.0f};
+    }
 
     static VertexOut vertex(std::uint32_t vertexId, const MetalResourceBindings& buffers);
 

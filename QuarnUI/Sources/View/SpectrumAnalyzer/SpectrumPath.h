@@ -13,7 +13,7 @@ namespace QuarnUI::SpectrumAnalyzer
 
 // One spectrum curve over the plot, filled or as a line, with a vertical
 // gradient; it redraws itself 30 times a second from its provider.
-class SpectrumPath : public juce::Component
+class SpectrumPath : public juce::Component, public MetalViewHost
 {
 public:
     struct Props
@@ -37,6 +37,7 @@ public:
                                                std::optional<juce::Colour> endColor);
 
     MetalView& getDrawingView() noexcept { return *drawingView; }
+    const MetalView& hostedView() const override { return *drawingView; }
     const std::shared_ptr<Coordinator>& getCoordinator() const noexcept { return coordinator; }
 
     void resized() override;
