@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 
-#include <immintrin.h>
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <immintrin.h>
+    #define KELVANE_LPF_SSE 1
+#endif
 
 namespace kelvane
 {
@@ -33,6 +36,7 @@ float snapped(float state) noexcept
     return (state >= -stateSnapLimit && state <= stateSnapLimit) ? 0.0f : state;
 }
 
+#ifdef KELVANE_LPF_SSE
 // Runs channels through their filters side by side, four to a register and
 // Groups registers at once: the channels are independent, so their recursions
 // overlap instead of waiting for each other. Samples are taken four at a time
@@ -118,6 +122,33 @@ void processGroups(LPFProcessor::FilterState* const* states, float* const* chann
         states[l]->s2 = s2[l];
     }
 }
+#else
+// Without SSE the lanes run one after the other in plain float arithmetic,
+// the same terms in the same order.
+template <size_t Groups>
+void processGroups(LPFProcessor::FilterState* const* states, float* const* channels, int numChannels,
+                   int numSamples) noexcept
+{
+    for (int l = 0; l < numChannels; ++l)
+    {
+        auto& state = *states[l];
+        const auto g = state.g, h = state.h, r2g = state.R2 + state.g;
+        auto s1 = state.s1, s2 = state.s2;
+        float* data = channels[l];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto hp = h * (data[i] - r2g * s1 - s2);
+            const auto bp = g * hp + s1;
+            s1 = g * hp + bp;
+            const auto lp = g * bp + s2;
+            s2 = g * bp + lp;
+            data[i] = lp;
+        }
+        state.s1 = s1;
+        state.s2 = s2;
+    }
+}
+#endif
 
 } // namespace
 

@@ -4,7 +4,10 @@
 // dsp classes; and the cost of building and preparing a chain (a renewal) per
 // layout.
 
+#if defined(__SSE2__) || defined(_M_X64) // the floor is written for x86-64
 #include "benchmarks/AmbienceFloor.h"
+#define KELVANE_HAS_FLOOR 1
+#endif
 
 #include "Engine/LiteAndStandardMainProcessorFactory.h"
 #include "Engine/ParameterFactory.h"
@@ -131,6 +134,7 @@ void BM_Chain(benchmark::State& state)
     setCounters(state, layout, blockSize);
 }
 
+#ifdef KELVANE_HAS_FLOOR
 void BM_Floor(benchmark::State& state)
 {
     const auto& layout = layouts[state.range(0)];
@@ -148,6 +152,7 @@ void BM_Floor(benchmark::State& state)
     }
     setCounters(state, layout, blockSize);
 }
+#endif
 
 // What a developer would write with the framework's dsp module: the same split
 // and rebuild, a state-variable TPT low-pass and a linearly interpolating delay
@@ -281,7 +286,9 @@ void blockArguments(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BM_Copy)->Apply(blockArguments);
+#ifdef KELVANE_HAS_FLOOR
 BENCHMARK(BM_Floor)->Apply(blockArguments);
+#endif
 BENCHMARK(BM_Chain)->Apply(blockArguments);
 BENCHMARK(BM_JuceDsp)->Apply(blockArguments);
 BENCHMARK(BM_Renewal)

@@ -5,7 +5,7 @@
 // per sample as the chain (split, low-pass recursion, delay line with two
 // whole-sample heads and their cross-fade, ambience and output gain ramps),
 // with all full-range channels side by side in SSE registers, four per
-// register, and no branch inside the sample loops.
+// register, and no branch inside the sample loops. Written for x86-64 (SSE2).
 //
 // Every channel delay of the chain gets the same settings from the same start,
 // so its heads move alike on every channel: here they are computed once per

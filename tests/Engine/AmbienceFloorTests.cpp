@@ -2,6 +2,8 @@
 // nothing about the chain: both run the same input and settings, block by
 // block, and must agree to float rounding.
 
+#if defined(__SSE2__) || defined(_M_X64) // the floor is written for x86-64
+
 #include "benchmarks/AmbienceFloor.h"
 
 #include "Engine/LiteAndStandardMainProcessorFactory.h"
@@ -124,3 +126,5 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AmbienceFloorTest,
                          });
 
 } // namespace
+
+#endif

@@ -2,6 +2,7 @@
 
 #include "JUCEWrappers/Swift/RecordingBridgeParameter.h"
 #include "UI_Multiband/Sources/Constants/Layout.h"
+#include "UI_Multiband/Sources/View/ParameterGroupEditorContainer.h"
 #include "UI_Multiband/Sources/View/ParameterPanelContainer.h"
 #include "UI_Multiband/Sources/View/ParameterPanelList.h"
 
@@ -19,6 +20,15 @@ using UI_Multiband::ParameterPanelList;
 using Band = UI_Multiband::TabState::Tab;
 using Row = ParameterPanelList::RowState;
 using Rows = std::array<Row, 4>;
+
+// Parameter panels anywhere below a component.
+int countPanels(juce::Component& component)
+{
+    int count = dynamic_cast<QuarnUI::ParameterPanel*>(&component) != nullptr ? 1 : 0;
+    for (auto* child : component.getChildren())
+        count += countPanels(*child);
+    return count;
+}
 
 constexpr Row on{true, 1.0f};
 constexpr Row dimmed{false, 0.4f};
@@ -164,6 +174,29 @@ TEST_F(ParameterPanelsTest, TheCardIsDrawnOnTheBackgroundWithItsShadows)
     // The lighter shadow falls to the upper right, outside the card.
     EXPECT_GT(test::pixelAt(image, card.getRight() + 6, card.getY() + 40).getAlpha(), 0);
     EXPECT_EQ(test::pixelAt(image, 0, 0).getAlpha(), 0);
+}
+
+TEST_F(ParameterPanelsTest, TheParameterListPageShowsEveryGroup)
+{
+    QuarnUI::QuarnLookAndFeel look;
+    UI_Multiband::ParameterGroupEditorContainer page({processor});
+    page.setLookAndFeel(&look);
+    page.setSize(1000, 560);
+    // Global, Low, Mid and High, each a 500-point column, side by side in a row that scrolls.
+    ASSERT_EQ(page.editor().getNumColumns(), 4);
+    for (int column = 0; column < 4; ++column)
+    {
+        EXPECT_EQ(page.editor().getColumn(column).getWidth(), 500);
+        EXPECT_EQ(page.editor().getColumn(column).getX(), column * 504);
+    }
+    const auto shown = countPanels(page.editor().getColumn(0));
+    EXPECT_EQ(shown, 4) << "every global parameter, the two gains included";
+    for (int column = 1; column < 4; ++column)
+        EXPECT_EQ(countPanels(page.editor().getColumn(column)), 7);
+
+    auto image = test::paintToImage(page);
+    test::saveArtefact(image, "multiband-parameter-list-page");
+    page.setLookAndFeel(nullptr);
 }
 
 } // namespace
