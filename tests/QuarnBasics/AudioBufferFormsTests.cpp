@@ -209,7 +209,7 @@ TEST(AudioBufferListTest, ListOverChannelsIsABufferOfRecordsIntoTheChannels)
     setSampleAt(channelAt(list, 1), 0, 7.0f);
     EXPECT_EQ(channels[1][0], 7.0f);
 
-    EXPECT_FLOAT_EQ(getMagnitude(list, 0, 0, 2), 1.0f);
+    EXPECT_FLOAT_EQ(getMagnitude(list, 0, 0, 2), 2.0f); // -2 is the larger excursion
     EXPECT_FLOAT_EQ(getRMSLevel(list, 1, 1, 2), std::sqrt((0.0625f + 16.0f) / 2.0f));
     EXPECT_FLOAT_EQ(getMagnitude(list, 0, 3), 7.0f);
 
