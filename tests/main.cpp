@@ -9,6 +9,16 @@
 // messages, timers and callAsync are exercised for real.
 int main(int argc, char** argv)
 {
+    // Headless whatever the environment says. The test window's peer has no
+    // native window, so with an X display open the framework would send it
+    // cursor changes the server rejects (BadWindow ends the process), and
+    // screens, scale and clipboard would be the developer's desktop. Without
+    // DISPLAY the framework tries ":0.0", so the name is one the X library
+    // refuses before connecting anywhere (it has no colon). Tests that need a
+    // real window start their own Xvfb through xvfb-run, which gives those
+    // child processes a display of their own.
+    setenv("DISPLAY", "no-display-in-tests", 1);
+
     ::testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
 

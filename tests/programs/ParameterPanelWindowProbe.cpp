@@ -9,6 +9,7 @@
 #include "QuarnUI/Sources/Theme/Color.h"
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 #include "support/MessageLoop.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,28 +20,7 @@
 namespace
 {
 
-// Without a window manager the display lacks the atoms the framework looks up;
-// interning them first, on a connection held open for the run, gives it real ones.
-void* internWindowManagerAtoms()
-{
-    auto* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (x11 == nullptr)
-        return nullptr;
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-    auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-    auto* display = openDisplay != nullptr ? openDisplay(nullptr) : nullptr;
-    if (display == nullptr || internAtom == nullptr)
-        return display;
-    for (const char* name :
-         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING",
-          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-        internAtom(display, name, 0);
-    return display;
-}
-
-// Closes the connection opened above, once the framework is done with the display.
+// Closes the connection that internWindowManagerAtoms opened, once the framework is done with the display.
 void closeDisplay(void* display)
 {
     auto* x11 = dlopen("libX11.so.6", RTLD_NOW);
@@ -69,7 +49,7 @@ struct Backdrop : juce::Component
 
 int main(int argc, char** argv)
 {
-    auto* heldDisplay = internWindowManagerAtoms();
+    auto* heldDisplay = kelvane::test::internWindowManagerAtoms();
     if (heldDisplay == nullptr)
     {
         std::cout << "no display" << std::endl;

@@ -52,7 +52,8 @@ struct PrintingListener : juce::ChangeListener
 // A shared storage kept in step with the file <args[2]>, key <args[3]>, lock <args[4]>.
 struct Instance
 {
-    explicit Instance(const juce::StringArray& args) : synchronizer{storage, juce::File(args[2]), args[3], args[4]}
+    explicit Instance(const juce::StringArray& args)
+        : synchronizer{storage, juce::File(args[2]), args[3], args[4]}
     {
         synchronizer.addErrorHandler(&handler);
     }

@@ -162,7 +162,10 @@ void MetalView::updateClock()
 
 void MetalView::timerCallback()
 {
-    drawFrame();
+    // An ancestor hidden since the clock started hides the view without telling
+    // it: no frames then, until it shows again.
+    if (isShowing())
+        drawFrame();
 }
 
 void MetalView::paint(juce::Graphics& g)

@@ -1,3 +1,4 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
 #include "QuarnUI/Sources/Metal/MetalArgumentBuffer.h"
 #include "QuarnUI/Sources/Metal/MetalGlobals.h"
 #include "QuarnUI/Sources/Metal/MetalGradient.h"
@@ -6,6 +7,9 @@
 #include "QuarnUI/Sources/Metal/MetalResourceBuffer.h"
 #include "QuarnUI/Sources/Metal/MetalView.h"
 
+#include "support/MessageLoop.h"
+#include "support/UITest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +17,9 @@
 
 namespace
 {
+
+using QuarnUI::test::rawPixel;
+using QuarnUI::test::screen;
 
 using namespace QuarnUI;
 
@@ -98,13 +105,6 @@ juce::Image renderOnce(int w, int h, std::shared_ptr<TestBuffers> buffers, Metal
     commandBuffer->commit();
     EXPECT_EQ(commandBuffer->status(), MetalCommandBuffer::Status::completed);
     return descriptor.colorAttachment0.texture;
-}
-
-// Reads raw bytes, whatever the image's premultiplication.
-juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
-{
-    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
-    return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
 }
 
 void expectPixel(const juce::Image& image, int x, int y, int r, int g, int b, int tolerance = 1)
@@ -347,7 +347,6 @@ TEST(MetalView, ScreenBlendsItsFrameOverWhatLiesBehind)
 
     const auto snapshot = parent.createComponentSnapshot(parent.getLocalBounds());
     // screen(b, s) = b + s - b s per channel.
-    const auto screen = [](int b, int s) { return b + s - (b * s + 127) / 255; };
     expectPixel(snapshot, 2, 5, screen(0xc0, 128), screen(0x80, 0), screen(0x00, 255));
     expectPixel(snapshot, 15, 5, screen(0x40, 128), screen(0x40, 0), screen(0x40, 255));
 }
@@ -447,6 +446,30 @@ TEST(MetalView, EachFrameStartsFromBlackWhateverTheFramesBeforeDrew)
         expectPixel(snapshot, 15, 1, 0x40, 0x40, 0x40, 0);
         expectPixel(snapshot, 10, 5, 255, 255, 255, 0);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(MetalView, ShownItDrawsOnItsOwnClockAndHiddenItStops)
+{
+    Backdrop parent;
+    parent.setSize(20, 10);
+    auto delegate = std::make_shared<FlatDelegate>(std::vector<float>{1, 1, 1, 1});
+    auto view = MetalView::createWithInitialConfig(delegate, false);
+    parent.addAndMakeVisible(*view);
+    view->setBounds(parent.getLocalBounds());
+    kelvane::test::TestWindow window(parent, {100, 100, 20, 10});
+    ASSERT_TRUE(
+        kelvane::test::pumpUntil([&] { return delegate->frames >= 3; }, std::chrono::milliseconds(2000)));
+
+    parent.setVisible(false);
+    kelvane::test::pumpFor(std::chrono::milliseconds(50));
+    const int framesWhenHidden = delegate->frames;
+    kelvane::test::pumpFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(delegate->frames, framesWhenHidden);
 }
 
 } // namespace

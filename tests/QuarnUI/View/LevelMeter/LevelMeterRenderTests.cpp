@@ -1,3 +1,4 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
 #include "QuarnUI/Sources/View/LevelMeter/IndicatorView.h"
 #include "QuarnUI/Sources/View/LevelMeter/LevelMeterDecibelsToRelativePositions.h"
 #include "QuarnUI/Sources/View/LevelMeter/LevelMeterShader.h"
@@ -10,6 +11,9 @@
 
 namespace
 {
+
+using QuarnUI::test::rawPixel;
+using QuarnUI::test::screen;
 
 using namespace QuarnUI;
 using namespace QuarnUI::LevelMeter;
@@ -31,17 +35,6 @@ public:
     DarkBackdrop() { setOpaque(true); }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff191919)); }
 };
-
-juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
-{
-    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
-    return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
-}
-
-int screen(int behind, int drawn)
-{
-    return behind + drawn - (behind * drawn + 127) / 255;
-}
 
 // What a pixel of the meter shows over the backdrop: the fragment laid over
 // the cleared black with its own alpha, then screened over 0x19.

@@ -1,3 +1,4 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
 #include "QuarnUI/Sources/View/LevelMeter/LevelMeterView.h"
 
 #include "support/MessageLoop.h"
@@ -10,6 +11,9 @@
 
 namespace
 {
+
+using QuarnUI::test::rawPixel;
+using QuarnUI::test::screen;
 
 using namespace QuarnUI;
 using namespace QuarnUI::LevelMeter;
@@ -56,12 +60,6 @@ public:
     Behind() { setOpaque(true); }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff604020)); }
 };
-
-juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
-{
-    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
-    return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
-}
 
 TEST(LevelMeterView, GridOfTwoChannels)
 {

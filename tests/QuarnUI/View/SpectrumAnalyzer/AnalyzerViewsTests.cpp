@@ -1,3 +1,4 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/GenericAnalyzerview.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumAnalyzerViewWithPeakHold.h"
 
@@ -10,6 +11,9 @@
 
 namespace
 {
+
+using QuarnUI::test::rawPixel;
+using QuarnUI::test::screen;
 
 using namespace QuarnUI;
 using namespace QuarnUI::SpectrumAnalyzer;
@@ -48,12 +52,6 @@ public:
     SpectrumFrame latest;
     QuarnBasics::PassthroughSubject<SpectrumFrame> frames;
 };
-
-juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
-{
-    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
-    return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
-}
 
 TEST(AnalyzerViewSkeleton, LabelsAboveAndLeftOfThePlot)
 {

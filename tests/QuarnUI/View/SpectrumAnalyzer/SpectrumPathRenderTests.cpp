@@ -1,3 +1,4 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumPath.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 
 namespace
 {
+
+using QuarnUI::test::rawPixel;
+using QuarnUI::test::screen;
 
 using namespace QuarnUI;
 using namespace QuarnUI::SpectrumAnalyzer;
@@ -43,17 +47,6 @@ public:
     DarkBackdrop() { setOpaque(true); }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff191919)); }
 };
-
-juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
-{
-    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
-    return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
-}
-
-int screen(int behind, int drawn)
-{
-    return behind + drawn - (behind * drawn + 127) / 255;
-}
 
 // The default gradient at row y of a view h tall, laid over black with its
 // alpha 0.8 and screened over the dark backdrop.

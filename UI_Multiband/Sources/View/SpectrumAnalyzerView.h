@@ -1,0 +1,72 @@
+#pragma once
+
+#include "QuarnBasics/Sources/Utils/Publishers.h"
+#include "QuarnUI/Sources/Components/Warning.h"
+#include "QuarnUI/Sources/Services/SpectrumAnalyzerKernel.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumAnalyzerViewWithHandles.h"
+#include "UI_Multiband/Sources/Models/PluginProcessorWrapper.h"
+#include "UI_Multiband/Sources/Services/FrequencyService.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <optional>
+
+namespace UI_Multiband
+{
+
+// The upper part of the main page: the live spectrum of the plug-in's output
+// with the two crossover handles and the three band-gain handles, veiled by a
+// warning with a "Fix" button while the low-mid crossover lies above the
+// mid-high one. Message thread only.
+class SpectrumAnalyzerView : public juce::Component
+{
+public:
+    using Kernel = QuarnUI::SpectrumAnalyzerKernel<PluginProcessorWrapper::SpectrumAnalyzerWrapper>;
+    using FloatParameter = FrequencyService::FloatParameter;
+    using Analyzer = QuarnUI::SpectrumAnalyzer::SpectrumAnalyzerViewWithHandles<Kernel, FloatParameter>;
+
+    static constexpr int minHeight = 150;
+
+    // With a frequency service of its own over the processor.
+    explicit SpectrumAnalyzerView(std::shared_ptr<PluginProcessorWrapper> processor);
+    SpectrumAnalyzerView(std::shared_ptr<PluginProcessorWrapper> processor,
+                         std::shared_ptr<FrequencyService> frequencyService);
+    ~SpectrumAnalyzerView() override;
+
+    FrequencyService& frequencyService() const noexcept { return *service; }
+    const std::shared_ptr<Kernel>& kernel() const noexcept { return spectrumKernel; }
+    Analyzer& analyzer() const noexcept { return *analyzerView; }
+    // Present exactly while the crossovers are out of order.
+    QuarnUI::Warning* warning() const noexcept { return warningView.get(); }
+    // The plot (spectrum and handles) on the screen.
+    juce::Rectangle<int> plotScreenBounds() const;
+
+    void resized() override;
+
+private:
+    void evaluate();
+    // Watches presses inside the analyser, so that one still held when the view
+    // goes is released first and the handle closes its change gesture.
+    void releasePressInProgress();
+    struct PressWatcher : juce::MouseListener
+    {
+        SpectrumAnalyzerView& owner;
+        explicit PressWatcher(SpectrumAnalyzerView& o) : owner(o) {}
+        void mouseDown(const juce::MouseEvent& event) override;
+        void mouseUp(const juce::MouseEvent& event) override;
+    };
+    PressWatcher pressWatcher{*this};
+
+    std::shared_ptr<PluginProcessorWrapper> processor;
+    std::shared_ptr<FrequencyService> service;
+    std::shared_ptr<Kernel> spectrumKernel;
+    std::unique_ptr<Analyzer> analyzerView;
+    std::unique_ptr<QuarnUI::Warning> warningView;
+    std::unique_ptr<QuarnUI::Warning> retiredWarning;
+    QuarnBasics::AnyCancellable serviceChanges;
+    std::optional<juce::MouseEvent> pressInProgress;
+    juce::Component::SafePointer<juce::Component> pressedComponent;
+};
+
+} // namespace UI_Multiband

@@ -1,0 +1,70 @@
+#include "PluginView/Sources/PluginViewMultiband.h"
+#include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
+#include "QuarnAudio/Swift/Factory.h"
+#include "QuarnUI/ManualDisplayLink.h"
+#include "QuarnUI/Sources/Metal/MetalView.h"
+#include "UI_Multiband/Sources/View/ContentView.h"
+#include "support/MessageLoop.h"
+#include "support/MultibandTestBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+// One frame of the whole Multiband window at 1000 x 600 with live audio on the
+// main page, meters shown: the display-link tick (both taps read, the output
+// analysed, kernels fed), every drawing view's frame (spectrum, both meters),
+// and the paint of the whole window into an image.
+namespace
+{
+
+void collectDrawingViews(juce::Component& component, std::vector<QuarnUI::MetalView*>& views)
+{
+    if (auto* view = dynamic_cast<QuarnUI::MetalView*>(&component))
+        views.push_back(view);
+    for (auto* child : component.getChildren())
+        collectDrawingViews(*child, views);
+}
+
+void BM_MultibandMainPageFrame(benchmark::State& state)
+{
+    kelvane::test::MultibandTestBench bench;
+    auto linkState = std::make_shared<kelvane::test::ManualDisplayLink::State>();
+    kelvane::test::ManualDisplayLink* link = nullptr;
+    auto view = std::make_unique<Lumbrell_PluginView::PluginViewMultiband>(
+        juce::Rectangle<int>(0, 0, 1000, 600), bench.processorObject(), bench.editorObject(),
+        kelvane::QuarnAudioObjC_ObjectFactory::instance(),
+        [&](std::shared_ptr<UI_Shared::ObjCPluginProcessor> processor)
+        {
+            return std::make_shared<UI_Multiband::PluginProcessorWrapper>(
+                std::move(processor),
+                [] { return QuarnAudioSwift::Factory::shared().makeObjCAudioProcessorParameterListener(); },
+                kelvane::test::ManualDisplayLink::factory(linkState, &link));
+        });
+    view->sharedStorage().setCurrentVisualizer(UI_Shared::Visualizer::level);
+    kelvane::test::pumpFor(std::chrono::milliseconds(300));
+
+    std::vector<QuarnUI::MetalView*> drawing;
+    collectDrawingViews(*view, drawing);
+    juce::Image frame(juce::Image::ARGB, 1000, 600, true);
+    for (auto _ : state)
+    {
+        link->tick();
+        kelvane::test::pumpPending();
+        for (auto* metal : drawing)
+            metal->drawFrame();
+        juce::Graphics g(frame);
+        view->paintEntireComponent(g, false);
+        benchmark::DoNotOptimize(frame.getPixelAt(500, 300));
+    }
+    state.counters["drawingViews"] = static_cast<double>(drawing.size());
+    bench.closeEditor();
+    view.reset();
+    kelvane::test::pumpPending();
+}
+BENCHMARK(BM_MultibandMainPageFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "UI_Multiband/MultibandModelFixture.h"
+
+#include "PluginView/Sources/PluginViewMultiband.h"
+#include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
+#include "QuarnUI/Sources/MouseEvents/ProToolsWindowActivationArea.h"
+#include "UI_Multiband/Sources/View/ContentView.h"
+#include "UI_Multiband/Sources/View/SpectrumAnalyzerView.h"
+#include "UI_Multiband/Sources/View/VisualizerContainer.h"
+#include "support/UITest.h"
+
+namespace kelvane
+{
+namespace
+{
+
+using Lumbrell_PluginView::PluginViewMultiband;
+using Reader = UI_Multiband::PluginProcessorWrapper::Reader;
+
+struct PluginViewMultibandTest : ::testing::Test
+{
+    test::MultibandTestBench bench{test::MultibandTestBench::Options{.playSignal = false}};
+    std::unique_ptr<PluginViewMultiband> view =
+        std::make_unique<PluginViewMultiband>(juce::Rectangle<int>(0, 0, 1000, 600), bench.processorObject(),
+                                              bench.editorObject(), QuarnAudioObjC_ObjectFactory::instance());
+    test::ScopedAnimationsOff animationsOff;
+
+    ~PluginViewMultibandTest() override
+    {
+        view.reset();
+        test::pumpPending();
+        QuarnAudioSwift::Factory::reset();
+    }
+};
+
+TEST_F(PluginViewMultibandTest, OpensOnTheMainPageWithMidSelectedAtTheGivenFrame)
+{
+    EXPECT_EQ(view->getBounds(), juce::Rectangle<int>(0, 0, 1000, 600));
+    EXPECT_EQ(view->tabState().current(), UI_Multiband::TabState::Tab::mid);
+    EXPECT_FALSE(view->contentView().isGroupEditorOpen());
+    EXPECT_NE(view->contentView().spectrumView(), nullptr);
+    EXPECT_EQ(view->navigator().path(), "/");
+    bool clicks = true, childClicks = true;
+    view->activationArea().getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks);
+    EXPECT_NE(view->editorDestructionListener(), nullptr);
+    const auto image = test::paintToImage(*view);
+    test::saveArtefact(image, "multiband-window");
+}
+
+TEST_F(PluginViewMultibandTest, TheEditorsDestructionDropsBothTapsAndTheViewLivesOn)
+{
+    auto wrapper = view->processor();
+    ASSERT_TRUE(wrapper->outputTapReader()->isActive());
+    ASSERT_TRUE(wrapper->inputTapReader()->isActive());
+    bench.closeEditor();
+    EXPECT_FALSE(wrapper->outputTapReader()->isActive());
+    EXPECT_FALSE(wrapper->inputTapReader()->isActive());
+    // Still drawn, reading nothing.
+    test::paintToImage(*view);
+    test::pumpFor(std::chrono::milliseconds(50));
+}
+
+TEST_F(PluginViewMultibandTest, OutputIsReleasedBeforeInputAndNothingHappensWithoutTheWrapper)
+{
+    auto wrapper = view->processor();
+    std::vector<Reader*> order;
+    const auto record = [&](Reader& reader) { order.push_back(&reader); };
+
+    PluginViewMultiband::editorDestructionCallback(wrapper, record)();
+    EXPECT_EQ(order,
+              (std::vector<Reader*>{wrapper->outputTapReader().get(), wrapper->inputTapReader().get()}));
+
+    order.clear();
+    std::weak_ptr<UI_Multiband::PluginProcessorWrapper> gone;
+    {
+        auto temporary = std::make_shared<UI_Multiband::PluginProcessorWrapper>(
+            bench.processorObject(),
+            [] { return JUCEWrappersSwift::Factory::shared().makeObjCAudioProcessorParameterListener(); });
+        gone = temporary;
+    }
+    PluginViewMultiband::editorDestructionCallback(gone, record)();
+    EXPECT_TRUE(order.empty());
+}
+
+TEST_F(PluginViewMultibandTest, WithTheWrapperAlreadyGoneTheEditorsDestructionDoesNothing)
+{
+    std::weak_ptr<UI_Multiband::PluginProcessorWrapper> weak = view->processor();
+    view->releaseProcessorWrapper();
+    EXPECT_TRUE(weak.expired());
+    bench.closeEditor();
+    test::pumpPending();
+}
+
+TEST_F(PluginViewMultibandTest, ClosingWhileTheMetersAndSpectrumAreFed)
+{
+    view->sharedStorage().setCurrentVisualizer(UI_Shared::Visualizer::level);
+    test::pumpPending();
+    bench.startSignal();
+    test::pumpFor(std::chrono::milliseconds(200));
+    // As a host closes the window: the editor first, then the view.
+    bench.closeEditor();
+    test::pumpFor(std::chrono::milliseconds(50));
+    view.reset();
+    test::pumpFor(std::chrono::milliseconds(50));
+    bench.stopSignal();
+}
+
+} // namespace
+} // namespace kelvane

@@ -1,0 +1,169 @@
+// The place to look at the plug-in's windows outside a host: the Multiband
+// window (about 1000 x 600, its frame given here as an editor of a Multiband
+// engine would) over the test processor with its live test signal, and beside
+// it the Lite/Standard window of a real processor. Built with the tests, never
+// installed.
+//
+//   WindowGallery [--seconds N]
+//
+// It prints where things are on the screen ("at <name> x y w h"), so a test
+// driving it with xdotool knows where to click. Key "i" in the Multiband window
+// sets the crossovers out of order, as a host's automation could; "q" quits.
+
+#include "Engine/PluginProcessor.h"
+#include "PluginView/Sources/PluginViewMultiband.h"
+#include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
+#include "UI_Multiband/Sources/View/ContentView.h"
+#include "UI_Multiband/Sources/View/SpectrumAnalyzerView.h"
+#include "UI_Multiband/Sources/View/VisualizerContainer.h"
+#include "support/MultibandTestBench.h"
+#include "support/WindowManagerAtoms.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <csignal>
+#include <iostream>
+
+namespace
+{
+
+std::atomic<bool> quitRequested{false};
+
+void requestQuit(int)
+{
+    quitRequested = true;
+}
+
+void printBounds(const juce::String& name, juce::Rectangle<int> bounds)
+{
+    std::cout << "at " << name << " " << bounds.getX() << " " << bounds.getY() << " " << bounds.getWidth()
+              << " " << bounds.getHeight() << std::endl;
+}
+
+// A top-level window without decoration hosting one view at a fixed place.
+class GalleryWindow : public juce::Component
+{
+public:
+    GalleryWindow(const juce::String& name, juce::Component& content, juce::Rectangle<int> screenBounds)
+    {
+        setName(name);
+        setOpaque(true);
+        addAndMakeVisible(content);
+        setBounds(screenBounds);
+        content.setBounds(getLocalBounds());
+        addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+        setVisible(true);
+    }
+    ~GalleryWindow() override { removeFromDesktop(); }
+
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+    std::function<bool(const juce::KeyPress&)> onKey;
+    bool keyPressed(const juce::KeyPress& key) override { return onKey && onKey(key); }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double seconds = 0.0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (juce::String(argv[i]) == "--seconds")
+            seconds = juce::String(argv[i + 1]).getDoubleValue();
+
+    auto* heldDisplay = kelvane::test::internWindowManagerAtoms();
+    if (heldDisplay == nullptr)
+    {
+        std::cout << "no display" << std::endl;
+        return 2;
+    }
+    std::signal(SIGTERM, requestQuit);
+    std::signal(SIGINT, requestQuit);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    {
+        // The Multiband window over the test processor playing its signal.
+        kelvane::test::MultibandTestBench bench;
+        auto multiband = std::make_unique<Lumbrell_PluginView::PluginViewMultiband>(
+            juce::Rectangle<int>(0, 0, 1000, 600), bench.processorObject(), bench.editorObject(),
+            kelvane::QuarnAudioObjC_ObjectFactory::instance());
+        GalleryWindow multibandWindow("Multiband", *multiband, {0, 0, 1000, 600});
+        multibandWindow.setWantsKeyboardFocus(true);
+        multibandWindow.onKey = [&](const juce::KeyPress& key)
+        {
+            if (key.getTextCharacter() == 'i')
+            {
+                // As automation would: low-mid above mid-high, outside any handle drag.
+                auto& lowMid = bench.processor().global(kelvane::GlobalParameterType::lowMidFreq);
+                auto& midHigh = bench.processor().global(kelvane::GlobalParameterType::midHighFreq);
+                midHigh.setValueNotifyingHost(0.3f);
+                lowMid.setValueNotifyingHost(0.7f);
+                return true;
+            }
+            if (key.getTextCharacter() == 'q')
+            {
+                quitRequested = true;
+                return true;
+            }
+            return false;
+        };
+
+        // The Lite/Standard window: the editor of a real processor, as a host opens it.
+        kelvane::PluginProcessor<kelvane::Edition::standard> standard;
+        juce::AudioProcessor::BusesLayout stereo;
+        stereo.inputBuses.add(juce::AudioChannelSet::stereo());
+        stereo.outputBuses.add(juce::AudioChannelSet::stereo());
+        standard.setBusesLayout(stereo);
+        standard.setRateAndBufferSizeDetails(48000.0, 512);
+        standard.prepareToPlay(48000.0, 512);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(standard.createEditorIfNeeded());
+        const auto editorSize = editor != nullptr ? editor->getBounds() : juce::Rectangle<int>(700, 450);
+        std::unique_ptr<GalleryWindow> standardWindow;
+        if (editor != nullptr)
+            standardWindow =
+                std::make_unique<GalleryWindow>("Lite/Standard", *editor, editorSize.withPosition(1010, 0));
+
+        multibandWindow.grabKeyboardFocus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(700);
+
+        auto& content = multiband->contentView();
+        printBounds("multiband", multibandWindow.getScreenBounds());
+        if (standardWindow != nullptr)
+            printBounds("standard", standardWindow->getScreenBounds());
+        if (auto* spectrum = content.spectrumView())
+        {
+            printBounds("spectrum", spectrum->getScreenBounds());
+            printBounds("plot", spectrum->plotScreenBounds());
+        }
+        if (auto* visualizer = content.visualizerContainer())
+        {
+            printBounds("levels", visualizer->levelsButton().getScreenBounds());
+            printBounds("soundfield", visualizer->soundfieldButton().getScreenBounds());
+        }
+        std::cout << "ready" << std::endl;
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        bool warningReported = false;
+        while (!quitRequested &&
+               (seconds <= 0.0 || juce::Time::getMillisecondCounterHiRes() - start < seconds * 1000.0))
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+            auto* spectrum = content.spectrumView();
+            const auto warningShown = spectrum != nullptr && spectrum->warning() != nullptr;
+            if (warningShown != warningReported)
+            {
+                warningReported = warningShown;
+                std::cout << "warning " << (warningShown ? "shown" : "gone") << std::endl;
+                if (warningShown)
+                    printBounds("fix", spectrum->warning()->getFixButton().getScreenBounds());
+            }
+        }
+
+        // As a host closes the window: the editor goes first, then the view.
+        bench.closeEditor();
+        standardWindow.reset();
+        editor.reset();
+        multiband.reset();
+    }
+    std::cout << "closed" << std::endl;
+    return 0;
+}
