@@ -135,6 +135,19 @@ TEST(MultibandGalleryRealWindow, SpectrumBandsMetersWarningAndFixAsTheUserSeesTh
     EXPECT_GT(changedInMeters, 100);
     EXPECT_GT(count(levels2, meters, [](juce::Colour c) { return hueNear(c, 0.38f, 0.1f); }), 500);
 
+    // A drag of the low-mid handle past the mid-high one stopped it there: in order, no warning before the
+    // automation ("i") put them out of order.
+    juce::String crossoverLine;
+    for (const auto& line : juce::StringArray::fromLines(log))
+        if (line.startsWith("crossovers "))
+            crossoverLine = line;
+    const auto values = juce::StringArray::fromTokens(crossoverLine, " ", "");
+    ASSERT_EQ(values.size(), 3) << log;
+    const auto lowMid = values[1].getFloatValue(), midHigh = values[2].getFloatValue();
+    EXPECT_GT(lowMid, 400.0f) << log; // it moved from its default
+    EXPECT_LE(lowMid, midHigh) << log;
+    EXPECT_LT(log.indexOf("crossovers"), log.indexOf("warning shown")) << log;
+
     // The warning veils the analyser; after "Fix" it is bright again.
     const auto veiled = meanBrightness(warning, plot);
     const auto bright = meanBrightness(fixed, plot);

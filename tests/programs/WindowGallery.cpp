@@ -13,6 +13,7 @@
 #include "Engine/PluginProcessor.h"
 #include "PluginView/Sources/PluginViewMultiband.h"
 #include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/CrossoverHandlesGeometry.h"
 #include "UI_Multiband/Sources/View/ContentView.h"
 #include "UI_Multiband/Sources/View/SpectrumAnalyzerView.h"
 #include "UI_Multiband/Sources/View/VisualizerContainer.h"
@@ -99,6 +100,15 @@ int main(int argc, char** argv)
                 lowMid.setValueNotifyingHost(0.7f);
                 return true;
             }
+            if (key.getTextCharacter() == 'c')
+            {
+                // The crossovers as the host sees them, in Hz.
+                auto& lowMid = bench.processor().global(kelvane::GlobalParameterType::lowMidFreq);
+                auto& midHigh = bench.processor().global(kelvane::GlobalParameterType::midHighFreq);
+                std::cout << "crossovers " << lowMid.convertFrom0to1(lowMid.getValue()) << " "
+                          << midHigh.convertFrom0to1(midHigh.getValue()) << std::endl;
+                return true;
+            }
             if (key.getTextCharacter() == 'q')
             {
                 quitRequested = true;
@@ -132,7 +142,20 @@ int main(int argc, char** argv)
         if (auto* spectrum = content.spectrumView())
         {
             printBounds("spectrum", spectrum->getScreenBounds());
-            printBounds("plot", spectrum->plotScreenBounds());
+            const auto plot = spectrum->plotScreenBounds();
+            printBounds("plot", plot);
+            // The crossover handles' tabs: the top quarter of the plot at each crossover.
+            const auto tab = [&](kelvane::GlobalParameterType type)
+            {
+                auto& parameter = bench.processor().global(type);
+                const auto x = plot.getX() +
+                               juce::roundToInt(QuarnUI::SpectrumAnalyzer::CrossoverHandlesGeometry::position(
+                                                    parameter.convertFrom0to1(parameter.getValue())) *
+                                                plot.getWidth());
+                return juce::Rectangle<int>(x - 5, plot.getY(), 10, plot.getHeight() / 4);
+            };
+            printBounds("lowmid", tab(kelvane::GlobalParameterType::lowMidFreq));
+            printBounds("midhigh", tab(kelvane::GlobalParameterType::midHighFreq));
         }
         if (auto* visualizer = content.visualizerContainer())
         {

@@ -57,9 +57,23 @@ xdotool mousemove "$x" "$y" click 1
 shot levels-1 1.2
 shot levels-2 0.7
 
-# Out of order by automation: the warning veils the analyser.
+# Dragging the low-mid handle far past the mid-high one: it stops there, in order.
+read -r lx ly <<<"$(centre lowmid)"
+read -r mx my <<<"$(centre midhigh)"
+xdotool mousemove "$lx" "$ly" mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $((lx + step * (mx - lx + 150) / 8)) "$ly"
+    sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.5
+shot dragged 0.3
 read -r x y <<<"$(centre multiband)"
 xdotool mousemove "$x" 30 click 1
+xdotool key c
+wait_for '^crossovers'
+
+# Out of order by automation: the warning veils the analyser.
 xdotool key i
 wait_for '^warning shown'
 shot warning 0.8

@@ -165,7 +165,6 @@ ContentView::ContentView(Environment env) : environment(std::move(env))
 ContentView::~ContentView()
 {
     stateChanges = {};
-    processorChanges = {};
     // The page goes before the modal pages and the light over it.
     spectrum.reset();
     panels.reset();

@@ -116,7 +116,6 @@ private:
     std::unique_ptr<LightGradient> gradient;
     std::unique_ptr<UI_Shared::ModalsContainer> modalsContainer;
     QuarnBasics::AnyCancellable stateChanges;
-    QuarnBasics::AnyCancellable processorChanges;
 };
 
 } // namespace UI_Multiband
