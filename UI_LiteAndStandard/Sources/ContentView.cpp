@@ -2,58 +2,22 @@
 
 #include "QuarnUI/Sources/Components/StaticLink.h"
 #include "QuarnUI/Sources/Theme/Color.h"
-#include "QuarnUI/Sources/Theme/Gradient.h"
 #include "UI_LiteAndStandard/Sources/ParameterPanelList.h"
 #include "UI_LiteAndStandard/Sources/SoundFieldVisualizerContainer.h"
+#include "UI_Shared/Sources/Constants/Documentation.h"
 #include "UI_Shared/Sources/Constants/ModalPath.h"
+#include "UI_Shared/Sources/View/HeaderIconButton.h"
 #include "UI_Shared/Sources/View/HeaderLogo.h"
+#include "UI_Shared/Sources/View/LightGradient.h"
 #include "UI_Shared/Sources/View/ModalsContainer.h"
 #include "UI_Shared/Sources/View/SystemSymbols.h"
 
 namespace UI_LiteAndStandard
 {
 
-// A plain icon button: the symbol in light grey, dimmed while pressed.
-class ContentView::IconButton : public juce::Button
-{
-public:
-    IconButton(const HeaderButton& button, std::function<void()> action)
-        : juce::Button(button.symbol), symbol(UI_Shared::systemSymbol(button.symbol, iconSize))
-    {
-        setTooltip(button.helpText);
-        setMouseCursor(juce::MouseCursor::PointingHandCursor);
-        onClick = std::move(action);
-    }
-
-    void paintButton(juce::Graphics& g, bool, bool isButtonDown) override
-    {
-        const auto area = getLocalBounds().toFloat();
-        g.setColour(QuarnUI::Color::lightGray().toColour().withMultipliedAlpha(isButtonDown ? 0.6f : 1.0f));
-        g.fillPath(symbol, juce::AffineTransform::translation(area.getCentreX() - iconSize / 2,
-                                                              area.getCentreY() - iconSize / 2));
-    }
-
-private:
-    juce::Path symbol;
-};
-
-// The faint light over the whole window, from the bottom-left to the top-right.
-class ContentView::LightGradient : public juce::Component
-{
-public:
-    LightGradient() { setInterceptsMouseClicks(false, false); }
-
-    void paint(juce::Graphics& g) override
-    {
-        const QuarnUI::LinearGradient light{QuarnUI::Gradient::light(), {0.0, 1.0}, {1.0, 0.0}};
-        g.setGradientFill(light.in(getLocalBounds().toFloat()));
-        g.fillAll();
-    }
-};
-
 juce::String ContentView::documentationAddress()
 {
-    return juce::String(KELVANE_DOCUMENTATION_SITE).trimCharactersAtEnd("/") + "/docs/lumbrell/quickstart";
+    return UI_Shared::documentationAddress();
 }
 
 std::vector<ContentView::HeaderButton> ContentView::headerButtons(juce::int64 edition)
@@ -112,7 +76,9 @@ ContentView::ContentView(Environment env) : environment(env)
             { navigator->navigate(UI_Shared::pathText(UI_Shared::ModalPath::settings), false); };
         else
             action = [] { QuarnUI::StaticLink::defaultOpener()(juce::URL(documentationAddress())); };
-        buttons.push_back(std::make_unique<IconButton>(button, std::move(action)));
+        buttons.push_back(std::make_unique<UI_Shared::HeaderIconButton>(
+            button.symbol, button.helpText, UI_Shared::systemSymbol(button.symbol, iconSize)));
+        buttons.back()->onClick = std::move(action);
         addAndMakeVisible(*buttons.back());
     }
 
@@ -125,7 +91,7 @@ ContentView::ContentView(Environment env) : environment(env)
         SoundFieldVisualizer::Container::Props{environment.processor});
     addAndMakeVisible(*soundFieldCard);
 
-    gradient = std::make_unique<LightGradient>();
+    gradient = std::make_unique<UI_Shared::LightGradient>();
     addAndMakeVisible(*gradient);
 
     modalsContainer = std::make_unique<UI_Shared::ModalsContainer>(UI_Shared::ModalsContainer::Props{

@@ -13,6 +13,7 @@
 namespace UI_Shared
 {
 class HeaderLogo;
+class LightGradient;
 class ModalsContainer;
 } // namespace UI_Shared
 
@@ -80,9 +81,6 @@ public:
     void resized() override;
 
 private:
-    class IconButton;
-    class LightGradient;
-
     void evaluate();
 
     Environment environment;
@@ -90,7 +88,7 @@ private:
     std::vector<std::unique_ptr<juce::Button>> buttons;
     std::unique_ptr<ParameterPanelList> panels;
     std::unique_ptr<SoundFieldVisualizer::Container> soundFieldCard;
-    std::unique_ptr<LightGradient> gradient;
+    std::unique_ptr<UI_Shared::LightGradient> gradient;
     std::unique_ptr<UI_Shared::ModalsContainer> modalsContainer;
     QuarnBasics::AnyCancellable stateSubscription;
 };

@@ -3,7 +3,6 @@
 #include "Platform/Precondition.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
 #include "QuarnUI/Sources/Theme/Color.h"
-#include "QuarnUI/Sources/Theme/Gradient.h"
 #include "UI_Multiband/Sources/Constants/Layout.h"
 #include "UI_Multiband/Sources/Services/FrequencyService.h"
 #include "UI_Multiband/Sources/View/HeaderSymbols.h"
@@ -12,67 +11,19 @@
 #include "UI_Multiband/Sources/View/ParameterPanelTabsView.h"
 #include "UI_Multiband/Sources/View/SpectrumAnalyzerView.h"
 #include "UI_Multiband/Sources/View/VisualizerContainer.h"
+#include "UI_Shared/Sources/Constants/Documentation.h"
 #include "UI_Shared/Sources/Models/ObservableChannelList.h"
+#include "UI_Shared/Sources/View/HeaderIconButton.h"
 #include "UI_Shared/Sources/View/HeaderLogo.h"
+#include "UI_Shared/Sources/View/LightGradient.h"
 #include "UI_Shared/Sources/View/ModalsContainer.h"
 
 namespace UI_Multiband
 {
 
-// One header icon: the symbol in light grey, dimmed while pressed.
-class ContentView::IconButton : public juce::Button
-{
-public:
-    explicit IconButton(const HeaderButton& button) : juce::Button(button.symbol)
-    {
-        setMouseCursor(juce::MouseCursor::PointingHandCursor);
-        show(button);
-    }
-
-    void show(const HeaderButton& button)
-    {
-        setName(button.symbol);
-        setButtonText(button.symbol);
-        setTooltip(button.helpText);
-        symbol = headerSymbol(button.symbol, iconSize);
-        repaint();
-    }
-
-    void paintButton(juce::Graphics& g, bool, bool isButtonDown) override
-    {
-        const auto area = getLocalBounds().toFloat();
-        g.setColour(QuarnUI::Color::lightGray().toColour().withMultipliedAlpha(isButtonDown ? 0.6f : 1.0f));
-        g.fillPath(symbol, juce::AffineTransform::translation(area.getCentreX() - iconSize / 2,
-                                                              area.getCentreY() - iconSize / 2));
-    }
-
-private:
-    juce::Path symbol;
-};
-
-// The faint light over the whole window, from the bottom-left to the top-right
-// corner. Clicks pass through to whatever lies below.
-class ContentView::LightGradient : public juce::Component
-{
-public:
-    LightGradient()
-    {
-        setInterceptsMouseClicks(false, false);
-        // A four-stop gradient over the whole window costs more than the picture of it.
-        setBufferedToImage(true);
-    }
-
-    void paint(juce::Graphics& g) override
-    {
-        const QuarnUI::LinearGradient light{QuarnUI::Gradient::light(), {0.0, 1.0}, {1.0, 0.0}};
-        g.setGradientFill(light.in(getLocalBounds().toFloat()));
-        g.fillAll();
-    }
-};
-
 juce::String ContentView::documentationAddress()
 {
-    return juce::String(KELVANE_DOCUMENTATION_SITE).trimCharactersAtEnd("/") + "/docs/lumbrell/quickstart";
+    return UI_Shared::documentationAddress();
 }
 
 std::vector<ContentView::HeaderButton> ContentView::headerButtons(bool openGroupEditor)
@@ -146,7 +97,8 @@ ContentView::ContentView(Environment env) : environment(std::move(env))
     const auto list = headerButtons(openGroupEditor);
     for (const auto& button : list)
     {
-        buttons.push_back(std::make_unique<IconButton>(button));
+        buttons.push_back(std::make_unique<UI_Shared::HeaderIconButton>(
+            button.symbol, button.helpText, headerSymbol(button.symbol, iconSize)));
         addAndMakeVisible(*buttons.back());
     }
     buttons[0]->onClick = [this] { setGroupEditorOpen(!openGroupEditor); };
@@ -154,7 +106,7 @@ ContentView::ContentView(Environment env) : environment(std::move(env))
     buttons[2]->onClick = [] { QuarnUI::StaticLink::defaultOpener()(juce::URL(documentationAddress())); };
     buttons[3]->onClick = [this] { environment.navigator->navigate("/settings"); };
 
-    gradient = std::make_unique<LightGradient>();
+    gradient = std::make_unique<UI_Shared::LightGradient>();
     modalsContainer = std::make_unique<UI_Shared::ModalsContainer>(UI_Shared::ModalsContainer::Props{
         environment.state->channelList(), environment.navigator, environment.processor.get()});
 
@@ -192,7 +144,8 @@ void ContentView::setGroupEditorOpen(bool open)
     if (open == openGroupEditor)
         return;
     openGroupEditor = open;
-    buttons[0]->show(headerButtons(openGroupEditor)[0]);
+    const auto first = headerButtons(openGroupEditor)[0];
+    buttons[0]->show(first.symbol, first.helpText, headerSymbol(first.symbol, iconSize));
     logo->setMouseCursor(openGroupEditor ? juce::MouseCursor::PointingHandCursor
                                          : juce::MouseCursor::NormalCursor);
     buildPage();

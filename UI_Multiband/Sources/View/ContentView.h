@@ -15,7 +15,9 @@
 
 namespace UI_Shared
 {
+class HeaderIconButton;
 class HeaderLogo;
+class LightGradient;
 class ModalsContainer;
 } // namespace UI_Shared
 
@@ -98,9 +100,6 @@ public:
     void resized() override;
 
 private:
-    class IconButton;
-    class LightGradient;
-
     void setGroupEditorOpen(bool open);
     void buildPage();
     void evaluate();
@@ -108,12 +107,12 @@ private:
     Environment environment;
     bool openGroupEditor = false;
     std::unique_ptr<UI_Shared::HeaderLogo> logo;
-    std::vector<std::unique_ptr<IconButton>> buttons;
+    std::vector<std::unique_ptr<UI_Shared::HeaderIconButton>> buttons;
     std::unique_ptr<SpectrumAnalyzerView> spectrum;
     std::unique_ptr<ParameterPanelContainer> panels;
     std::unique_ptr<VisualizerContainer> visualizer;
     std::unique_ptr<ParameterGroupEditorContainer> groupEditor;
-    std::unique_ptr<LightGradient> gradient;
+    std::unique_ptr<UI_Shared::LightGradient> gradient;
     std::unique_ptr<UI_Shared::ModalsContainer> modalsContainer;
     QuarnBasics::AnyCancellable stateChanges;
 };

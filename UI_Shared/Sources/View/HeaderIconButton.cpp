@@ -1,0 +1,33 @@
+#include "UI_Shared/Sources/View/HeaderIconButton.h"
+
+#include "QuarnUI/Sources/Theme/Color.h"
+
+namespace UI_Shared
+{
+
+HeaderIconButton::HeaderIconButton(const juce::String& symbolName, const juce::String& helpText,
+                                   juce::Path symbol)
+    : juce::Button(symbolName)
+{
+    setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    show(symbolName, helpText, std::move(symbol));
+}
+
+void HeaderIconButton::show(const juce::String& symbolName, const juce::String& helpText, juce::Path symbol)
+{
+    setName(symbolName);
+    setButtonText(symbolName);
+    setTooltip(helpText);
+    symbolPath = std::move(symbol);
+    repaint();
+}
+
+void HeaderIconButton::paintButton(juce::Graphics& g, bool, bool isButtonDown)
+{
+    const auto area = getLocalBounds().toFloat();
+    g.setColour(QuarnUI::Color::lightGray().toColour().withMultipliedAlpha(isButtonDown ? 0.6f : 1.0f));
+    g.fillPath(symbolPath, juce::AffineTransform::translation(area.getCentreX() - iconSize / 2,
+                                                              area.getCentreY() - iconSize / 2));
+}
+
+} // namespace UI_Shared
