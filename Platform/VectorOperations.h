@@ -75,6 +75,15 @@ inline float maxv(const float* in, std::size_t n) noexcept
     return juce::FloatVectorOperations::findMaximum(in, n);
 }
 
+// The largest absolute value; 0 for an empty range.
+inline float maxmgv(const float* in, std::size_t n) noexcept
+{
+    if (n == 0)
+        return 0.0f;
+    const auto range = juce::FloatVectorOperations::findMinAndMax(in, n);
+    return std::max(-range.getStart(), range.getEnd());
+}
+
 // Root mean square; 0 for an empty range.
 inline float rmsqv(const float* in, std::size_t n) noexcept
 {

@@ -72,6 +72,8 @@ TEST(VectorOperationsTest, ReductionsKeepSignAndHandleEmptyRanges)
     const std::array<float, 2> negatives{-0.5f, -0.25f};
     EXPECT_EQ(vdsp::maxv(negatives.data(), negatives.size()), -0.25f);
     EXPECT_EQ(vdsp::maxv(negatives.data(), 0), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(vdsp::maxmgv(negatives.data(), negatives.size()), 0.5f);
+    EXPECT_EQ(vdsp::maxmgv(negatives.data(), 0), 0.0f);
 
     const std::array<float, 4> square{1.0f, -1.0f, 1.0f, -1.0f};
     EXPECT_FLOAT_EQ(vdsp::rmsqv(square.data(), square.size()), 1.0f);

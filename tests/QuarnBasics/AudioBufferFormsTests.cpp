@@ -15,8 +15,6 @@ namespace
 using namespace QuarnBasics;
 using Channels = std::vector<std::vector<float>>;
 
-constexpr float minusInfinity = -std::numeric_limits<float>::infinity();
-
 // A class-based buffer over fixed channels, to check that the generic access
 // reaches implementations of the abstract interfaces (and through shared pointers).
 class FixtureChannel final : public ChannelAudioBuffer, public vdsp::AccelerateBuffer
@@ -88,30 +86,39 @@ TEST(ArrayAudioBufferTest, CountsComeFromTheChannelsAndTheFirstChannelsLength)
     }
 }
 
-TEST(ArrayAudioBufferTest, LevelQueriesTakeTheSignedMaximumAndTheRootMeanSquareOfTheRange)
+TEST(ArrayAudioBufferTest, LevelQueriesTakeTheLargestAbsoluteSampleAndTheRootMeanSquareOfTheRange)
 {
-    const Channels buffer = {
-        {-0.5f, -0.25f, -0.75f, 0.9f}, {0.1f, 0.2f, 0.3f, -1.0f}, {3.0f, 4.0f, 0.0f, 0.0f}};
+    const Channels buffer = {{-0.5f, -0.25f, -0.75f, 0.9f},
+                             {0.1f, 0.2f, 0.3f, -1.0f},
+                             {3.0f, 4.0f, 0.0f, 0.0f},
+                             {0.0f, 0.0f, 0.0f, 0.0f}};
     struct Case
     {
+        const char* name;
         Int channel, start, count;
         float magnitude, rms;
     };
-    const std::vector<Case> cases = {
-        {0, 0, 3, -0.25f, std::sqrt((0.25f + 0.0625f + 0.5625f) / 3.0f)}, // negative only: least negative
-        {0, 3, 1, 0.9f, 0.9f},
-        {1, 1, 3, 0.3f, std::sqrt((0.04f + 0.09f + 1.0f) / 3.0f)},
-        {2, 0, 2, 4.0f, std::sqrt(12.5f)},
+    const Case cases[] = {
+        {"all negative", 0, 0, 3, 0.75f, std::sqrt((0.25f + 0.0625f + 0.5625f) / 3.0f)},
+        {"mixed, the negative one largest", 1, 1, 3, 1.0f, std::sqrt((0.04f + 0.09f + 1.0f) / 3.0f)},
+        {"mixed, the positive one largest", 0, 2, 2, 0.9f, std::sqrt((0.5625f + 0.81f) / 2.0f)},
+        {"all positive", 2, 0, 2, 4.0f, std::sqrt(12.5f)},
+        {"silence", 3, 0, 4, 0.0f, 0.0f},
+        {"single negative sample", 0, 1, 1, 0.25f, 0.25f},
+        {"single positive sample", 0, 3, 1, 0.9f, 0.9f},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.name);
         EXPECT_FLOAT_EQ(getMagnitude(buffer, c.channel, c.start, c.count), c.magnitude);
         EXPECT_FLOAT_EQ(getRMSLevel(buffer, c.channel, c.start, c.count), c.rms);
-        EXPECT_GT(getRMSLevel(buffer, c.channel, c.start, c.count), 0.0f);
     }
+    // Over all channels: the largest of the channels' magnitudes.
     EXPECT_FLOAT_EQ(getMagnitude(buffer, 0, 3), 4.0f);
-    EXPECT_FLOAT_EQ(getMagnitude(buffer, 2, 1), 0.3f);
-    EXPECT_EQ(getMagnitude(Channels{}, 0, 1), minusInfinity);
+    EXPECT_FLOAT_EQ(getMagnitude(buffer, 2, 2), 1.0f);
+    EXPECT_FLOAT_EQ(getMagnitude(Channels{{-0.5f, -0.25f}, {-0.125f, 0.0f}}, 0, 2), 0.5f);
+    EXPECT_EQ(getMagnitude(Channels{{0.0f}, {0.0f}}, 0, 1), 0.0f);
+    EXPECT_EQ(getMagnitude(Channels{}, 0, 1), 0.0f);
 }
 
 // Made out of sight of the optimiser, which otherwise warns about the very
@@ -202,7 +209,7 @@ TEST(AudioBufferListTest, ListOverChannelsIsABufferOfRecordsIntoTheChannels)
     setSampleAt(channelAt(list, 1), 0, 7.0f);
     EXPECT_EQ(channels[1][0], 7.0f);
 
-    EXPECT_FLOAT_EQ(getMagnitude(list, 0, 0, 2), 1.0f);
+    EXPECT_FLOAT_EQ(getMagnitude(list, 0, 0, 2), 2.0f); // -2 is the larger excursion
     EXPECT_FLOAT_EQ(getRMSLevel(list, 1, 1, 2), std::sqrt((0.0625f + 16.0f) / 2.0f));
     EXPECT_FLOAT_EQ(getMagnitude(list, 0, 3), 7.0f);
 

@@ -227,5 +227,27 @@ TEST(FloatParameterPanel, BarAndTriangleShowTheNormalisedValue)
     EXPECT_NEAR(f.view().displayedBarFillWidth(), w, 1e-9);
 }
 
+TEST(FloatParameterPanel, TheHelpTextShowsOverTheTriangleTheTrackAndTheBar)
+{
+    PanelFixture f("Wet level");
+    const auto expected =
+        FloatParameterPanelView::sliderHelpText(f.parameter->name(), juce::String("Wet level"));
+    ASSERT_TRUE(expected.endsWith(FloatParameterPanelView::helpLines));
+
+    auto& bar = f.view().getValueBar();
+    const struct
+    {
+        const char* where;
+        juce::Component& component;
+        juce::Point<int> position;
+    } places[] = {
+        {"triangle", f.slider(), f.slider().targetHandleCentre().toInt()},
+        {"track", f.slider(), f.onTrack(0.75).toInt()},
+        {"bar", bar, bar.getLocalBounds().getCentre()},
+    };
+    for (const auto& place : places)
+        EXPECT_EQ(kelvane::test::tooltipAt(place.component, place.position), expected) << place.where;
+}
+
 } // namespace
 } // namespace QuarnUI

@@ -31,7 +31,7 @@ TEST_F(FrequencyServiceTest, ReadsTheTwoCrossoversOfTheGlobalGroup)
     EXPECT_FLOAT_EQ(service.midHighFreq()->rangedValue(), 2000.0f);
 }
 
-TEST_F(FrequencyServiceTest, InvalidOnlyWhileLowMidLiesStrictlyAboveMidHigh)
+TEST_F(FrequencyServiceTest, InvalidWhileLowMidLiesStrictlyAboveMidHighOrEitherIsNotANumber)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     struct Case
@@ -45,9 +45,9 @@ TEST_F(FrequencyServiceTest, InvalidOnlyWhileLowMidLiesStrictlyAboveMidHigh)
         {"equal", 0.5f, 0.5f, false},
         {"above", 0.61f, 0.6f, true},
         {"far above", 1.0f, 0.0f, true},
-        {"low-mid not a number", nan, 0.2f, false},
-        {"mid-high not a number", 0.8f, nan, false},
-        {"neither a number", nan, nan, false},
+        {"low-mid not a number", nan, 0.2f, true},
+        {"mid-high not a number", 0.8f, nan, true},
+        {"neither a number", nan, nan, true},
     };
     FrequencyService service(*model);
     for (const auto& c : cases)
@@ -82,13 +82,22 @@ TEST_F(FrequencyServiceTest, ResetPutsBothToTheirDefaultsInsideTheirOwnGestures)
         Event::begin(low), Event::begin(high), Event::value(low, lowDefault), Event::value(high, highDefault),
         Event::end(low),   Event::end(high)};
 
-    // Invalid, valid but moved, and already at the defaults: always the same six calls.
-    const std::pair<float, float> starts[] = {{0.9f, 0.1f}, {0.1f, 0.9f}, {lowDefault, highDefault}};
+    // Out of order, not a number, valid but moved, and already at the defaults: always
+    // the same six calls, and always back to a valid pair.
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Start
+    {
+        float lowMid, midHigh;
+        bool invalid;
+    };
+    const Start starts[] = {{0.9f, 0.1f, true}, {nan, 0.9f, true},   {0.1f, nan, true},
+                            {nan, nan, true},   {0.1f, 0.9f, false}, {lowDefault, highDefault, false}};
     FrequencyService service(*model);
-    for (const auto& [lowStart, highStart] : starts)
+    for (const auto& [lowStart, highStart, invalidBefore] : starts)
     {
         lowMid().setValueNotifyingHost(lowStart);
         midHigh().setValueNotifyingHost(highStart);
+        ASSERT_EQ(service.isInvalid(), invalidBefore) << lowStart << ", " << highStart;
         host.clear();
 
         service.resetFrequencies();

@@ -32,6 +32,18 @@ int countPixels(const juce::Image& image, const std::function<bool(juce::Colour)
     return count;
 }
 
+juce::String tooltipAt(juce::Component& component, juce::Point<int> position)
+{
+    auto* top = component.getTopLevelComponent();
+    const auto inTop = top->getLocalPoint(&component, position);
+    if (!top->contains(inTop))
+        return {};
+    auto* under = top->getComponentAt(inTop);
+    if (auto* client = dynamic_cast<juce::TooltipClient*>(under))
+        return client->getTooltip();
+    return {};
+}
+
 juce::File saveArtefact(const juce::Image& image, const juce::String& name)
 {
     const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile)

@@ -40,6 +40,12 @@ int countPixels(const juce::Image& image, const std::function<bool(juce::Colour)
 // to look at; returns the file.
 juce::File saveArtefact(const juce::Image& image, const juce::String& name);
 
+// The help text a tooltip window would show with the pointer at a position in
+// the component: that of the component the pointer is over, found as the mouse
+// source finds it, if it is a tooltip client. (juce::TooltipWindow::getTipFor
+// also wants the process in front, which it never is without a display.)
+juce::String tooltipAt(juce::Component& component, juce::Point<int> position);
+
 // A top-level window for tests that needs no display: its peer is ours, so it
 // lives on the desktop, takes focus and receives mouse events through the
 // framework's own mouse handling. It hosts one content component filling it,

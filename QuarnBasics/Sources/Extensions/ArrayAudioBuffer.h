@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <span>
 #include <vector>
 
 // A float vector is a channel, and a vector of float vectors (one per channel) is
 // a buffer. Its sample count is the first channel's length; the level queries take
-// the vector maximum (the largest sample with its sign, not the largest absolute
-// value) and the vector root mean square of a range.
+// the largest absolute sample (a peak level, as the framework's buffers give it:
+// negative samples count) and the root mean square of a range.
 namespace QuarnBasics
 {
 
@@ -35,7 +34,7 @@ template <typename Traits, typename Buffer> struct RangeLevelQueries
     static float getMagnitude(const Buffer& buffer, Int channelIndex, Int startSample, Int numSamples)
     {
         const auto range = Traits::checkedRange(buffer, channelIndex, startSample, numSamples);
-        return vdsp::maxv(range.data(), range.size());
+        return vdsp::maxmgv(range.data(), range.size());
     }
 
     static float getRMSLevel(const Buffer& buffer, Int channelIndex, Int startSample, Int numSamples)
@@ -44,10 +43,10 @@ template <typename Traits, typename Buffer> struct RangeLevelQueries
         return vdsp::rmsqv(range.data(), range.size());
     }
 
-    // The largest of the per-channel levels; minus infinity without channels.
+    // The largest of the per-channel levels; 0 without channels.
     static float getMagnitude(const Buffer& buffer, Int startSample, Int numSamples)
     {
-        float level = -std::numeric_limits<float>::infinity();
+        float level = 0.0f;
         for (Int c = 0; c < Traits::numChannels(buffer); ++c)
             level = std::max(level, getMagnitude(buffer, c, startSample, numSamples));
         return level;
@@ -74,7 +73,8 @@ template <> struct ChannelAudioBufferTraits<std::vector<float>>
 
 template <>
 struct AudioBufferTraits<std::vector<std::vector<float>>>
-    : detail::RangeLevelQueries<AudioBufferTraits<std::vector<std::vector<float>>>, std::vector<std::vector<float>>>
+    : detail::RangeLevelQueries<AudioBufferTraits<std::vector<std::vector<float>>>,
+                                std::vector<std::vector<float>>>
 {
     using Buffer = std::vector<std::vector<float>>;
     using Channel = std::vector<float>;

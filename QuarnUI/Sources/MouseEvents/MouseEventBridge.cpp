@@ -83,6 +83,16 @@ bool MouseEventBridge::isCommandOnly(juce::ModifierKeys modifiers)
            juce::ModifierKeys::commandModifier;
 }
 
+juce::String MouseEventBridge::getTooltip()
+{
+    // Read on every ask: the view may change its help text at any time.
+    for (auto* c = view; c != nullptr; c = c->getParentComponent())
+        if (auto* client = dynamic_cast<juce::TooltipClient*>(c); client != nullptr && client != this)
+            if (auto tip = client->getTooltip(); tip.isNotEmpty())
+                return tip;
+    return {};
+}
+
 bool MouseEventBridge::call(const MouseEventCallback& (MouseEventListener::*which)() const,
                             const MouseEvent& event)
 {

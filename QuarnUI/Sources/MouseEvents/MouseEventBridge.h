@@ -21,7 +21,10 @@ namespace QuarnUI
 // whose release can no longer arrive (the view, or one of its parents, hidden
 // or taken out of its window during the press) ends with onMouseUp alone, so no view is left believing a
 // press is in progress.
-class MouseEventBridge : public juce::Component, private juce::ComponentListener
+//
+// The bridge sits where the tooltip window looks for help text, so it answers
+// with its view's help text, or with that of the nearest ancestor that has some.
+class MouseEventBridge : public juce::Component, public juce::TooltipClient, private juce::ComponentListener
 {
 public:
     // Covers the given view from now on (the bridge is added as its child).
@@ -40,6 +43,8 @@ public:
 
     // Command alone among the keyboard modifiers.
     static bool isCommandOnly(juce::ModifierKeys modifiers);
+
+    juce::String getTooltip() override;
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;

@@ -1,5 +1,7 @@
 #include "UI_Multiband/Sources/Services/FrequencyService.h"
 
+#include <cmath>
+
 namespace UI_Multiband
 {
 
@@ -11,8 +13,11 @@ FrequencyService::FrequencyService(const ProcessorModel& processor)
 
 bool FrequencyService::isInvalid() const
 {
-    // A comparison with NaN is false, so an unreadable value never raises the warning.
-    return lowMidFreq()->normalizedValue() > midHighFreq()->normalizedValue();
+    // A crossover that is not a number puts the bands in no order at all: raise the
+    // warning so its fix can bring the user back, rather than keep the broken value.
+    const float low = lowMidFreq()->normalizedValue();
+    const float high = midHighFreq()->normalizedValue();
+    return std::isnan(low) || std::isnan(high) || low > high;
 }
 
 void FrequencyService::resetFrequencies()

@@ -28,8 +28,7 @@ public:
     void setMidHighFreq(std::shared_ptr<FloatParameter> parameter) { midHigh.set(std::move(parameter)); }
 
     // The low-mid crossover lies above the mid-high one, compared on normalised
-    // values; equal values are in order, and a value that is not a number is never
-    // reported as invalid.
+    // values, or either is not a number; equal values are in order.
     bool isInvalid() const;
 
     // Both crossovers to their defaults, each write inside a gesture of its own

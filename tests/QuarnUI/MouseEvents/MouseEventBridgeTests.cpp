@@ -241,4 +241,59 @@ TEST(MouseEventBridge, APressThatLosesItsReleaseEndsWithMouseUp)
     }
 }
 
+struct HelpArea : juce::Component, juce::SettableTooltipClient
+{
+};
+
+TEST(MouseEventBridge, ShowsTheHelpTextOfItsViewOrOfTheNearestAreaAboveThatHasOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* areaHelp;
+        const char* viewHelp;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"view with help text", "", "Drag to pan", "Drag to pan"},
+        {"view's own wins over the area's", "Settings", "Drag to pan", "Drag to pan"},
+        {"view without help text", "Settings", "", "Settings"},
+        {"no help text anywhere", "", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::Component content;
+        HelpArea area, view;
+        juce::Component figure; // no tooltip client at all
+        content.setSize(200, 200);
+        content.addAndMakeVisible(area);
+        area.setBounds(0, 0, 200, 200);
+        area.setTooltip(c.areaHelp);
+        area.addAndMakeVisible(view);
+        view.setBounds(10, 10, 100, 100);
+        view.setTooltip(c.viewHelp);
+        view.addAndMakeVisible(figure);
+        figure.setBounds(0, 0, 50, 50);
+        auto bridge = addMouseEventBridge(view, {});
+        auto figureBridge = addMouseEventBridge(figure, {});
+        TestWindow window(content);
+
+        EXPECT_EQ(kelvane::test::tooltipAt(view, {80, 80}), juce::String(c.expected));
+        EXPECT_EQ(kelvane::test::tooltipAt(figure, {25, 25}), juce::String(c.expected));
+    }
+}
+
+TEST(MouseEventBridge, FollowsChangesOfTheHelpText)
+{
+    HelpArea view;
+    view.setSize(100, 100);
+    auto bridge = addMouseEventBridge(view, {});
+    TestWindow window(view);
+    view.setTooltip("Before");
+    EXPECT_EQ(kelvane::test::tooltipAt(view, {50, 50}), "Before");
+    view.setTooltip("After");
+    EXPECT_EQ(kelvane::test::tooltipAt(view, {50, 50}), "After");
+}
+
 } // namespace

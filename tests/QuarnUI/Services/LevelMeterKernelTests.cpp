@@ -60,6 +60,10 @@ TEST(LevelMeterKernelMappingTest, PeaksAndRMSOfKnownBuffersInDecibels)
         {"no samples", makeZeros(2, 0), Floats(2, minusInfinity), Floats(2, minusInfinity)},
         {"no channels", {}, {}, {}},
         {"one sample at 2.0", {{2.0f}}, {6.0206f}, {6.0206f}},
+        // A peak is the largest absolute sample: negative halves of a wave count.
+        {"all negative", {Floats(64, -0.5f)}, {-6.0206f}, {-6.0206f}},
+        {"mixed, the negative one largest", {{0.1f, -0.9f, 0.25f}}, {-0.9151f}, {-5.3141f}},
+        {"one sample at -2.0", {{-2.0f}}, {6.0206f}, {6.0206f}},
     };
     for (const auto& c : cases)
     {
