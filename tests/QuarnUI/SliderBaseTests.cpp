@@ -139,6 +139,32 @@ TEST(SliderBase, CommandClickEndsItsEditingOnce)
     EXPECT_EQ(f.log, juce::StringArray({"editing", "value 0.7500", "value 0.7500", "done"}));
 }
 
+TEST(SliderBase, DestroyedDuringAPressEndsItsEditingOnce)
+{
+    ScopedAnimationsOff noAnimations;
+    // Destroyed in the middle of a drag (the window closed under the pointer), and
+    // destroyed after a normal release: each press ends exactly once.
+    for (const bool releasedFirst : {false, true})
+    {
+        SCOPED_TRACE(releasedFirst ? "released first" : "destroyed mid-drag");
+        SliderFixture f(false, 200.0);
+        mouse::press(*f.slider, f.at(60, 10));
+        mouse::drag(*f.slider, f.at(90, 10));
+        if (releasedFirst)
+            mouse::release(*f.slider, f.at(90, 10));
+        f.slider.reset();
+        // A release arriving afterwards reaches nothing of the slider.
+        mouse::release(f.holder, {150.0f, 50.0f});
+
+        EXPECT_EQ(f.log.indexOf("editing"), 0);
+        EXPECT_EQ(f.log[f.log.size() - 1], "done");
+        int ends = 0;
+        for (const auto& entry : f.log)
+            ends += entry == "done" ? 1 : 0;
+        EXPECT_EQ(ends, 1);
+    }
+}
+
 TEST(SliderBase, DisabledSliderIgnoresPresses)
 {
     ScopedAnimationsOff noAnimations;

@@ -116,6 +116,9 @@ TEST_F(SpectrumAnalyzerViewTest, ClosingWhileFedAndWhileAHandleIsHeldLeavesNothi
     view.reset();
     test::pumpPending();
     EXPECT_EQ(host.events().back(), test::ListeningHost::end(lowMid().getParameterIndex()));
+    EXPECT_EQ(std::count(host.events().begin(), host.events().end(),
+                         test::ListeningHost::end(lowMid().getParameterIndex())),
+              1);
     processor->outputTapReader()->releaseTap();
     processor->inputTapReader()->releaseTap();
     link->tick();

@@ -74,7 +74,12 @@ SliderBase::SliderBase(Props initialProps,
     handlePosition.jumpTo(std::isfinite(value) ? value : 0.0);
 }
 
-SliderBase::~SliderBase() = default;
+SliderBase::~SliderBase()
+{
+    // Gone under a held pointer (the window closed mid-drag): no release will come,
+    // so end the press here and let the owner close what it opened.
+    pressEnded();
+}
 
 void SliderBase::setProps(Props newProps)
 {

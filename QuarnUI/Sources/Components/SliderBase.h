@@ -43,8 +43,9 @@ std::optional<double> draggedValue(double valueOnPressStart, juce::Point<double>
 // point.
 //
 // Every press that reports the start of editing reports its end exactly once, also
-// after a command-click (for which the bridge reports no mouse-up) and when a new
-// press arrives before the last one ended.
+// after a command-click (for which the bridge reports no mouse-up), when a new
+// press arrives before the last one ended and when the slider is destroyed while
+// pressed.
 //
 // The component is larger than the slider's region along the axis by half the
 // handle's extent at each end, so a handle at either end is drawn whole:

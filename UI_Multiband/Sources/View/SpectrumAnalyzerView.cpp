@@ -28,7 +28,6 @@ SpectrumAnalyzerView::SpectrumAnalyzerView(std::shared_ptr<PluginProcessorWrappe
         ParameterTree::globalFloatParameter(*processor, ParameterTree::midHighFreq), band(TabState::Tab::low),
         band(TabState::Tab::mid), band(TabState::Tab::high));
     addAndMakeVisible(*analyzerView);
-    analyzerView->addMouseListener(&pressWatcher, true);
 
     // A change of either crossover (a drag, the host, "Fix") shows or removes the
     // warning; the analyser itself stays, so a drag in progress goes on.
@@ -38,8 +37,7 @@ SpectrumAnalyzerView::SpectrumAnalyzerView(std::shared_ptr<PluginProcessorWrappe
 
 SpectrumAnalyzerView::~SpectrumAnalyzerView()
 {
-    releasePressInProgress();
-    analyzerView->removeMouseListener(&pressWatcher);
+    // A handle held as the window closes ends its own change gesture as it goes.
     serviceChanges = {};
     warningView.reset();
     retiredWarning.reset();
@@ -74,32 +72,6 @@ void SpectrumAnalyzerView::evaluate()
                     self->retiredWarning.reset();
             });
     }
-}
-
-void SpectrumAnalyzerView::PressWatcher::mouseDown(const juce::MouseEvent& event)
-{
-    owner.pressInProgress.reset();
-    owner.pressInProgress.emplace(event);
-    owner.pressedComponent = event.eventComponent;
-}
-
-void SpectrumAnalyzerView::PressWatcher::mouseUp(const juce::MouseEvent&)
-{
-    owner.pressInProgress.reset();
-    owner.pressedComponent = nullptr;
-}
-
-void SpectrumAnalyzerView::releasePressInProgress()
-{
-    // The window closes under a held handle: release it where it was pressed, so
-    // its change gesture ends before the handle goes.
-    if (!pressInProgress.has_value() || pressedComponent == nullptr)
-        return;
-    const auto press = *pressInProgress;
-    auto* component = pressedComponent.getComponent();
-    pressInProgress.reset();
-    pressedComponent = nullptr;
-    component->mouseUp(press.withNewPosition(press.position));
 }
 
 void SpectrumAnalyzerView::resized()

@@ -10,7 +10,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
-#include <optional>
 
 namespace UI_Multiband
 {
@@ -46,17 +45,6 @@ public:
 
 private:
     void evaluate();
-    // Watches presses inside the analyser, so that one still held when the view
-    // goes is released first and the handle closes its change gesture.
-    void releasePressInProgress();
-    struct PressWatcher : juce::MouseListener
-    {
-        SpectrumAnalyzerView& owner;
-        explicit PressWatcher(SpectrumAnalyzerView& o) : owner(o) {}
-        void mouseDown(const juce::MouseEvent& event) override;
-        void mouseUp(const juce::MouseEvent& event) override;
-    };
-    PressWatcher pressWatcher{*this};
 
     std::shared_ptr<PluginProcessorWrapper> processor;
     std::shared_ptr<FrequencyService> service;
@@ -65,8 +53,6 @@ private:
     std::unique_ptr<QuarnUI::Warning> warningView;
     std::unique_ptr<QuarnUI::Warning> retiredWarning;
     QuarnBasics::AnyCancellable serviceChanges;
-    std::optional<juce::MouseEvent> pressInProgress;
-    juce::Component::SafePointer<juce::Component> pressedComponent;
 };
 
 } // namespace UI_Multiband
