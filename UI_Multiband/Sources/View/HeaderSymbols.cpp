@@ -7,13 +7,10 @@ namespace UI_Multiband
 namespace
 {
 
-// The same stroke weight as the shared icons: 1/12 of the symbol.
+// The same stroke weight as the shared icons.
 juce::Path stroked(const juce::Path& centreLine, float size)
 {
-    juce::Path outline;
-    juce::PathStrokeType(size / 12.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
-        .createStrokedPath(outline, centreLine);
-    return outline;
+    return UI_Shared::strokedSymbolLine(centreLine, size);
 }
 
 juce::Path sliders(float size)

@@ -4,16 +4,21 @@
 
 namespace UI_Shared
 {
-namespace
-{
-
 // Strokes are 1/12 of the symbol, like a regular-weight symbol at 20 points.
-juce::Path stroked(const juce::Path& centreLine, float size)
+juce::Path strokedSymbolLine(const juce::Path& centreLine, float size)
 {
     juce::Path outline;
     juce::PathStrokeType(size / 12.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
         .createStrokedPath(outline, centreLine);
     return outline;
+}
+
+namespace
+{
+
+juce::Path stroked(const juce::Path& centreLine, float size)
+{
+    return strokedSymbolLine(centreLine, size);
 }
 
 juce::Path ring(float size)

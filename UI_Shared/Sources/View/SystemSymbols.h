@@ -10,4 +10,8 @@ namespace UI_Shared
 // inside a square of side `size` at the origin; an unknown name gives an empty path.
 juce::Path systemSymbol(const juce::String& name, float size);
 
+// A centre line stroked at the icons' common weight (1/12 of `size`), round caps
+// and joins, as an outline to fill; for symbols drawn elsewhere in the same style.
+juce::Path strokedSymbolLine(const juce::Path& centreLine, float size);
+
 } // namespace UI_Shared
