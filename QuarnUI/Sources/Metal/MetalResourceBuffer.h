@@ -14,6 +14,12 @@
 namespace QuarnUI
 {
 
+// Initial contents of `count` zero elements; a negative count gives none.
+template <typename Element> std::vector<Element> zeroedElements(std::int64_t count)
+{
+    return std::vector<Element>(static_cast<std::size_t>(count > 0 ? count : 0), Element{});
+}
+
 // A typed buffer of a fixed element count, made once and then overwritten in
 // place every frame.
 template <typename Element> class MetalResourceBuffer

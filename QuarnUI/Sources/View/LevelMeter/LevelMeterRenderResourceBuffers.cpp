@@ -7,22 +7,15 @@
 namespace QuarnUI::LevelMeter
 {
 
-namespace
-{
-std::vector<float> zeros(std::int64_t count)
-{
-    return std::vector<float>(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)), 0.0f);
-}
-} // namespace
-
 RenderResourceBuffers::RenderResourceBuffers(std::int64_t channels,
                                              const MetalGradient& negativeAreagradation,
                                              const MetalGradient& positiveAreaGradation)
     : vertexPositionBuffer(std::vector<float>(Coordinates::vertices.begin(), Coordinates::vertices.end())),
       texCoordBuffer(std::vector<float>(Coordinates::texture.begin(), Coordinates::texture.end())),
-      peakHeightsBuffer(zeros(channels)), rmsHeightsBuffer(zeros(channels)),
-      peakHoldHeightsBuffer(zeros(channels)), numChannelsBuffer(std::vector<std::int64_t>{channels}),
-      numChannels(channels), startColorOfNegativeAreaBuffer(negativeAreagradation.startColorAsArray()),
+      peakHeightsBuffer(zeroedElements<float>(channels)), rmsHeightsBuffer(zeroedElements<float>(channels)),
+      peakHoldHeightsBuffer(zeroedElements<float>(channels)),
+      numChannelsBuffer(std::vector<std::int64_t>{channels}), numChannels(channels),
+      startColorOfNegativeAreaBuffer(negativeAreagradation.startColorAsArray()),
       endColorOfNegativeAreaBuffer(negativeAreagradation.endColorAsArray()),
       startColorOfPositiveAreaBuffer(positiveAreaGradation.startColorAsArray()),
       endColorOfPositiveAreaBuffer(positiveAreaGradation.endColorAsArray()),

@@ -7,19 +7,11 @@
 namespace QuarnUI::SpectrumAnalyzer
 {
 
-namespace
-{
-std::vector<float> zeros(std::int64_t count)
-{
-    return std::vector<float>(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)), 0.0f);
-}
-} // namespace
-
 RenderResourceBuffers::RenderResourceBuffers(const MetalDevice& metalDevice, std::int64_t binSize,
                                              const MetalGradient& gradient, std::int64_t pathSubdivisionLevel,
                                              SpectrumAnalyzerDrawMode drawMode)
-    : device(metalDevice), vertexPositionBuffer(zeros(binSize * pathSubdivisionLevel * 8)),
-      yPositionBuffer(zeros(binSize)), xPositionBuffer(zeros(binSize)),
+    : device(metalDevice), vertexPositionBuffer(zeroedElements<float>(binSize * pathSubdivisionLevel * 8)),
+      yPositionBuffer(zeroedElements<float>(binSize)), xPositionBuffer(zeroedElements<float>(binSize)),
       subdivideLevelBuffer(std::vector<std::int64_t>{pathSubdivisionLevel}),
       startColorBuffer(gradient.startColorAsArray()), endColorBuffer(gradient.endColorAsArray()),
       drawModeBuffer(std::vector<std::int64_t>{static_cast<std::int64_t>(drawMode)}),
