@@ -6,7 +6,8 @@
 namespace QuarnUI
 {
 
-TextEditable::TextEditable(Props initialProps) : props(std::move(initialProps)), typing(props.value)
+TextEditable::TextEditable(Props initialProps)
+    : props(std::move(initialProps)), editSession(textField, props.value)
 {
     text.setFont(QuarnLookAndFeel::bodyFont());
     text.setBorderSize({});
@@ -30,10 +31,9 @@ void TextEditable::setProps(Props newProps)
     const bool valueChanged = newProps.value != props.value;
     props = std::move(newProps);
     // A new value while typing closes the field; the typing is dropped.
-    if (textEditMode && valueChanged)
+    if (editSession.isOpen() && valueChanged)
         setTextEditMode(false);
-    if (!textEditMode)
-        typing = props.value;
+    editSession.follow(props.value);
     text.setText(props.value, juce::dontSendNotification);
     textField.setPlaceholder(props.value);
     resized();
@@ -53,37 +53,24 @@ void TextEditable::attachMouseBridge()
     callbacks.onClick = [this](const MouseEvent&)
     {
         if (isEnabled())
-            setTextEditMode(!textEditMode);
+            setTextEditMode(!editSession.isOpen());
     };
     textBridge = addMouseEventBridge(text, std::move(callbacks));
 }
 
 void TextEditable::setTextEditMode(bool shouldEdit)
 {
-    if (shouldEdit == textEditMode)
-        return;
-    textEditMode = shouldEdit;
-    if (textEditMode)
-    {
-        textField.setPlaceholder(props.value);
-        textField.open(typing);
-    }
-    else
-    {
-        textField.setVisible(false);
-        typing = props.value;
-    }
-    text.setVisible(!textEditMode);
+    if (editSession.setOpen(shouldEdit, props.value))
+        text.setVisible(!editSession.isOpen());
 }
 
 void TextEditable::commit()
 {
-    if (!textEditMode)
+    const auto committed = editSession.take();
+    if (!committed)
         return;
-    typing = textField.getText();
-    const auto committed = typing;
     if (props.onCommitValue)
-        props.onCommitValue(committed);
+        props.onCommitValue(*committed);
     // The owner may have supplied a new value, which already closed the field.
     setTextEditMode(false);
 }

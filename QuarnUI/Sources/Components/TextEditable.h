@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuarnUI/Sources/Components/SingleLineTextField.h"
+#include "QuarnUI/Sources/Components/TextEditSession.h"
 #include "QuarnUI/Sources/MouseEvents/MouseEventBridge.h"
 
 #include <functional>
@@ -31,9 +32,9 @@ public:
     void setProps(Props newProps);
     const Props& getProps() const noexcept { return props; }
 
-    bool isTextEditMode() const noexcept { return textEditMode; }
+    bool isTextEditMode() const noexcept { return editSession.isOpen(); }
     // The edit buffer: the field's text while typing, the value text otherwise.
-    juce::String tmpValue() const { return textEditMode ? textField.getText() : typing; }
+    juce::String tmpValue() const { return editSession.buffer(); }
 
     // The size of the shown text with its padding.
     juce::Rectangle<int> preferredDisplayBounds() const;
@@ -49,10 +50,9 @@ private:
     void commit();
 
     Props props;
-    bool textEditMode = false;
-    juce::String typing;
     juce::Label text;
     SingleLineTextField textField;
+    TextEditSession editSession;
     std::unique_ptr<MouseEventBridge> textBridge;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TextEditable)

@@ -149,8 +149,7 @@ void FloatParameterPanelView::update()
 {
     // In display mode the typing buffer follows the value text; while typing it
     // keeps the user's text, and only the placeholder shows the newest value.
-    if (!textEditMode)
-        typing = props.textValue;
+    editSession.follow(props.textValue);
 
     layout.setProps({props.name, props.description, props.width, props.unit});
     layout.setContentHeight(contentHeight(props.lineHeight));
@@ -164,39 +163,27 @@ void FloatParameterPanelView::update()
     valueText.setText(props.textValue, juce::dontSendNotification);
     valueText.setColour(juce::Label::textColourId, Color::lightGray());
     textField.setPlaceholder(props.textValue);
-    textField.setVisible(textEditMode);
-    valueText.setVisible(!textEditMode);
+    textField.setVisible(editSession.isOpen());
+    valueText.setVisible(!editSession.isOpen());
 
     resized();
 }
 
 void FloatParameterPanelView::setTextEditMode(bool shouldEdit)
 {
-    if (shouldEdit == textEditMode)
+    if (!editSession.setOpen(shouldEdit, props.textValue))
         return;
-    textEditMode = shouldEdit;
-    if (textEditMode)
-    {
-        textField.setPlaceholder(props.textValue);
-        textField.open(typing);
-    }
-    else
-    {
-        textField.setVisible(false);
-        typing = props.textValue;
-    }
-    valueText.setVisible(!textEditMode);
+    valueText.setVisible(!editSession.isOpen());
     layOutValue();
 }
 
 void FloatParameterPanelView::commit()
 {
-    if (!textEditMode)
+    const auto committed = editSession.take();
+    if (!committed)
         return;
-    typing = textField.getText();
-    const auto committed = typing;
     if (props.onCommitValue)
-        props.onCommitValue(committed);
+        props.onCommitValue(*committed);
     setTextEditMode(false);
 }
 
@@ -219,7 +206,7 @@ void FloatParameterPanelView::layOutValue()
 {
     const auto font = ParameterPanelLayout::font();
     double width = std::ceil(font.getStringWidthFloat(props.textValue));
-    if (textEditMode)
+    if (editSession.isOpen())
         width = textField.preferredWidth(textField.getText(), props.textFieldWidth);
     layout.setValueWidth(width);
     valueText.setBounds(valueArea.getLocalBounds());
@@ -241,7 +228,7 @@ void FloatParameterPanelView::attachMouseBridges()
     onValueText.onClick = [this](const MouseEvent&)
     {
         if (isEnabled())
-            setTextEditMode(!textEditMode);
+            setTextEditMode(!editSession.isOpen());
     };
     valueTextBridge = addMouseEventBridge(valueText, std::move(onValueText));
 
@@ -249,7 +236,7 @@ void FloatParameterPanelView::attachMouseBridges()
     MouseEventBridgingView onBackground;
     onBackground.onClick = [this](const MouseEvent&)
     {
-        if (textEditMode)
+        if (editSession.isOpen())
             setTextEditMode(false);
     };
     backgroundBridge = addMouseEventBridge(background, std::move(onBackground));

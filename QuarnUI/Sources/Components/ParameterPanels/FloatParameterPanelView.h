@@ -2,6 +2,7 @@
 
 #include "QuarnUI/Sources/Components/ParameterPanels/ParameterPanelLayout.h"
 #include "QuarnUI/Sources/Components/SingleLineTextField.h"
+#include "QuarnUI/Sources/Components/TextEditSession.h"
 #include "QuarnUI/Sources/Components/TriangleSlider.h"
 #include "QuarnUI/Sources/MouseEvents/MouseEventBridge.h"
 #include "QuarnUI/Sources/Theme/Gradient.h"
@@ -75,9 +76,9 @@ public:
     void setProps(Props newProps);
     const Props& getProps() const noexcept { return props; }
 
-    bool isTextEditMode() const noexcept { return textEditMode; }
+    bool isTextEditMode() const noexcept { return editSession.isOpen(); }
     // The edit buffer: the field's text while typing, the value text otherwise.
-    juce::String tmpValue() const { return textEditMode ? textField.getText() : typing; }
+    juce::String tmpValue() const { return editSession.buffer(); }
 
     ParameterPanelLayout& getLayout() noexcept { return layout; }
     TriangleSlider& getSlider() noexcept { return slider; }
@@ -121,13 +122,12 @@ private:
     TriangleSlider::Props sliderProps();
 
     Props props;
-    bool textEditMode = false;
-    juce::String typing;
 
     juce::Component background;
     ValueArea valueArea;
     juce::Label valueText;
     SingleLineTextField textField;
+    TextEditSession editSession{textField, {}};
     ContentArea content;
     TriangleSlider slider;
     std::unique_ptr<ValueBar> bar;
