@@ -166,12 +166,23 @@ int main(int argc, char** argv)
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
         bool warningReported = false;
+        bool metersReported = false;
         while (!quitRequested &&
                (seconds <= 0.0 || juce::Time::getMillisecondCounterHiRes() - start < seconds * 1000.0))
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
             auto* spectrum = content.spectrumView();
             const auto warningShown = spectrum != nullptr && spectrum->warning() != nullptr;
+            // Reported once the meters are really on screen, so a slow build (sanitizers) is not
+            // photographed before the switch has been drawn.
+            auto* visualizer = content.visualizerContainer();
+            const auto metersShown = visualizer != nullptr && visualizer->inputMeter() != nullptr &&
+                                     visualizer->outputMeter() != nullptr;
+            if (metersShown != metersReported)
+            {
+                metersReported = metersShown;
+                std::cout << "meters " << (metersShown ? "shown" : "gone") << std::endl;
+            }
             if (warningShown != warningReported)
             {
                 warningReported = warningShown;

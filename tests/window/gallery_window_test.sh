@@ -54,6 +54,7 @@ shot main 1.5
 # The meters: press "Levels", then two screenshots a moment apart.
 read -r x y <<<"$(centre levels)"
 xdotool mousemove "$x" "$y" click 1
+wait_for '^meters shown'
 shot levels-1 1.2
 shot levels-2 0.7
 
