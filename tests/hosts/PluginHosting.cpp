@@ -405,18 +405,35 @@ juce::StringArray channelIdsOf(const juce::ValueTree& state)
     return ids;
 }
 
+// The built VST3 bundle, found and loaded as a host does.
+struct VST3Host
+{
+    VST3Host()
+    {
+        formats.addFormat(new juce::VST3PluginFormat());
+        formats.getFormat(0)->findAllTypesForFile(
+            found, juce::File(KELVANE_VST3_BUNDLE).getParentDirectory().getParentDirectory().getFullPathName());
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto instance = found.size() == 1 ? formats.createPluginInstance(*found[0], 48000.0, 512, error) : nullptr;
+        EXPECT_NE(instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    juce::OwnedArray<juce::PluginDescription> found;
+};
+
 TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
 {
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-    juce::OwnedArray<juce::PluginDescription> found;
-    formats.getFormat(0)->findAllTypesForFile(
-        found, juce::File(KELVANE_VST3_BUNDLE).getParentDirectory().getParentDirectory().getFullPathName());
-    ASSERT_EQ(found.size(), 1);
+    VST3Host host;
+    ASSERT_EQ(host.found.size(), 1);
 
-    juce::String error;
-    auto stereo = formats.createPluginInstance(*found[0], 48000.0, 512, error);
-    auto surround = formats.createPluginInstance(*found[0], 48000.0, 512, error);
+    auto stereo = host.load();
+    auto surround = host.load();
     ASSERT_NE(stereo, nullptr);
     ASSERT_NE(surround, nullptr);
     juce::AudioProcessor::BusesLayout fivePointOne;
@@ -449,7 +466,7 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
     surround->releaseResources();
 
     // 5.1 into a fresh stereo instance: the first two stored channels, with their ids and flags.
-    auto freshStereo = formats.createPluginInstance(*found[0], 48000.0, 512, error);
+    auto freshStereo = host.load();
     ASSERT_NE(freshStereo, nullptr);
     surround->getStateInformation(block);
     freshStereo->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
@@ -507,16 +524,10 @@ private:
 // messages: a window that left a listener behind crashes the plug-in here.
 TEST(VST3HostSessionTest, WindowOpenedAndClosedWhileAudioRunsThenRestoredAutomatedSavedAndDestroyed)
 {
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-    juce::OwnedArray<juce::PluginDescription> found;
-    formats.getFormat(0)->findAllTypesForFile(
-        found, juce::File(KELVANE_VST3_BUNDLE).getParentDirectory().getParentDirectory().getFullPathName());
-    ASSERT_EQ(found.size(), 1);
-
-    juce::String error;
-    auto instance = formats.createPluginInstance(*found[0], 48000.0, 512, error);
-    ASSERT_NE(instance, nullptr) << error;
+    VST3Host host;
+    ASSERT_EQ(host.found.size(), 1);
+    auto instance = host.load();
+    ASSERT_NE(instance, nullptr);
     ASSERT_TRUE(instance->hasEditor());
     instance->enableAllBuses();
     instance->prepareToPlay(48000.0, 512);

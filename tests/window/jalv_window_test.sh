@@ -22,38 +22,11 @@ mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
 # A server name of this build folder's own: parallel runs from other checkouts
-# don't meet, and a run that died leaves a slot in JACK's machine-wide table
-# that the next run of the same name reclaims.
-server="kelvane_win_$(printf '%s' "$out" | cksum | cut -d' ' -f1)"
+# don't meet, and a run that died leaves a slot in JACK's table that the next
+# run of the same name reclaims.
+source "$(dirname "$0")/../hosts/jack_session.sh"
+jack_session_begin "$bundle_folder" "kelvane_win_$(printf '%s' "$out" | cksum | cut -d' ' -f1)"
 client="lumbrell_window"
-work=$(mktemp -d)
-export JACK_NO_AUDIO_RESERVATION=1
-export JACK_NO_START_SERVER=1
-export LV2_PATH="$bundle_folder"
-export HOME="$work"   # the plug-in's settings file stays inside the test folder
-export XDG_CONFIG_HOME="$work/config"
-
-jackd_pid=""
-jalv_pid=""
-# Stops a process: politely, then for good if it has not ended within two seconds.
-stop() {
-    local pid=$1
-    kill "$pid" 2>/dev/null || return 0
-    for _ in $(seq 1 20); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
-cleanup() {
-    # The client goes first, then the server, so the server leaves JACK's table clean.
-    [ -n "$jalv_pid" ] && stop "$jalv_pid"
-    [ -n "$jackd_pid" ] && stop "$jackd_pid"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
 
 fail() {
     echo "FAIL: $*"
@@ -62,15 +35,7 @@ fail() {
     exit 1
 }
 
-# With no JACK server running at all, whatever the table still lists is left
-# over from servers that died: start from an empty table.
-if ! pgrep -x jackd > /dev/null 2>&1 && ! pgrep -x jackdbus > /dev/null 2>&1; then
-    rm -f /dev/shm/jack-shm-registry 2>/dev/null
-fi
-
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
-jackd_pid=$!
-jack_wait -s "$server" -w -t 10 > /dev/null 2>&1 || fail "JACK server did not start"
+jack_server_start || fail "JACK server did not start"
 
 JACK_DEFAULT_SERVER="$server" jalv.gtk3 --no-menu --jack-name "$client" "$plugin_uri" > "$out/jalv.log" 2>&1 &
 jalv_pid=$!
