@@ -25,7 +25,8 @@ void JuceDestructionBroadcasterWrapper::addDestructionListener(
         [&]
         {
             if (isInternalAvailable())
-                _internal->addDestructionListener(BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+                _internal->addDestructionListener(
+                    BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
         });
 }
 

@@ -62,7 +62,8 @@ void SpectrumAnalyzerWrapper::addListener(
         [&]
         {
             if (auto* analyzer = live())
-                analyzer->addListener(BridgeObject::unwrap<SpectrumAnalyzerBridgingListenerWrapper>(listener));
+                analyzer->addListener(
+                    BridgeObject::unwrap<SpectrumAnalyzerBridgingListenerWrapper>(listener));
         });
 }
 
@@ -73,7 +74,8 @@ void SpectrumAnalyzerWrapper::removeListener(
         [&]
         {
             if (auto* analyzer = live())
-                analyzer->removeListener(BridgeObject::unwrap<SpectrumAnalyzerBridgingListenerWrapper>(listener));
+                analyzer->removeListener(
+                    BridgeObject::unwrap<SpectrumAnalyzerBridgingListenerWrapper>(listener));
         });
 }
 

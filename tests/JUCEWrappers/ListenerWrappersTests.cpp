@@ -247,13 +247,14 @@ TEST(BridgeObjectTest, ListenerListsChangeOnlyWhileTheMessageThreadIsHeld)
         SCOPED_TRACE(test::describe(caller));
         bool countsAsMessageThread = false;
         bool heldDuringTheChange = false;
-        test::callFrom(caller,
-                       [&]
-                       {
-                           countsAsMessageThread = BridgeObject::isMessageThread();
-                           BridgeObject::changeListeners(
-                               [&] { heldDuringTheChange = juce::MessageManager::existsAndIsLockedByCurrentThread(); });
-                       });
+        test::callFrom(
+            caller,
+            [&]
+            {
+                countsAsMessageThread = BridgeObject::isMessageThread();
+                BridgeObject::changeListeners(
+                    [&] { heldDuringTheChange = juce::MessageManager::existsAndIsLockedByCurrentThread(); });
+            });
         EXPECT_EQ(countsAsMessageThread, caller != test::Caller::otherThread);
         EXPECT_TRUE(heldDuringTheChange);
     }

@@ -412,13 +412,15 @@ struct VST3Host
     {
         formats.addFormat(new juce::VST3PluginFormat());
         formats.getFormat(0)->findAllTypesForFile(
-            found, juce::File(KELVANE_VST3_BUNDLE).getParentDirectory().getParentDirectory().getFullPathName());
+            found,
+            juce::File(KELVANE_VST3_BUNDLE).getParentDirectory().getParentDirectory().getFullPathName());
     }
 
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
         juce::String error;
-        auto instance = found.size() == 1 ? formats.createPluginInstance(*found[0], 48000.0, 512, error) : nullptr;
+        auto instance =
+            found.size() == 1 ? formats.createPluginInstance(*found[0], 48000.0, 512, error) : nullptr;
         EXPECT_NE(instance, nullptr) << error;
         return instance;
     }
@@ -502,7 +504,8 @@ private:
         {
             for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample(ch, i, 0.25f * static_cast<float>(std::sin(phase + i * 0.13 + ch * 0.7)));
+                    buffer.setSample(ch, i,
+                                     0.25f * static_cast<float>(std::sin(phase + i * 0.13 + ch * 0.7)));
             phase += blockSize * 0.13;
             instance.processBlock(buffer, midi);
             blocks.fetch_add(1);
@@ -545,7 +548,8 @@ TEST(VST3HostSessionTest, WindowOpenedAndClosedWhileAudioRunsThenRestoredAutomat
     for (const auto& values : projectValues)
     {
         for (int i = 0; i < 4; ++i)
-            parameters[static_cast<std::size_t>(i)]->setValueNotifyingHost(values[static_cast<std::size_t>(i)]);
+            parameters[static_cast<std::size_t>(i)]->setValueNotifyingHost(
+                values[static_cast<std::size_t>(i)]);
         projects.emplace_back();
         instance->getStateInformation(projects.back());
         ASSERT_GT(projects.back().getSize(), 0u);

@@ -63,12 +63,12 @@ const char* describe(Caller caller)
 {
     switch (caller)
     {
-        case Caller::messageThread:
-            return "on the message thread";
-        case Caller::lockHolder:
-            return "on a thread holding the message-thread lock";
-        case Caller::otherThread:
-            return "on another thread";
+    case Caller::messageThread:
+        return "on the message thread";
+    case Caller::lockHolder:
+        return "on a thread holding the message-thread lock";
+    case Caller::otherThread:
+        return "on another thread";
     }
     return "";
 }
@@ -77,20 +77,20 @@ void callFrom(Caller caller, const std::function<void()>& work)
 {
     switch (caller)
     {
-        case Caller::messageThread:
-            work();
-            return;
-        case Caller::lockHolder:
-            runOnAnotherThread(
-                [&]
-                {
-                    const juce::MessageManagerLock lock;
-                    work();
-                });
-            return;
-        case Caller::otherThread:
-            runOnAnotherThread(work);
-            return;
+    case Caller::messageThread:
+        work();
+        return;
+    case Caller::lockHolder:
+        runOnAnotherThread(
+            [&]
+            {
+                const juce::MessageManagerLock lock;
+                work();
+            });
+        return;
+    case Caller::otherThread:
+        runOnAnotherThread(work);
+        return;
     }
 }
 

@@ -77,7 +77,8 @@ public:
         ++listenersRemoved;
         if (auto* bridging = dynamic_cast<BridgingChangeListenerWrapper*>(listener.get()))
             BridgeObject::changeListeners(
-                [&] { tap.getNumChannelsChangeBroadcaster().removeChangeListener(bridging->getInternalPtr()); });
+                [&]
+                { tap.getNumChannelsChangeBroadcaster().removeChangeListener(bridging->getInternalPtr()); });
     }
 
     std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray> getParameters() override
