@@ -34,6 +34,11 @@ public:
 
     void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+
+    // Host's calling thread: stores the rate and block size that a renewal
+    // prepares its new chain with. Through the same guard as the renewal, so
+    // that never sees half of a new pair; the framework's own setter is not.
+    void setRateAndBlockSize(double sampleRate, int maximumExpectedSamplesPerBlock);
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using ProcessorBase::processBlock;
 
