@@ -36,9 +36,10 @@ public:
     void releaseResources() override;
 
     // Host's calling thread: stores the rate and block size that a renewal
-    // prepares its new chain with. Through the same guard as the renewal, so
-    // that never sees half of a new pair; the framework's own setter is not.
+    // prepares its new chain with, under the guard the renewal reads them
+    // under. The framework's own setter takes no guard.
     void setRateAndBlockSize(double sampleRate, int maximumExpectedSamplesPerBlock);
+
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using ProcessorBase::processBlock;
 
