@@ -75,17 +75,14 @@ TEST(MultibandGalleryRealWindow, SpectrumBandsMetersWarningAndFixAsTheUserSeesTh
 
     // xvfb-run -a can lose a race for a display number with another run starting
     // at the same moment: one more try then.
-    juce::String output;
-    bool passed = false;
-    for (int attempt = 0; attempt < 2 && !passed; ++attempt)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE(process.start(juce::StringArray{"bash", script.getFullPathName(),
-                                                    gallery.getFullPathName(), out.getFullPathName()}));
-        output = process.readAllProcessOutput();
-        passed = process.waitForProcessToFinish(120000) && process.getExitCode() == 0;
-    }
-    ASSERT_TRUE(passed) << output;
+    // A run that reached its deadline is not tried again. The script keeps its own,
+    // shorter deadline; this one holds if even that fails.
+    kelvane::test::ProgramRun run;
+    for (int attempt = 0; attempt < 2 && run.exitCode != 0 && !run.timedOut; ++attempt)
+        run = kelvane::test::runWithDeadline(
+            {"bash", script.getFullPathName(), gallery.getFullPathName(), out.getFullPathName()},
+            std::chrono::seconds(130));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const auto log = out.getChildFile("gallery.log").loadFileAsString();
     const auto at = positions(log);

@@ -41,6 +41,32 @@ bool onPath(const juce::String& program)
     return which.start("which " + program) && which.waitForProcessToFinish(5000) && which.getExitCode() == 0;
 }
 
+ProgramRun runWithDeadline(const juce::StringArray& command, std::chrono::seconds deadline)
+{
+    // timeout(1) puts itself and everything below it in a new process group and
+    // signals that group, so nothing the command started outlives the deadline.
+    // The shell around it turns an end by signal (timeout's own KILL) into a status.
+    juce::StringArray arguments{"sh", "-c", "timeout --kill-after=10 \"$0\" \"$@\"",
+                                juce::String(deadline.count())};
+    arguments.addArray(command);
+    ProgramRun run;
+    juce::ChildProcess process;
+    if (!process.start(arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        run.output = "cannot start " + command.joinIntoString(" ");
+        return run;
+    }
+    // The output ends when the group has gone, at the latest at the deadline.
+    run.output = process.readAllProcessOutput();
+    if (!process.waitForProcessToFinish(20000))
+        process.kill();
+    run.exitCode = static_cast<int>(process.getExitCode());
+    run.timedOut = run.exitCode == 124 || run.exitCode == 137;
+    if (run.timedOut)
+        run.output << "\n(ended after its deadline of " << juce::String(deadline.count()) << " s)";
+    return run;
+}
+
 void xdotool(const juce::String& arguments, std::chrono::milliseconds settle)
 {
     juce::ChildProcess process;

@@ -20,6 +20,19 @@ juce::StringArray textLinesIn(juce::Component& component);
 // xdotool or import skip without them).
 bool onPath(const juce::String& program);
 
+// How a program started by a real-window test ended, and what it printed.
+struct ProgramRun
+{
+    juce::String output;
+    int exitCode = -1;
+    bool timedOut = false;
+};
+
+// Runs the command in a process group of its own with a hard deadline: once it
+// passes, the whole group (the program, xvfb-run, Xvfb, xdotool...) is ended,
+// TERM then KILL ten seconds later. Never takes much longer than the deadline.
+ProgramRun runWithDeadline(const juce::StringArray& command, std::chrono::seconds deadline);
+
 // Runs xdotool with the arguments, then lets the message loop deliver what the
 // pointer or keys did for the given time.
 void xdotool(const juce::String& arguments, std::chrono::milliseconds settle);
