@@ -67,12 +67,48 @@ ProgramRun runWithDeadline(const juce::StringArray& command, std::chrono::second
     return run;
 }
 
-void xdotool(const juce::String& arguments, std::chrono::milliseconds settle)
+namespace
+{
+
+// Runs the command while the message loop runs; ends it after the time-out.
+bool runWhilePumping(const juce::String& command, std::chrono::milliseconds timeout)
 {
     juce::ChildProcess process;
-    if (process.start("xdotool " + arguments))
-        process.waitForProcessToFinish(5000);
-    pumpFor(settle);
+    if (!process.start(command, 0))
+        return false;
+    if (!pumpUntil([&] { return !process.isRunning(); }, timeout))
+    {
+        process.kill();
+        return false;
+    }
+    return process.getExitCode() == 0;
+}
+
+} // namespace
+
+void xdotool(const juce::String& arguments)
+{
+    runWhilePumping("xdotool " + arguments, std::chrono::milliseconds(10000));
+    pumpPending();
+}
+
+void letTheDoubleClickTimePass()
+{
+    pumpFor(std::chrono::milliseconds(juce::MouseEvent::getDoubleClickTimeout() + 100));
+}
+
+bool waitUntilOnScreen(const juce::String& name)
+{
+    return runWhilePumping("timeout 30 xdotool search --sync --onlyvisible --name ^" + name + "$",
+                           std::chrono::milliseconds(35000));
+}
+
+bool showOnScreen(juce::Component& window, const juce::String& name)
+{
+    window.setName(name);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    return waitUntilOnScreen(name);
 }
 
 } // namespace kelvane::test
