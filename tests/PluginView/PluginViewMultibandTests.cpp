@@ -57,7 +57,7 @@ TEST_F(PluginViewMultibandTest, TheEditorsDestructionDropsBothTapsAndTheViewLive
     EXPECT_FALSE(wrapper->inputTapReader()->isActive());
     // Still drawn, reading nothing.
     test::paintToImage(*view);
-    test::pumpFor(std::chrono::milliseconds(50));
+    test::pumpPending();
 }
 
 TEST_F(PluginViewMultibandTest, OutputIsReleasedBeforeInputAndNothingHappensWithoutTheWrapper)
@@ -96,12 +96,12 @@ TEST_F(PluginViewMultibandTest, ClosingWhileTheMetersAndSpectrumAreFed)
     view->sharedStorage().setCurrentVisualizer(UI_Shared::Visualizer::level);
     test::pumpPending();
     bench.startSignal();
-    test::pumpFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::pumpUntil([&] { return bench.blocksPlayed() >= 20; }));
     // As a host closes the window: the editor first, then the view.
     bench.closeEditor();
-    test::pumpFor(std::chrono::milliseconds(50));
+    test::pumpPending();
     view.reset();
-    test::pumpFor(std::chrono::milliseconds(50));
+    test::pumpPending();
     bench.stopSignal();
 }
 

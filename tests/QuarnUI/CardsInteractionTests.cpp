@@ -222,7 +222,7 @@ TEST(CardsInteraction, EllipsisIconOpensItsMenuAndNeverClosesIt)
 
     // A second click on the icon leaves the menu open.
     mouse::click(menu, centreOf(menu));
-    pumpFor(std::chrono::milliseconds(50));
+    pumpPending();
     EXPECT_TRUE(menu.isMenuShown());
     EXPECT_TRUE(menu.getPopover() != nullptr && menu.getPopover()->isVisible());
 
