@@ -111,4 +111,36 @@ private:
     bool previous;
 };
 
+// Counts the repaints asked of a component (whether or not it is on a screen)
+// while it lives. A recorder stands in for the component's cached image
+// meanwhile, so the component must not be painted during that time.
+class RepaintCounter
+{
+public:
+    explicit RepaintCounter(juce::Component& componentToWatch) : component(componentToWatch)
+    {
+        component.setCachedComponentImage(new Recorder(repaints)); // the component owns it
+    }
+    ~RepaintCounter() { component.setCachedComponentImage(nullptr); }
+
+    RepaintCounter(const RepaintCounter&) = delete;
+    RepaintCounter& operator=(const RepaintCounter&) = delete;
+
+    int count() const noexcept { return *repaints; }
+
+private:
+    struct Recorder : juce::CachedComponentImage
+    {
+        explicit Recorder(std::shared_ptr<int> counter) : repaints(std::move(counter)) {}
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override { return ++*repaints > 0; }
+        bool invalidate(const juce::Rectangle<int>&) override { return ++*repaints > 0; }
+        void releaseResources() override {}
+        std::shared_ptr<int> repaints;
+    };
+
+    juce::Component& component;
+    std::shared_ptr<int> repaints = std::make_shared<int>(0);
+};
+
 } // namespace kelvane::test

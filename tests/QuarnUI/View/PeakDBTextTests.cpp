@@ -106,10 +106,19 @@ TEST(PeakDBTextTest, AChangeAnnouncementRepaintsAndAnotherProviderIsFollowed)
     PeakDBText text({first, 20.0f});
     EXPECT_EQ(text.font(), QuarnUI::QuarnLookAndFeel::font(20.0f));
     text.setProps({second});
-    second->set(-6.0f);
-    EXPECT_EQ(text.currentLabel(), "-6.0 dB");
     text.setSize(100, 20);
     TestWindow window(text);
+    {
+        RepaintCounter repaints(text);
+        second->set(-6.0f);
+        pumpPending();
+        EXPECT_GE(repaints.count(), 1) << "the followed provider's announcement repaints";
+        const auto before = repaints.count();
+        first->set(-3.0f);
+        pumpPending();
+        EXPECT_EQ(repaints.count(), before) << "the provider it no longer follows does not";
+    }
+    EXPECT_EQ(text.currentLabel(), "-6.0 dB");
     mouse::click(text, {50.0f, 10.0f});
     EXPECT_EQ(first->resets, 0);
     EXPECT_EQ(second->resets, 1);
