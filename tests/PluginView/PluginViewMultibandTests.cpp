@@ -84,11 +84,19 @@ TEST_F(PluginViewMultibandTest, OutputIsReleasedBeforeInputAndNothingHappensWith
 
 TEST_F(PluginViewMultibandTest, WithTheWrapperAlreadyGoneTheEditorsDestructionDoesNothing)
 {
+    // Readers that live on elsewhere keep their taps: the wrapper that owned them
+    // went first, and the editor's destruction releases nothing after it.
+    const auto output = view->processor()->outputTapReader();
+    const auto input = view->processor()->inputTapReader();
     std::weak_ptr<UI_Multiband::PluginProcessorWrapper> weak = view->processor();
     view->releaseProcessorWrapper();
     EXPECT_TRUE(weak.expired());
+    ASSERT_TRUE(output->isActive());
+    ASSERT_TRUE(input->isActive());
     bench.closeEditor();
     test::pumpPending();
+    EXPECT_TRUE(output->isActive());
+    EXPECT_TRUE(input->isActive());
 }
 
 TEST_F(PluginViewMultibandTest, ClosingWhileTheMetersAndSpectrumAreFed)
