@@ -34,6 +34,16 @@ juce::Image render(juce::Component& component, const juce::String& name,
     return image;
 }
 
+// The picture over the window's background colour, as the artefact shows it.
+juce::Image composited(const juce::Image& image)
+{
+    juce::Image shown(juce::Image::RGB, image.getWidth(), image.getHeight(), true);
+    juce::Graphics g(shown);
+    g.fillAll(QuarnUI::Color::background());
+    g.drawImageAt(image, 0, 0);
+    return shown;
+}
+
 // Where a component inside the rendered one lies in its picture.
 juce::Rectangle<int> areaIn(juce::Component& root, juce::Component& part)
 {
@@ -129,7 +139,8 @@ TEST(CardsRendering, ContainersAndPad)
     QuarnUI::CollapsibleContainer container([] { return text("Header"); },
                                             [] { return text("Content", 20.0f); });
     container.setSize(300, container.getHeight());
-    const auto containerImage = render(container, "collapsible-container", QuarnUI::ColorScheme::dark);
+    // Judged as shown: the bar's ground is a translucent light over the window's background.
+    const auto containerImage = composited(render(container, "collapsible-container", QuarnUI::ColorScheme::dark));
     // Open: the header and its chevron on the bar, the content below it on another ground.
     auto& headerBar = container.getHeaderBar();
     const auto barArea = areaIn(container, headerBar);

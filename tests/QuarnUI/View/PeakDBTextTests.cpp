@@ -110,9 +110,10 @@ TEST(PeakDBTextTest, AChangeAnnouncementRepaintsAndAnotherProviderIsFollowed)
     TestWindow window(text);
     {
         RepaintCounter repaints(text);
-        second->set(-6.0f);
         pumpPending();
-        EXPECT_GE(repaints.count(), 1) << "the followed provider's announcement repaints";
+        const auto settled = repaints.count();
+        second->set(-6.0f);
+        EXPECT_GT(repaints.count(), settled) << "the followed provider's announcement repaints at once";
         const auto before = repaints.count();
         first->set(-3.0f);
         pumpPending();

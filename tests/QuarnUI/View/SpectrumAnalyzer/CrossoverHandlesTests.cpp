@@ -360,7 +360,7 @@ TEST(SpectrumAnalyzerViewWithFreqFilter, TheHandleComesWithTheSpectrum)
         const int x = xAt(frequency), y = yAt(decibels);
         const auto colour = gradient.getColourAtPosition(static_cast<double>(y - plot.getY()) / plot.getHeight());
         const auto expected = without.getPixelAt(x, y).overlaidWith(
-            colour.withMultipliedAlpha(FreqFilterGeometry::shapeOpacity));
+            colour.withMultipliedAlpha(0.7f));
         EXPECT_TRUE(kelvane::test::coloursClose(image.getPixelAt(x, y), expected, 4))
             << frequency << " Hz, " << decibels << " dB: " << image.getPixelAt(x, y).toString() << " against "
             << expected.toString();
