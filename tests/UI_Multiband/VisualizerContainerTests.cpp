@@ -227,7 +227,7 @@ TEST(VisualizerContainerLayoutTest, TheCardIsAtLeast250WideAndExactly350High)
 }
 
 // Two instances sharing the settings file: a choice made in one window reaches
-// the other, and the last of two quick writes wins in both.
+// the other, and the other's later answer wins in both and on this screen.
 TEST_F(VisualizerContainerTest, AnotherInstanceFollowsTheChoiceThroughTheSettingsFile)
 {
     using Processor = PluginProcessor<Edition::standard>;
@@ -247,8 +247,10 @@ TEST_F(VisualizerContainerTest, AnotherInstanceFollowsTheChoiceThroughTheSetting
     click(view->levelsButton());
     EXPECT_TRUE(test::pumpUntil([&] { return secondStorage->currentVisualizer() == Visualizer::level; }));
 
-    // The other instance writes while this one does: the later write wins everywhere.
+    // The other instance answers once it has followed (only a change is written):
+    // the later write wins everywhere, on the screen too.
     click(view->soundfieldButton());
+    ASSERT_TRUE(test::pumpUntil([&] { return secondStorage->currentVisualizer() == Visualizer::soundField; }));
     secondStorage->setCurrentVisualizer(Visualizer::level);
     EXPECT_TRUE(test::pumpUntil(
         [&]
