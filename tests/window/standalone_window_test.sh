@@ -52,6 +52,21 @@ look() {
     wait_until "the window never passed the '$1' check" 30 shot_passes "$name" "$@" ||
         { cat "$out/$name.check"; exit 1; }
 }
+# press <name> <x> <y> <check> <arguments...>: clicks at the editor's point and
+# looks for the check's result. A click the application has not acted on after
+# 10 s is given again (twice at most), and said so: under heavy load the first
+# click after the window appears has been seen to go unanswered.
+press() {
+    local name=$1 x=$2 y=$3
+    shift 3
+    for attempt in 1 2 3; do
+        click "$x" "$y"
+        wait_until "the window never passed the '$1' check" 10 shot_passes "$name" "$@" 2>/dev/null && return 0
+        echo "no answer to the click at $x,$y within 10 s (attempt $attempt)"
+    done
+    cat "$out/$name.check"
+    exit 1
+}
 shot_passes() {
     local name=$1 mode=$2
     shift 2
@@ -79,10 +94,8 @@ wait_until "the window never passed the 'main' check" 30 located_main || { cat "
 echo "window ${WIDTH}x${HEIGHT}+$X+$Y, editor at $ex,$ey"
 
 # The information icon opens the about page; its "Close" button closes it.
-click 565 35
-look about about "$ex" "$ey"
-click 560 117
-look closed main "$ex" "$ey"
+press about 565 35 about "$ex" "$ey"
+press closed 560 117 main "$ex" "$ey"
 
 # Dragging the "Ambience Gain" triangle to the right changes the value the
 # engine reports: the panel's value text and bar follow it.
@@ -92,7 +105,6 @@ look dragged changed "$out/closed.png" $((ex + 35)) $((ey + 114)) 200 58
 
 # The settings page lists the layout's channels: the Standalone runs in stereo,
 # so it shows the page without the LFE section (two channels must stay full-range).
-click 655 35
-look settings settings "$ex" "$ey"
+press settings 655 35 settings "$ex" "$ey"
 
 echo "real window: all checks passed; screenshots in $out"
