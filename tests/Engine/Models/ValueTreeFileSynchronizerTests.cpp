@@ -368,7 +368,10 @@ TEST_F(SynchronizerTest, ConcurrentWritersNeverLeaveAHalfWrittenFile)
     EXPECT_GT(reads, 0);
 
     // Whoever wrote last, this instance ends with what the file holds.
-    ASSERT_TRUE(pumpUntil([&] { return here.tree.isEquivalentTo(storedTree(file)); }));
+    ASSERT_TRUE(pumpUntil([&] { return here.tree.isEquivalentTo(storedTree(file)); }))
+        << "this instance holds version " << here.tree[IDs::pluginVersion].toString().substring(0, 8)
+        << "..., the file " << storedTree(file)[IDs::pluginVersion].toString().substring(0, 8) << "...; "
+        << here.boxes.size() << " messages, " << here.changes.calls << " changes";
 }
 
 TEST_F(SynchronizerTest, TheLockSerialisesWritersInSeparateProcesses)
