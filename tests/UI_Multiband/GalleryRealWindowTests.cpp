@@ -41,23 +41,11 @@ int count(const juce::Image& image, juce::Rectangle<int> area, const std::functi
     return n;
 }
 
-bool hueNear(juce::Colour c, float hue, float tolerance = 0.06f)
-{
-    if (c.getSaturation() < 0.25f || c.getBrightness() < 0.15f)
-        return false;
-    const auto d = std::abs(c.getHue() - hue);
-    return std::min(d, 1.0f - d) < tolerance;
-}
+using kelvane::test::hueNear;
 
 float meanBrightness(const juce::Image& image, juce::Rectangle<int> area)
 {
-    double sum = 0.0;
-    int n = 0;
-    area = area.getIntersection(image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); y += 2)
-        for (int x = area.getX(); x < area.getRight(); x += 2, ++n)
-            sum += image.getPixelAt(x, y).getBrightness();
-    return n > 0 ? static_cast<float>(sum / n) : 0.0f;
+    return kelvane::test::meanBrightness(image, area, 2);
 }
 
 // The gallery in a real X window on a private Xvfb display, driven with xdotool

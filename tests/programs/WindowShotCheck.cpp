@@ -8,6 +8,8 @@
 // Positions are in screen pixels; the editor's own positions are added to its
 // top-left corner. Exits 1 with a message for each failed check.
 
+#include "support/UITest.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
@@ -103,26 +105,6 @@ void checkSettings(const Shot& shot)
     check(shot.count({300, 100, 100, 40}, isWhite) >= 30, "the \"Settings\" title");
 }
 
-// A strongly coloured pixel of about the hue (0 to 1, around the circle).
-bool hueNear(juce::Colour c, float hue, float tolerance)
-{
-    if (c.getSaturation() < 0.25f || c.getBrightness() < 0.15f)
-        return false;
-    const auto d = std::abs(c.getHue() - hue);
-    return std::min(d, 1.0f - d) < tolerance;
-}
-
-float meanBrightness(const juce::Image& image, juce::Rectangle<int> area)
-{
-    double sum = 0.0;
-    int n = 0;
-    area = area.getIntersection(image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x, ++n)
-            sum += image.getPixelAt(x, y).getBrightness();
-    return n > 0 ? static_cast<float>(sum / n) : 0.0f;
-}
-
 juce::Rectangle<int> areaFrom(char** argv)
 {
     return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])};
@@ -164,18 +146,19 @@ int main(int argc, char** argv)
         const auto tolerance = static_cast<float>(std::atof(argv[8]));
         const int wanted = std::atoi(argv[9]);
         const auto n = shot.count(areaFrom(argv + 3).getIntersection(shot.image.getBounds()),
-                                  [&](juce::Colour c) { return hueNear(c, hue, tolerance); });
+                                  [&](juce::Colour c) { return kelvane::test::hueNear(c, hue, tolerance); });
         check(n >= wanted, juce::String(n) + " pixels of hue " + juce::String(argv[7]) + ", " + juce::String(wanted) + " wanted");
     }
     else if (mode == "brightness" && argc == 8)
     {
-        const auto mean = meanBrightness(load(argv[2]), areaFrom(argv + 3));
+        const auto mean = kelvane::test::meanBrightness(load(argv[2]), areaFrom(argv + 3));
         check(mean >= static_cast<float>(std::atof(argv[7])), "mean brightness " + juce::String(mean));
     }
     else if (mode == "darker" && argc == 9)
     {
         const auto area = areaFrom(argv + 4);
-        const auto bright = meanBrightness(load(argv[2]), area), dark = meanBrightness(load(argv[3]), area);
+        const auto bright = kelvane::test::meanBrightness(load(argv[2]), area),
+                   dark = kelvane::test::meanBrightness(load(argv[3]), area);
         const auto ratio = static_cast<float>(std::atof(argv[8]));
         check(dark < bright * ratio,
               "darker: " + juce::String(dark) + " against " + juce::String(bright) + " times " + juce::String(argv[8]));

@@ -36,6 +36,12 @@ bool coloursClose(juce::Colour a, juce::Colour b, int tolerance = 3);
 
 int countPixels(const juce::Image& image, const std::function<bool(juce::Colour)>& predicate);
 
+// A strongly coloured pixel of about the hue (0 to 1, around the circle).
+bool hueNear(juce::Colour c, float hue, float tolerance);
+
+// The mean brightness of the area's pixels (of every step-th row and column).
+float meanBrightness(const juce::Image& image, juce::Rectangle<int> area, int step = 1);
+
 // Saves a PNG under "ui-artefacts" next to the test executable, for a person
 // to look at; returns the file.
 juce::File saveArtefact(const juce::Image& image, const juce::String& name);
