@@ -111,7 +111,7 @@ TEST(PluginEditorTest, OpeningAndClosingWhileAudioRunsBuildsTheWholeWindowEachTi
 
             // A page open and a change queued when the window closes.
             view->navigator().navigate(opening % 2 == 0 ? "/settings" : "/about", false);
-            test::pumpFor(std::chrono::milliseconds(5));
+            test::pumpPending();
             processor.getParameters()[0]->setValueNotifyingHost(0.1f * static_cast<float>(opening));
             editor.reset();
             test::pumpPending();

@@ -101,11 +101,12 @@ TEST_F(SpectrumAnalyzerViewTest, TheKernelReadsTheOutputSpectrumAndTheViewDrawsT
 TEST_F(SpectrumAnalyzerViewTest, ClosingWhileFedAndWhileAHandleIsHeldLeavesNothingReadingAndNoGestureOpen)
 {
     bench.startSignal();
-    for (int i = 0; i < 5; ++i)
-    {
-        link->tick();
-        test::pumpFor(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(test::pumpUntil(
+        [&]
+        {
+            link->tick();
+            return view->kernel()->binSize() > 1;
+        }));
     // A press on the low-mid handle opens its gesture; the window closes before the release.
     const auto plot = view->analyzer().getPlot().getBoundsInParent();
     const auto x = plot.getX() + static_cast<float>(lowMidPosition()) * plot.getWidth();
@@ -122,7 +123,7 @@ TEST_F(SpectrumAnalyzerViewTest, ClosingWhileFedAndWhileAHandleIsHeldLeavesNothi
     processor->outputTapReader()->releaseTap();
     processor->inputTapReader()->releaseTap();
     link->tick();
-    test::pumpFor(std::chrono::milliseconds(50));
+    test::pumpPending();
     bench.stopSignal();
     EXPECT_FALSE(processor->outputTapReader()->isActive());
 }

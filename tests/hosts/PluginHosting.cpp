@@ -57,7 +57,7 @@ protected:
 
     void TearDown() override
     {
-        kelvane::test::pumpFor(20ms);
+        kelvane::test::pumpPending();
         settingsHome->getFile().deleteRecursively();
     }
 

@@ -30,7 +30,7 @@ for _ in $(seq 1 100); do
 done
 jack_lsp -s "$server" 2>/dev/null | grep -q "^lumbrell:" || fail "jalv did not register its ports"
 
-"$probe" "$server" lumbrell 2 || fail "no audio came back through the plug-in"
+"$probe" "$server" lumbrell 30 || fail "no audio came back through the plug-in"
 
 if grep -iE "error|failed|unable|cannot" "$work/jalv.log"; then
     fail "jalv reported an error"

@@ -7,9 +7,11 @@ namespace kelvane::test
 {
 
 // Runs the message loop until the condition holds or the time-out passes.
-// Returns whether the condition held.
+// Returns whether the condition held. The default is generous on purpose: it
+// only ever runs out when the test fails, and a loaded machine (a parallel
+// build, the sanitizers) may be many times slower than a quiet one.
 bool pumpUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
 
 // Runs the message loop for the given time, delivering whatever is queued.
 void pumpFor(std::chrono::milliseconds duration);

@@ -463,10 +463,11 @@ TEST(MetalView, ShownItDrawsOnItsOwnClockAndHiddenItStops)
     view->setBounds(parent.getLocalBounds());
     kelvane::test::TestWindow window(parent, {100, 100, 20, 10});
     ASSERT_TRUE(
-        kelvane::test::pumpUntil([&] { return delegate->frames >= 3; }, std::chrono::milliseconds(2000)));
+        kelvane::test::pumpUntil([&] { return delegate->frames >= 3; }));
 
     parent.setVisible(false);
-    kelvane::test::pumpFor(std::chrono::milliseconds(50));
+    // A frame already on its way is drawn; then none comes for a while.
+    kelvane::test::pumpPending();
     const int framesWhenHidden = delegate->frames;
     kelvane::test::pumpFor(std::chrono::milliseconds(150));
     EXPECT_EQ(delegate->frames, framesWhenHidden);

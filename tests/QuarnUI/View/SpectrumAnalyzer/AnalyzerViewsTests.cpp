@@ -1,4 +1,7 @@
 #include "QuarnUI/Metal/RenderTestHelpers.h"
+#include "QuarnUI/Sources/Utils/CurrentTime.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/DecibelsToRelativePositions.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/FreqsToRelativePosition.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/GenericAnalyzerview.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumAnalyzerViewWithPeakHold.h"
 
@@ -7,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -102,10 +106,32 @@ TEST(SpectrumAnalyzerViewWithPeakHold, DrawsTheLiveAndTheHeldCurve)
     ASSERT_NE(fixture.view.getLivePath(), nullptr);
     fixture.source->publishSlope(-10.0f);
     kelvane::test::pumpPending();
+    const auto heldFrame = fixture.view.getPeakHoldKernel()->readSpectrum().front();
+    const auto peak = static_cast<std::size_t>(
+        std::distance(heldFrame.begin(), std::max_element(heldFrame.begin(), heldFrame.end())));
+    const auto top = heldFrame[peak];
+
+    // The live curve falls from the higher frame at 60 dB/s, timed from the
+    // lower frame's arrival (between these two readings of the views' clock);
+    // the held one stays. Checked at every reading until it has fallen 6 dB.
+    const auto sent = getCurrentTime();
     fixture.source->publishSlope(-40.0f);
     kelvane::test::pumpPending();
-    // The live curve falls at 60 dB/s; the held one stays.
-    kelvane::test::pumpFor(std::chrono::milliseconds(250));
+    const auto arrived = getCurrentTime();
+    float fallen = 0.0f;
+    const auto fell = kelvane::test::pumpUntil(
+        [&]
+        {
+            const auto before = getCurrentTime();
+            const auto live = fixture.view.getKernel()->readSpectrum().front()[peak];
+            const auto after = getCurrentTime();
+            fallen = top - live;
+            EXPECT_GE(fallen, 60.0f * static_cast<float>(before - arrived) - 0.01f);
+            EXPECT_LE(fallen, 60.0f * static_cast<float>(after - sent) + 0.01f);
+            return fallen >= 6.0f || ::testing::Test::HasFailure();
+        });
+    EXPECT_TRUE(fell) << fallen;
+    EXPECT_EQ(fixture.view.getPeakHoldKernel()->readSpectrum().front()[peak], top);
     fixture.view.getLivePath()->getDrawingView().drawFrame();
     fixture.view.getHoldPath()->getDrawingView().drawFrame();
     const auto image = kelvane::test::paintToImage(fixture.view);
@@ -116,6 +142,21 @@ TEST(SpectrumAnalyzerViewWithPeakHold, DrawsTheLiveAndTheHeldCurve)
     // Near the bottom of the plot the filled spectrum shows green.
     const auto plot = AnalyzerViewSkeleton::frames(fixture.view.getLocalBounds()).plot;
     EXPECT_GT(rawPixel(image, plot.getX() + 20, plot.getBottom() - 3).getGreen(), 150);
+    // The held line's peak where the higher frame put it, over the dark plot.
+    const auto frequency = static_cast<float>(peak) * 24000.0f / static_cast<float>(fixture.source->bins - 1);
+    const int x = plot.getX() +
+                  juce::roundToInt(FreqsToRelativePosition::convert(frequency) * plot.getWidth());
+    const int y = plot.getY() +
+                  juce::roundToInt(DecibelsToRelativePositions::shared().convert(top) * plot.getHeight());
+    int lineAtPeak = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -3; dy <= 3; ++dy)
+            lineAtPeak += rawPixel(image, x + dx, y + dy).getGreen() > 150 ? 1 : 0;
+    EXPECT_GT(lineAtPeak, 2) << "at " << x << ", " << y;
+    int aboveThePeak = 0;
+    for (int dy = 8; dy < 30; ++dy)
+        aboveThePeak += rawPixel(image, x, y - dy).getGreen() > 150 ? 1 : 0;
+    EXPECT_EQ(aboveThePeak, 0);
 }
 
 TEST(SpectrumAnalyzerViewWithPeakHold, EveryPressReplacesBothKernelsAndNothingElseDoes)
