@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 namespace UI_Shared::SoundFieldVisualizer
@@ -86,6 +87,39 @@ TEST(CirclesViewTest, TheOuterCircleTouchesTheShorterSideOnlyWithTheDelayAtItsTo
             std::tie(brightest, brightness) = std::make_tuple(x, b);
     }
     EXPECT_NEAR(brightest, 180, 2);
+}
+
+TEST(CirclesViewTest, TheMiddleGlowBlursTheRingAsDrawnWithoutAWhiteFringe)
+{
+    kelvane::test::ScopedAnimationsOff off;
+    CirclesView view(propsFor(1, 1, 0)); // full glow, full opacity, middle ring at scale 0.75
+    view.setSize(300, 200);
+    const auto image = paintToImage(view);
+    // Shorter side 200: the ring's centre line lies 75 points from the centre, its
+    // inner edge at about 69.8. Just inside it the blurred ring lies over the glow:
+    // no channel brighter than in both the ring there and the glow colour.
+    const auto glow = QuarnUI::Color::glowColor().toColour();
+    for (const auto direction : {juce::Point<double>(-1, 1), juce::Point<double>(1, -1),
+                                 juce::Point<double>(-1, -1), juce::Point<double>(1, 1)})
+    {
+        const auto at = [&](double r)
+        {
+            const auto p = juce::Point<double>(150, 100) + direction * (r / std::sqrt(2.0));
+            return pixelAt(image, juce::roundToInt(p.x), juce::roundToInt(p.y));
+        };
+        const auto ring = at(73.0);
+        ASSERT_EQ(ring.getAlpha(), 255);
+        for (double r = 64.0; r <= 69.0; r += 1.0)
+        {
+            const auto fringe = at(r);
+            SCOPED_TRACE(juce::String("direction ") + direction.toString() + ", radius " + juce::String(r) +
+                         ": " + fringe.toDisplayString(true) + ", ring " + ring.toDisplayString(true));
+            EXPECT_GT(fringe.getAlpha(), 60) << "the glow shows";
+            EXPECT_LE(fringe.getRed(), std::max(ring.getRed(), glow.getRed()) + 4);
+            EXPECT_LE(fringe.getGreen(), std::max(ring.getGreen(), glow.getGreen()) + 4);
+            EXPECT_LE(fringe.getBlue(), std::max(ring.getBlue(), glow.getBlue()) + 4);
+        }
+    }
 }
 
 TEST(BackGroundTest, ShowsTheCentreDotAndTenRingsOfTwelveDots)

@@ -40,10 +40,11 @@ juce::PathStrokeType strokeOf(float width)
 
 // A stroked circle with the toolkit's glow around it, drawn at a low pixel
 // density: the glow is soft, and blurring it at full density would cost tens of
-// milliseconds per frame. The crisp stroke is painted over it afterwards.
+// milliseconds per frame. The crisp stroke is painted over it afterwards. The
+// glow blurs the circle as drawn, in the stroke's own fill.
 
-GlowPicture makeGlowPicture(juce::Rectangle<float> frame, float lineWidth, const QuarnUI::Color& color,
-                            double radius, int density, float maximumScale)
+GlowPicture makeGlowPicture(juce::Rectangle<float> frame, float lineWidth, const juce::FillType& stroke,
+                            const QuarnUI::Color& color, double radius, int density, float maximumScale)
 {
     const auto effect = QuarnUI::glow(color, radius, density);
     // The widest blur (the shadows, radius / density) gets about three pixels of
@@ -57,7 +58,7 @@ GlowPicture makeGlowPicture(juce::Rectangle<float> frame, float lineWidth, const
     {
         juce::Graphics cg(content);
         cg.addTransform(juce::AffineTransform::translation(-area.getPosition()).scaled(scale));
-        cg.setColour(juce::Colours::white);
+        cg.setFillType(stroke);
         cg.strokePath(circleOutline(frame), strokeOf(lineWidth));
     }
     return {effect.applied(content, scale), area, {frame, radius, maximumScale}};
@@ -81,11 +82,12 @@ std::array<double, 6> asArray(const CirclesValues& v)
 
 // The picture is made again only when the frame, radius or density changed.
 const GlowPicture& cachedGlow(GlowPicture& cache, juce::Rectangle<float> frame, float lineWidth,
-                              const QuarnUI::Color& color, double radius, int density, float maximumScale)
+                              const juce::FillType& stroke, const QuarnUI::Color& color, double radius,
+                              int density, float maximumScale)
 {
     const GlowPicture::Key key{frame, radius, maximumScale};
     if (!cache.image.isValid() || !(cache.key == key))
-        cache = makeGlowPicture(frame, lineWidth, color, radius, density, maximumScale);
+        cache = makeGlowPicture(frame, lineWidth, stroke, color, radius, density, maximumScale);
     return cache;
 }
 
@@ -154,6 +156,8 @@ CirclesView::~CirclesView()
 
 void CirclesView::setProps(Props p)
 {
+    if (!(p.linearGradient == props.linearGradient))
+        middleGlowPicture = {}; // the glow blurs the ring in its gradient
     props = std::move(p);
     const auto now = clock();
     const auto duration = QuarnUI::Animations::duration(props.animationDuration);
@@ -235,7 +239,7 @@ void CirclesView::paintMiddleCircle(juce::Graphics& g, const CirclesValues& valu
         if (radius > 0.25)
         {
             const auto& glow =
-                cachedGlow(middleGlowPicture, frame, 14.0f,
+                cachedGlow(middleGlowPicture, frame, 14.0f, props.linearGradient.in(frame),
                            QuarnUI::Color::glowColor().opacityMultiplied(0.8), radius, 2, physical * scale);
             g.drawImage(glow.image, glow.area, juce::RectanglePlacement::stretchToFit);
         }
@@ -260,8 +264,8 @@ void CirclesView::paintInnerCircle(juce::Graphics& g, const CirclesValues& value
     if (radius > 0.25)
     {
         const auto& glow =
-            cachedGlow(innerGlowPicture, frame, 2.0f, QuarnUI::Color::white().opacityMultiplied(0.8), radius,
-                       5, physical * scale);
+            cachedGlow(innerGlowPicture, frame, 2.0f, juce::Colours::white,
+                       QuarnUI::Color::white().opacityMultiplied(0.8), radius, 5, physical * scale);
         g.drawImage(glow.image, glow.area, juce::RectanglePlacement::stretchToFit);
     }
     g.setColour(juce::Colours::white);
