@@ -28,6 +28,15 @@ using Processor = kelvane::PluginProcessor<kelvane::Edition::standard>;
 constexpr double frameRate = 60.0;
 constexpr int framesPerMove = 18; // 0.3 s
 
+// One frame of the window; its own function so that instruction counts can be
+// gathered for frames alone (valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*paintWindowFrame*').
+[[gnu::noinline]] void paintWindowFrame(juce::Component& window, juce::Image& frame)
+{
+    juce::Graphics g(frame);
+    window.paintEntireComponent(g, false);
+}
+
 void BM_SoundFieldAnimatingWindow(benchmark::State& state)
 {
     double now = 1000.0;
@@ -41,11 +50,17 @@ void BM_SoundFieldAnimatingWindow(benchmark::State& state)
     const auto& circles = entry.contentView().soundField().circles().circlesView();
     auto shown = circles.currentValues();
     int framesWithAllThreeMoved = 0;
+    juce::Image frame(juce::Image::ARGB, 700, 450, true, juce::SoftwareImageType());
+    {
+        // The window has been shown before it animates: what it keeps between
+        // frames is made.
+        juce::Graphics g(frame);
+        editor->paintEntireComponent(g, false);
+    }
 
     // Normalised gain, low pass and delay, alternately.
     const std::array<std::array<float, 3>, 2> settings{{{0.9f, 0.85f, 0.95f}, {0.3f, 0.25f, 0.1f}}};
     auto& parameters = processor.getParameters();
-    juce::Image frame(juce::Image::ARGB, 700, 450, true, juce::SoftwareImageType());
     int frameIndex = 0;
     for (auto _ : state)
     {
@@ -58,8 +73,7 @@ void BM_SoundFieldAnimatingWindow(benchmark::State& state)
         }
         now += 1.0 / frameRate;
         ++frameIndex;
-        juce::Graphics g(frame);
-        editor->paintEntireComponent(g, false);
+        paintWindowFrame(*editor, frame);
         benchmark::DoNotOptimize(frame.getPixelAt(450, 250));
 
         const auto next = circles.currentValues();
