@@ -18,8 +18,8 @@
 // animates: every 0.3 s the ambience gain, low pass and delay get new values (as
 // automation moves them), and the frames step through the ease-out at the
 // circles' 60 frames per second, so each frame shows all three circles' values
-// changed. Per frame: the time moves on by hand, then the window is painted
-// into an image.
+// changed. Per frame: the time moves on by hand, the circles take their frame
+// (what their timer does), then the whole window is painted into an image.
 namespace
 {
 
@@ -47,7 +47,7 @@ void BM_SoundFieldAnimatingWindow(benchmark::State& state)
         dynamic_cast<kelvane::PluginEditor*>(processor.createEditor()));
     kelvane::test::pumpPending();
     auto& entry = dynamic_cast<Lumbrell_PluginView::PluginViewLiteAndStandard&>(*editor->getEntryView());
-    const auto& circles = entry.contentView().soundField().circles().circlesView();
+    auto& circles = entry.contentView().soundField().circles().circlesView();
     auto shown = circles.currentValues();
     int framesWithAllThreeMoved = 0;
     juce::Image frame(juce::Image::ARGB, 700, 450, true, juce::SoftwareImageType());
@@ -73,6 +73,7 @@ void BM_SoundFieldAnimatingWindow(benchmark::State& state)
         }
         now += 1.0 / frameRate;
         ++frameIndex;
+        circles.advanceFrame();
         paintWindowFrame(*editor, frame);
         benchmark::DoNotOptimize(frame.getPixelAt(450, 250));
 

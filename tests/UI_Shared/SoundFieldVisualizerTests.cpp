@@ -122,6 +122,38 @@ TEST(CirclesViewTest, TheMiddleGlowBlursTheRingAsDrawnWithoutAWhiteFringe)
     }
 }
 
+TEST(CirclesViewTest, ARepaintCoversOnlyTheCirclesThatChanged)
+{
+    const juce::Rectangle<float> frame(0, 0, 395, 350); // centre (197.5, 175), half the shorter side 175
+    const auto from = circlesValues(0.5, 0.5, 0.5);
+    struct Case
+    {
+        const char* change;
+        CirclesValues to;
+        juce::Rectangle<int> area;
+    };
+    const auto around = [](double radius)
+    {
+        return juce::Rectangle<float>(197.5f - float(radius), 175.0f - float(radius), 2 * float(radius),
+                                      2 * float(radius))
+            .getSmallestIntegerContainer();
+    };
+    const Case cases[] = {
+        {"nothing", from, {}},
+        // Only the middle glow: the middle ring's disc (scale 0.8), nothing beyond.
+        {"gain", circlesValues(0.9, 0.5, 0.5), around(175 * 0.8 + 1)},
+        // The opacities of both rings: the outer ring with its stroke.
+        {"low pass", circlesValues(0.5, 0.9, 0.5), around(175 * 0.875 + 2.5)},
+        // Both scales, at the larger of the two.
+        {"delay", circlesValues(0.5, 0.5, 0.9), around(175 * 0.975 + 2.5)},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CirclesView::changedArea(frame, from, c.to), c.area) << c.change;
+        EXPECT_EQ(CirclesView::changedArea(frame, c.to, from), c.area) << c.change << ", back";
+    }
+}
+
 TEST(BackGroundTest, ShowsTheCentreDotAndTenRingsOfTwelveDots)
 {
     BackGround background;

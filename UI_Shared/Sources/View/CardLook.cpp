@@ -55,7 +55,12 @@ void CardLook::paint(juce::Graphics& g)
         g.reduceClipRegion(outline);
         g.setOrigin(cardBounds().getPosition());
         clippedContent->setBounds(cardBounds().withZeroOrigin());
-        clippedContent->paintEntireComponent(g, false);
+        // Through its own kept picture, if it keeps one: the content is no
+        // child here, so the framework would not use the picture.
+        if (auto* kept = clippedContent->getCachedComponentImage())
+            kept->paint(g);
+        else
+            clippedContent->paintEntireComponent(g, false);
     }
 }
 
