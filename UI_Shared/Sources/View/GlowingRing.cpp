@@ -316,7 +316,7 @@ juce::Image GlowingRing::fromRadialProfile(juce::Rectangle<int> pixelArea, float
         const StrokeColours colours(stroke, toPicture);
 
         // Where a pixel's own coverage counts, the rasteriser's coverage of the ring.
-        const bool corrected = p.overlaySelf > 1.0f / 512.0f || p.shadowSelf > 1.0f / 512.0f;
+        const bool corrected = p.overlaySelf > 0.05f || p.shadowSelf > 0.05f;
         juce::Image coverage;
         if (corrected)
         {
