@@ -331,7 +331,16 @@ juce::Image GlowingRing::fromRadialProfile(juce::Rectangle<int> pixelArea, float
         const auto valuesAt = [&](double distance, int x, int y) -> std::pair<float, float>
         {
             if (!corrected)
-                return {p.overlayAt(distance), p.glowAt(distance)};
+            {
+                // Both tables share the grid: find the place once.
+                const auto position = (distance - p.start) / p.step;
+                const auto index = static_cast<size_t>(position);
+                if (!(position >= 0.0) || index + 1 >= p.overlay.size())
+                    return {p.overlayAt(distance), p.glowAt(distance)};
+                const auto f = static_cast<float>(position - static_cast<double>(index));
+                return {p.overlay[index] + (p.overlay[index + 1] - p.overlay[index]) * f,
+                        p.glow[index] + (p.glow[index + 1] - p.glow[index]) * f};
+            }
             const auto own = *covered.getPixelPointer(x, y) / 255.0f;
             const auto assumed = static_cast<float>(bandCoverage(distance, p.ringInner, p.ringOuter));
             const auto at = [&](const std::vector<float>& table)
