@@ -70,16 +70,17 @@ TEST(GlowingRingTest, TheRadialProfileDrawsTheBlurredRingWithinTwoLevelsAlmostEv
     };
     // Wide glows: the profile follows the blur closely; what is left lies on
     // single pixels of the ring's inner edge, where the rasteriser's coverage
-    // differs by direction. Narrow glows (the gain near its bottom) keep more
-    // of that edge unblurred.
+    // differs by direction. The narrowest glows (the gain near its bottom) are
+    // blurred pixel by pixel from that coverage; in between, the profile is
+    // corrected by each pixel's own coverage, and misses most there.
     const Case cases[] = {
         {395, 350, 1, 1.0, 0.0, 0.99, 4},   {395, 350, 1, 1.0, 1.0, 0.99, 7},
         {395, 350, 1, 0.6, 0.0, 0.99, 4},   {395, 350, 1, 0.6, 1.0, 0.99, 7},
         {395, 350, 1, 0.3, 0.0, 0.98, 5},   {395, 350, 1, 0.3, 1.0, 0.99, 9},
-        {395, 350, 1, 0.15, 0.0, 0.85, 12}, {395, 350, 1, 0.08, 1.0, 0.8, 20},
-        {395, 350, 1, 0.04, 0.0, 0.85, 28}, {395, 350, 1, 0.01, 0.0, 0.95, 12},
+        {395, 350, 1, 0.15, 0.0, 0.85, 12}, {395, 350, 1, 0.08, 1.0, 0.98, 8},
+        {395, 350, 1, 0.04, 0.0, 0.97, 10}, {395, 350, 1, 0.01, 0.0, 0.95, 12},
         {200, 150, 2, 1.0, 1.0, 0.99, 4},   {200, 150, 2, 0.3, 0.0, 0.98, 6},
-        {200, 150, 2, 0.08, 0.0, 0.85, 26},
+        {200, 150, 2, 0.08, 0.0, 0.98, 8},
     };
     for (const auto& c : cases)
     {

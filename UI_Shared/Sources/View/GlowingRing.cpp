@@ -56,8 +56,117 @@ private:
     bool radial = false;
 };
 
+// For narrow glows, where the rasteriser's coverage of each edge pixel shows:
+// the toolkit's blurs of that coverage themselves, pixel by pixel, but only in
+// the band around the ring that they reach (pixels beyond count as clear).
+// `overlay` and `glow` as in the profile, for every pixel of the coverage.
+struct NarrowGlow
+{
+    std::vector<float> overlay, glow;
+};
+
+NarrowGlow narrowGlow(const juce::Image& coverage, juce::Point<double> centre, double from, double to,
+                      float overlaySigma, float shadowSigma, int density, float glowOpacity)
+{
+    const int width = coverage.getWidth(), height = coverage.getHeight();
+    const auto index = [width](int x, int y)
+    { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); };
+    // The pixels of each row whose centres lie between the two radii: up to
+    // two runs, left and right of the centre.
+    const auto runs = [&](int y, double margin, auto&& visit)
+    {
+        const double dy = y + 0.5 - centre.y, low = std::max(0.0, from - margin), high = to + margin;
+        if (std::abs(dy) > high)
+            return;
+        const double outer = std::sqrt(high * high - dy * dy);
+        const double inner = std::abs(dy) < low ? std::sqrt(low * low - dy * dy) : 0.0;
+        const auto visitBetween = [&](double a, double b)
+        {
+            const int x0 = std::max(0, static_cast<int>(std::ceil(centre.x + a - 0.5)));
+            const int x1 = std::min(width - 1, static_cast<int>(std::floor(centre.x + b - 0.5)));
+            for (int x = x0; x <= x1; ++x)
+                visit(x);
+        };
+        if (inner > 0.0)
+        {
+            visitBetween(-outer, -inner);
+            visitBetween(inner, outer);
+        }
+        else
+            visitBetween(-outer, outer);
+    };
+    std::vector<float> ringCoverage(static_cast<size_t>(width) * static_cast<size_t>(height));
+    {
+        const juce::Image::BitmapData data(coverage, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ringCoverage[index(x, y)] = *data.getPixelPointer(x, y) / 255.0f;
+    }
+    std::vector<float> across(ringCoverage.size(), 0.0f);
+    const auto blur = [&](const std::vector<float>& picture, float sigma)
+    {
+        const auto kernel = QuarnUI::gaussianKernel(sigma);
+        const int half = static_cast<int>(kernel.size() / 2);
+        const float* weights = kernel.data() + half; // weights[-half ... half]
+        std::vector<float> result(picture.size(), 0.0f);
+        for (int y = 0; y < height; ++y)
+        {
+            const float* row = picture.data() + index(0, y);
+            float* out = across.data() + index(0, y);
+            runs(y, half + 1.5,
+                 [&](int x)
+                 {
+                     const int first = std::max(-half, -x), last = std::min(half, width - 1 - x);
+                     float sum = 0.0f;
+                     for (int i = first; i <= last; ++i)
+                         sum += weights[i] * row[x + i];
+                     out[x] = sum;
+                 });
+        }
+        const auto stride = static_cast<std::ptrdiff_t>(width);
+        for (int y = 0; y < height; ++y)
+        {
+            const int first = std::max(-half, -y), last = std::min(half, height - 1 - y);
+            const float* column = across.data() + index(0, y);
+            float* out = result.data() + index(0, y);
+            runs(y, 0.0,
+                 [&](int x)
+                 {
+                     float sum = 0.0f;
+                     for (int j = first; j <= last; ++j)
+                         sum += weights[j] * column[x + j * stride];
+                     out[x] = sum;
+                 });
+        }
+        return result;
+    };
+
+    NarrowGlow narrow;
+    narrow.overlay = blur(ringCoverage, overlaySigma);
+    auto opacity = narrow.overlay;
+    for (size_t n = 0; n < opacity.size(); ++n)
+        opacity[n] += ringCoverage[n] * (1.0f - opacity[n]);
+    std::vector<float> clear(opacity.size(), 1.0f);
+    for (int i = 0; i < density; ++i)
+    {
+        const auto shadow = blur(opacity, shadowSigma);
+        for (size_t n = 0; n < opacity.size(); ++n)
+        {
+            const auto s = glowOpacity * shadow[n];
+            opacity[n] += s * (1.0f - opacity[n]);
+            clear[n] *= 1.0f - s;
+        }
+    }
+    narrow.glow.resize(opacity.size());
+    for (size_t n = 0; n < opacity.size(); ++n)
+        narrow.glow[n] = (1.0f - narrow.overlay[n]) * (1.0f - clear[n]);
+    return narrow;
+}
+
 // Below this the glow is invisible: the ring is drawn bare.
 constexpr double smallestGlow = 0.25;
+// Shadows blurred this narrowly (in pixels) or less are blurred pixel by pixel.
+constexpr float narrowestProfile = 1.5f;
 
 // A circle as a polygon whose edges stray less than a fiftieth of a pixel
 // from it at the given pixels per point: the framework's own flattening strays
@@ -315,21 +424,48 @@ juce::Image GlowingRing::fromRadialProfile(juce::Rectangle<int> pixelArea, float
                     glowBlue = 255.0f * glow.getFloatBlue();
         const StrokeColours colours(stroke, toPicture);
 
-        // Where a pixel's own coverage counts, the rasteriser's coverage of the ring.
-        const bool corrected = p.overlaySelf > 0.05f || p.shadowSelf > 0.05f;
+        // Where a pixel's own coverage counts, the rasteriser's coverage of
+        // the ring: blurred itself where the glow is narrow, else correcting
+        // the profile by the weight of a pixel's own value.
+        const auto shadowSigma =
+            static_cast<float>(QuarnUI::ViewEffect::sigmaForRadius(glowRadius / std::max(density, 1)) * k);
+        const bool narrow = shadowSigma <= narrowestProfile;
+        const bool corrected = !narrow && (p.overlaySelf > 0.05f || p.shadowSelf > 0.05f);
+        // The coverage reaches beyond the picture by the ring's outer half and the blurs.
+        const int beyond =
+            narrow
+                ? static_cast<int>(std::ceil(lineWidth * k + 3.0 * (1.0 + 2.0 * density) * shadowSigma + 2.0))
+                : 0;
         juce::Image coverage;
-        if (corrected)
+        if (corrected || narrow)
         {
-            coverage =
-                juce::Image(juce::Image::SingleChannel, width, height, true, juce::SoftwareImageType());
+            const auto coverageArea = pixelArea.expanded(beyond);
+            coverage = juce::Image(juce::Image::SingleChannel, coverageArea.getWidth(),
+                                   coverageArea.getHeight(), true, juce::SoftwareImageType());
             juce::Graphics g(coverage);
-            g.addTransform(toPicture);
+            g.addTransform(toPixels(coverageArea, pixelsPerPoint));
             g.fillPath(ring(pixelsPerPoint));
         }
-        const juce::Image::BitmapData covered(corrected ? coverage : result,
+        NarrowGlow exact;
+        if (narrow)
+        {
+            const auto overlaySigma =
+                static_cast<float>(QuarnUI::ViewEffect::sigmaForRadius(glowRadius / 6.0) * k);
+            const auto reach = 3.0 * overlaySigma + density * 3.0 * shadowSigma + 2.0;
+            exact = narrowGlow(coverage, (c + juce::Point<float>(float(beyond), float(beyond))).toDouble(),
+                               p.ringInner - reach, p.ringOuter + reach, overlaySigma, shadowSigma, density,
+                               static_cast<float>(glowColor.opacity()));
+        }
+        const juce::Image::BitmapData covered(corrected || narrow ? coverage : result,
                                               juce::Image::BitmapData::readOnly);
         const auto valuesAt = [&](double distance, int x, int y) -> std::pair<float, float>
         {
+            if (narrow)
+            {
+                const auto n = static_cast<size_t>(y + beyond) * static_cast<size_t>(covered.width) +
+                               static_cast<size_t>(x + beyond);
+                return {exact.overlay[n], exact.glow[n]};
+            }
             if (!corrected)
             {
                 // Both tables share the grid: find the place once.
@@ -341,7 +477,7 @@ juce::Image GlowingRing::fromRadialProfile(juce::Rectangle<int> pixelArea, float
                 return {p.overlay[index] + (p.overlay[index + 1] - p.overlay[index]) * f,
                         p.glow[index] + (p.glow[index + 1] - p.glow[index]) * f};
             }
-            const auto own = *covered.getPixelPointer(x, y) / 255.0f;
+            const auto own = *covered.getPixelPointer(x + beyond, y + beyond) / 255.0f;
             const auto assumed = static_cast<float>(bandCoverage(distance, p.ringInner, p.ringOuter));
             const auto at = [&](const std::vector<float>& table)
             { return interpolate(table, p.start, p.step, distance); };
