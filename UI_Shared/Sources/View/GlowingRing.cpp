@@ -510,6 +510,8 @@ juce::Image GlowingRing::fromRadialProfile(juce::Rectangle<int> pixelArea, float
             {
                 const int x0 = std::max(0, static_cast<int>(std::floor(fromX + c.x - 0.5)));
                 const int x1 = std::min(width - 1, static_cast<int>(std::ceil(toX + c.x - 0.5)));
+                if (x0 > x1)
+                    return;
                 auto* out = reinterpret_cast<juce::PixelARGB*>(to.getPixelPointer(x0, y));
                 for (int x = x0; x <= x1; ++x, ++out)
                 {
