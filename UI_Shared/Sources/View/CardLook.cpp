@@ -25,8 +25,17 @@ juce::Path CardLook::cardOutline() const
     return outline;
 }
 
+void CardLook::setBackdrop(std::optional<juce::Colour> colour)
+{
+    backdrop = colour;
+    setOpaque(backdrop.has_value() && backdrop->isOpaque());
+    repaint();
+}
+
 void CardLook::paint(juce::Graphics& g)
 {
+    if (backdrop.has_value())
+        g.fillAll(*backdrop);
     const auto scale = juce::jmax(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     if (!shadowPicture.isValid() || scale != shadowScale)
     {
