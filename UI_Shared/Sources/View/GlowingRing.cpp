@@ -522,6 +522,13 @@ juce::Image GlowingRing::fromRadialProfile(juce::Rectangle<int> pixelArea, float
                     const auto [a, g] = valuesAt(distance, x, y);
                     if (a + g < 0.5f / 255.0f)
                         continue;
+                    if (a < 0.5f / 255.0f)
+                    {
+                        // Only the glow: no need for the stroke's colour.
+                        out->setARGB(channel(255.0f * g), channel(glowRed * g), channel(glowGreen * g),
+                                     channel(glowBlue * g));
+                        continue;
+                    }
                     const auto ring = colours.at(x + 0.5, y + 0.5);
                     out->setARGB(channel(255.0f * (a + g)), channel(ring.getRed() * a + glowRed * g),
                                  channel(ring.getGreen() * a + glowGreen * g),
