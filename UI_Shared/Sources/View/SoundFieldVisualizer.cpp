@@ -4,6 +4,7 @@
 #include "QuarnUI/Sources/Theme/Color.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace UI_Shared::SoundFieldVisualizer
 {
@@ -65,12 +66,33 @@ const RingPicture& cachedRing(RingPicture& cache, const GlowingRing& ring, float
         cache.area = ring.pixelBounds(pixelsPerPoint);
         cache.image = moving ? ring.fromRadialProfile(cache.area, pixelsPerPoint)
                              : ring.blurred(cache.area, pixelsPerPoint);
+        // How far out from the centre the picture stays clear, along the row through it.
+        const auto centre = (ring.centre * pixelsPerPoint).toInt() - cache.area.getPosition();
+        const juce::Image::BitmapData data(cache.image, juce::Image::BitmapData::readOnly);
+        int clear = 0;
+        if (juce::isPositiveAndBelow(centre.y, data.height))
+            while (centre.x + clear + 1 < data.width && centre.x - clear - 1 >= 0 &&
+                   data.getPixelColour(centre.x + clear + 1, centre.y).getAlpha() == 0 &&
+                   data.getPixelColour(centre.x - clear - 1, centre.y).getAlpha() == 0)
+                ++clear;
+        cache.clearWithin = static_cast<float>(clear);
     }
     return cache;
 }
 
-void drawRing(juce::Graphics& g, const RingPicture& picture)
+// Draws the picture, skipping the square that its clear middle holds.
+void drawRing(juce::Graphics& g, const RingPicture& picture, juce::Point<float> centre)
 {
+    juce::Graphics::ScopedSaveState state(g);
+    const auto half = (picture.clearWithin - 2.0f) / std::sqrt(2.0f) / picture.pixelsPerPoint;
+    if (half > 4.0f)
+    {
+        const juce::Rectangle<float> hole(centre.x - half, centre.y - half, 2 * half, 2 * half);
+        const auto left = static_cast<int>(std::ceil(hole.getX())),
+                   top = static_cast<int>(std::ceil(hole.getY()));
+        g.excludeClipRegion({left, top, static_cast<int>(std::floor(hole.getRight())) - left,
+                             static_cast<int>(std::floor(hole.getBottom())) - top});
+    }
     g.drawImageTransformed(picture.image,
                            juce::AffineTransform::translation(picture.area.getPosition().toFloat())
                                .scaled(1.0f / picture.pixelsPerPoint));
@@ -265,7 +287,7 @@ void CirclesView::paintMiddleCircle(juce::Graphics& g, const CirclesValues& valu
     // The ring, its glow and the disc that masks them take the opacity together.
     juce::Graphics::ScopedSaveState state(g);
     g.setOpacity(static_cast<float>(juce::jlimit(0.0, 1.0, values.middleCircleOpacity)));
-    drawRing(g, cachedRing(middlePicture, ring, physical, true));
+    drawRing(g, cachedRing(middlePicture, ring, physical, true), ring.centre);
 }
 
 void CirclesView::paintInnerCircle(juce::Graphics& g, const CirclesValues& values,
@@ -281,7 +303,7 @@ void CirclesView::paintInnerCircle(juce::Graphics& g, const CirclesValues& value
                            innerGlowRadius(values, side),
                            5,
                            static_cast<float>(innerCircleScale)};
-    drawRing(g, cachedRing(innerPicture, ring, physical, false));
+    drawRing(g, cachedRing(innerPicture, ring, physical, false), ring.centre);
 }
 
 } // namespace UI_Shared::SoundFieldVisualizer

@@ -69,6 +69,7 @@ struct RingPicture
     float pixelsPerPoint = 0.0f;
     juce::Rectangle<int> area; // in pixels
     juce::Image image;
+    float clearWithin = 0.0f; // pixels from the ring's centre that the picture leaves clear
 };
 
 // The three circles. Each value moves to a new target with an ease-out of
