@@ -29,6 +29,21 @@ void collectDrawingViews(juce::Component& component, std::vector<QuarnUI::MetalV
         collectDrawingViews(*child, views);
 }
 
+// Kept out of line, so instruction counts can be taken for it alone
+// (callgrind --toggle-collect='*measuredFrame*').
+[[gnu::noinline]] void measuredFrame(kelvane::test::ManualDisplayLink& link,
+                                     const std::vector<QuarnUI::MetalView*>& drawing, juce::Component& view,
+                                     juce::Image& frame)
+{
+    link.tick();
+    kelvane::test::pumpPending();
+    for (auto* metal : drawing)
+        metal->drawFrame();
+    juce::Graphics g(frame);
+    view.paintEntireComponent(g, false);
+    benchmark::DoNotOptimize(frame.getPixelAt(500, 300));
+}
+
 void BM_MultibandMainPageFrame(benchmark::State& state)
 {
     kelvane::test::MultibandTestBench bench;
@@ -51,15 +66,7 @@ void BM_MultibandMainPageFrame(benchmark::State& state)
     collectDrawingViews(*view, drawing);
     juce::Image frame(juce::Image::ARGB, 1000, 600, true);
     for (auto _ : state)
-    {
-        link->tick();
-        kelvane::test::pumpPending();
-        for (auto* metal : drawing)
-            metal->drawFrame();
-        juce::Graphics g(frame);
-        view->paintEntireComponent(g, false);
-        benchmark::DoNotOptimize(frame.getPixelAt(500, 300));
-    }
+        measuredFrame(*link, drawing, *view, frame);
     state.counters["drawingViews"] = static_cast<double>(drawing.size());
     bench.closeEditor();
     view.reset();

@@ -48,6 +48,31 @@ template <ShaderDefinition Shader> class MetalRasteriser
     }
     using FragmentKey = decltype(keyType<Shader>());
 
+    // A shader may name, per pixel, a key of the values that change along a
+    // row: between pixels of one row with equal keys its colour depends on the
+    // row alone. Where every value changes either along rows or down columns,
+    // never both, the quad rasteriser finds the runs of equal keys once and
+    // fills each run of each row with one colour.
+    static constexpr bool hasSpanKey = requires(const FragmentIn& in, const Resources& r)
+    {
+        Shader::spanKey(in, r);
+    };
+    template <typename S> static auto spanKeyType()
+    {
+        if constexpr (requires(const FragmentIn& in, const Resources& r) { S::spanKey(in, r); })
+            return decltype(S::spanKey(std::declval<const FragmentIn&>(), std::declval<const Resources&>())){};
+        else
+            return NoKey{};
+    }
+    using SpanKey = decltype(spanKeyType<Shader>());
+
+    // A shader may make a whole draw's vertices in one call, each exactly as
+    // its vertex function makes it.
+    static constexpr bool hasBatchVertices = requires(const MetalResourceBindings& buffers, VertexOut* out)
+    {
+        Shader::vertices(std::uint32_t{}, std::int64_t{}, buffers, out);
+    };
+
     // A shader may say that its colour depends on the pixel row alone.
     static constexpr bool colourDependsOnRowOnly = []
     {
@@ -75,13 +100,25 @@ public:
 
         auto& vertices = scratch();
         vertices.resize(static_cast<std::size_t>(vertexCount));
-        for (std::int64_t k = 0; k < vertexCount; ++k)
+        // Clip space to window pixels: y grows downwards on screen.
+        const auto toWindow = [width, height](const VertexOut& out) -> WindowVertex
         {
-            const auto out = Shader::vertex(static_cast<std::uint32_t>(vertexStart + k), buffers);
-            // Clip space to window pixels: y grows downwards on screen.
-            vertices[static_cast<std::size_t>(k)] = {
-                (out.position.x + 1.0f) * 0.5f * static_cast<float>(width),
-                (1.0f - out.position.y) * 0.5f * static_cast<float>(height), out.varyings};
+            return {(out.position.x + 1.0f) * 0.5f * static_cast<float>(width),
+                    (1.0f - out.position.y) * 0.5f * static_cast<float>(height), out.varyings};
+        };
+        if constexpr (hasBatchVertices)
+        {
+            auto& outputs = vertexScratch();
+            outputs.resize(static_cast<std::size_t>(vertexCount));
+            Shader::vertices(static_cast<std::uint32_t>(vertexStart), vertexCount, buffers, outputs.data());
+            for (std::size_t k = 0; k < outputs.size(); ++k)
+                vertices[k] = toWindow(outputs[k]);
+        }
+        else
+        {
+            for (std::int64_t k = 0; k < vertexCount; ++k)
+                vertices[static_cast<std::size_t>(k)] =
+                    toWindow(Shader::vertex(static_cast<std::uint32_t>(vertexStart + k), buffers));
         }
 
         const Resources resources = Shader::fragmentResources(buffers);
@@ -111,6 +148,12 @@ private:
     {
         static thread_local std::vector<WindowVertex> vertices;
         return vertices;
+    }
+
+    static std::vector<VertexOut>& vertexScratch()
+    {
+        static thread_local std::vector<VertexOut> outputs;
+        return outputs;
     }
 
     static Varyings lerp(const Varyings& a, const Varyings& b, float t) noexcept
@@ -173,10 +216,26 @@ private:
                 constantAlongRows |= 1u << i;
         }
 
+        const auto uniform = target.uniformValue();
+        if constexpr (hasSpanKey)
+        {
+            bool separable = true;
+            for (int i = 0; i < numVaryings; ++i)
+            {
+                const auto n = static_cast<std::size_t>(i);
+                const bool constantDownColumns = corners.tl[n] == corners.bl[n] && corners.tr[n] == corners.br[n];
+                separable = separable && (((constantAlongRows >> i) & 1u) != 0 || constantDownColumns);
+            }
+            if (separable)
+            {
+                quadSpans(corners, constantAlongRows, resources, target);
+                return true;
+            }
+        }
+
         // Values that do not change along a row, and a destination still all
         // one colour, are handed to the shader as constants of the row, so
         // whatever the shader computes from them alone is done once per row.
-        const auto uniform = target.uniformValue();
         const auto run = [&]<unsigned Mask>()
         {
             if (uniform.has_value())
@@ -293,6 +352,109 @@ private:
         }
     }
 
+    struct Span
+    {
+        int begin;
+        int end;
+        Varyings values; // of the values that change along rows, at begin
+    };
+
+    static std::vector<Span>& spanScratch()
+    {
+        static thread_local std::vector<Span> spans;
+        return spans;
+    }
+
+    // The quad by runs of equal span keys. The values that change along rows
+    // are the same in every row, so the runs are found once; each run of each
+    // row takes the colour of its first pixel, which is the colour of all of
+    // them. Values are stepped along a row exactly as quadRows steps them.
+    static void quadSpans(const Corners& corners, unsigned constantAlongRows, const Resources& sharedResources,
+                          MetalRenderTarget& target)
+    {
+        const Resources resources = sharedResources;
+        const int width = target.getWidth();
+        const int height = target.getHeight();
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
+        const auto isRowConstant = [constantAlongRows](int i) { return ((constantAlongRows >> i) & 1u) != 0; };
+
+        auto& spans = spanScratch();
+        spans.clear();
+        {
+            const auto leftValues = lerp(corners.tl, corners.bl, 0.5f / h);
+            const auto rightValues = lerp(corners.tr, corners.br, 0.5f / h);
+            Varyings step{};
+            Varyings values = lerp(leftValues, rightValues, 0.5f / w);
+            for (int i = 0; i < numVaryings; ++i)
+            {
+                const auto n = static_cast<std::size_t>(i);
+                step[n] = (rightValues[n] - leftValues[n]) / w;
+            }
+            FragmentIn in;
+            in.position.y = 0.5f;
+            SpanKey lastKey{};
+            for (int x = 0; x < width; ++x)
+            {
+                in.position.x = static_cast<float>(x) + 0.5f;
+                for (int i = 0; i < numVaryings; ++i)
+                {
+                    const auto n = static_cast<std::size_t>(i);
+                    in.varyings[n] = isRowConstant(i) ? leftValues[n] : values[n];
+                    values[n] += step[n];
+                }
+                const auto key = Shader::spanKey(in, resources);
+                if (x == 0 || !(key == lastKey))
+                {
+                    lastKey = key;
+                    spans.push_back({x, x + 1, in.varyings});
+                }
+                else
+                {
+                    spans.back().end = x + 1;
+                }
+            }
+        }
+
+        const auto uniform = target.uniformValue();
+        for (int y = 0; y < height; ++y)
+        {
+            const float fy = (static_cast<float>(y) + 0.5f) / h;
+            const auto rowConstants = lerp(corners.tl, corners.bl, fy);
+            auto* line = target.line(y);
+            FragmentIn in;
+            in.position.y = static_cast<float>(y) + 0.5f;
+            int drawnBegin = width, drawnEnd = 0;
+            for (const auto& span : spans)
+            {
+                in.position.x = static_cast<float>(span.begin) + 0.5f;
+                for (int i = 0; i < numVaryings; ++i)
+                {
+                    const auto n = static_cast<std::size_t>(i);
+                    in.varyings[n] = isRowConstant(i) ? rowConstants[n] : span.values[n];
+                }
+                const Float4 colour = Shader::fragment(in, resources);
+                if (uniform.has_value())
+                {
+                    std::uint32_t pixel = *uniform;
+                    MetalRenderTarget::blend(pixel, colour);
+                    // Pixels left as they were need no restoring by the next clear.
+                    if (pixel == *uniform)
+                        continue;
+                    std::fill(line + span.begin, line + span.end, pixel);
+                }
+                else
+                {
+                    for (int x = span.begin; x < span.end; ++x)
+                        MetalRenderTarget::blend(line[x], colour);
+                }
+                drawnBegin = std::min(drawnBegin, span.begin);
+                drawnEnd = std::max(drawnEnd, span.end);
+            }
+            target.markDrawn(y, drawnBegin, drawnEnd);
+        }
+    }
+
     // A strip whose vertex pairs share an x: each pair and the next bound a
     // column whose top and bottom edges are straight. A pixel column belongs
     // to the pair interval that holds its centre, so no pixel is drawn twice.
@@ -308,52 +470,118 @@ private:
         const int width = target.getWidth();
         const int height = target.getHeight();
         // A shader whose colour depends on the pixel row alone is evaluated
-        // once per row; over a still uniform target (no pixel is drawn twice
-        // here) the laid-over pixel is computed once per row as well.
+        // once per row; over a still uniform target, where no pixel column
+        // is claimed twice, the laid-over pixel is computed once per row as well.
         const auto uniform = target.uniformValue();
         const auto& rowPixels = rowScratch();
         if constexpr (colourDependsOnRowOnly)
             fillRowColours(resources, target);
 
-        static const Varyings none{};
-        for (std::size_t k = 0; k + 3 < v.size(); k += 2)
+        // Each pixel column's rows, from the pair interval that holds its centre.
+        const auto eachColumn = [&](auto&& column)
         {
-            const WindowVertex* a0 = &v[k];
-            const WindowVertex* a1 = &v[k + 1];
-            const WindowVertex* b0 = &v[k + 2];
-            const WindowVertex* b1 = &v[k + 3];
-            if (b0->x < a0->x)
+            for (std::size_t k = 0; k + 3 < v.size(); k += 2)
             {
-                std::swap(a0, b0);
-                std::swap(a1, b1);
+                const WindowVertex* a0 = &v[k];
+                const WindowVertex* a1 = &v[k + 1];
+                const WindowVertex* b0 = &v[k + 2];
+                const WindowVertex* b1 = &v[k + 3];
+                if (b0->x < a0->x)
+                {
+                    std::swap(a0, b0);
+                    std::swap(a1, b1);
+                }
+                const auto [first, end] = centresIn(a0->x, b0->x, width);
+                const float span = b0->x - a0->x;
+                for (int x = first; x < end; ++x)
+                {
+                    const float t = (static_cast<float>(x) + 0.5f - a0->x) / span;
+                    const float y0 = a0->y + (b0->y - a0->y) * t;
+                    const float y1 = a1->y + (b1->y - a1->y) * t;
+                    const auto [top, bottom] = centresIn(std::min(y0, y1), std::max(y0, y1), height);
+                    column(x, top, bottom);
+                }
             }
-            const auto [first, end] = centresIn(a0->x, b0->x, width);
-            const float span = b0->x - a0->x;
-            for (int x = first; x < end; ++x)
+        };
+
+        if constexpr (colourDependsOnRowOnly)
+            if (uniform.has_value() && fillColumnsByRows(eachColumn, target))
+                return true;
+
+        static const Varyings none{};
+        eachColumn(
+            [&](int x, int top, int bottom)
             {
-                const float t = (static_cast<float>(x) + 0.5f - a0->x) / span;
-                const float y0 = a0->y + (b0->y - a0->y) * t;
-                const float y1 = a1->y + (b1->y - a1->y) * t;
-                const auto [top, bottom] = centresIn(std::min(y0, y1), std::max(y0, y1), height);
                 target.markColumnDrawn(x, top, bottom);
                 for (int y = top; y < bottom; ++y)
                 {
                     if constexpr (colourDependsOnRowOnly)
-                    {
-                        const auto& row = rowPixels[static_cast<std::size_t>(y)];
-                        if (uniform.has_value())
-                            target.line(y)[x] = row.pixel;
-                        else
-                            MetalRenderTarget::blend(target.line(y)[x], row.colour);
-                    }
+                        MetalRenderTarget::blend(target.line(y)[x], rowPixels[static_cast<std::size_t>(y)].colour);
                     else
                     {
                         shade(x, y, none, resources, target.line(y));
                     }
                 }
-            }
-        }
+            });
         return true;
+    }
+
+    // Over a uniform target, with one colour per row: the columns' rows are
+    // gathered first, then written row by row, which keeps the stores in
+    // order in memory. A pixel column that two intervals claim (a curve that
+    // turns back on itself) is left to the column-by-column pass: false.
+    template <typename EachColumn>
+    static bool fillColumnsByRows(const EachColumn& eachColumn, MetalRenderTarget& target)
+    {
+        const int width = target.getWidth();
+        auto& tops = columnScratch(0);
+        auto& bottoms = columnScratch(1);
+        tops.assign(static_cast<std::size_t>(width), 0);
+        bottoms.assign(static_cast<std::size_t>(width), 0);
+        bool claimedTwice = false;
+        int firstRow = target.getHeight(), endRow = 0;
+        eachColumn(
+            [&](int x, int top, int bottom)
+            {
+                if (top >= bottom)
+                    return;
+                const auto n = static_cast<std::size_t>(x);
+                claimedTwice = claimedTwice || tops[n] < bottoms[n];
+                tops[n] = top;
+                bottoms[n] = bottom;
+                firstRow = std::min(firstRow, top);
+                endRow = std::max(endRow, bottom);
+            });
+        if (claimedTwice)
+            return false;
+
+        const auto& rows = rowScratch();
+        for (int y = firstRow; y < endRow; ++y)
+            fillRowOfColumns(target.line(y), tops.data(), bottoms.data(), width, y,
+                             rows[static_cast<std::size_t>(y)].pixel);
+        for (int x = 0; x < width; ++x)
+            target.markColumnDrawn(x, tops[static_cast<std::size_t>(x)], bottoms[static_cast<std::size_t>(x)]);
+        return true;
+    }
+
+    // Row y's pixels of the columns whose rows [top, bottom) hold it. Written
+    // as a store of every pixel over distinct arrays, so that it runs in
+    // vector registers.
+    static void fillRowOfColumns(std::uint32_t* __restrict line, const std::int32_t* __restrict tops,
+                                 const std::int32_t* __restrict bottoms, int width, std::int32_t y,
+                                 std::uint32_t pixel) noexcept
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const bool inside = (tops[x] <= y) & (y < bottoms[x]);
+            line[x] = inside ? pixel : line[x];
+        }
+    }
+
+    static std::vector<std::int32_t>& columnScratch(int which)
+    {
+        static thread_local std::array<std::vector<std::int32_t>, 2> columns;
+        return columns[static_cast<std::size_t>(which)];
     }
 
     struct RowPixel
