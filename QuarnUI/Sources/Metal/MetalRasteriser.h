@@ -128,7 +128,13 @@ public:
             if constexpr (colourDependsOnRowOnly)
                 fillRowColours(resources, target);
             for (std::size_t k = 0; k + 1 < vertices.size(); ++k)
+            {
+                // A segment of no length draws nothing (both vertices of a
+                // curve point lie on the curve).
+                if (vertices[k].x == vertices[k + 1].x && vertices[k].y == vertices[k + 1].y)
+                    continue;
                 drawLine(vertices[k], vertices[k + 1], resources, target);
+            }
             return;
         }
 
@@ -178,9 +184,23 @@ private:
     // Pixel indices whose centres lie in [from, to).
     static std::pair<int, int> centresIn(float from, float to, int limit) noexcept
     {
-        const int first = std::max(0, static_cast<int>(std::ceil(from - 0.5f)));
-        const int end = std::min(limit, static_cast<int>(std::ceil(to - 0.5f)));
+        const int first = std::max(0, ceilWithin(from - 0.5f, limit));
+        const int end = std::min(limit, ceilWithin(to - 0.5f, limit));
         return {first, end};
+    }
+
+    // The smallest whole number not below v, for the callers above that keep
+    // it within 0 ... limit: anything below -1 (and not-a-number) counts as -1,
+    // anything above limit + 1 as limit + 1. No library call: this runs for
+    // every segment of a 32 000-point curve.
+    static int ceilWithin(float v, int limit) noexcept
+    {
+        if (!(v > -1.0f))
+            return -1;
+        if (v > static_cast<float>(limit) + 1.0f)
+            return limit + 1;
+        const int truncated = static_cast<int>(v);
+        return truncated + (static_cast<float>(truncated) < v ? 1 : 0);
     }
 
     // Four vertices on the four corners of the view, with values that vary
@@ -516,7 +536,7 @@ private:
                 for (int y = top; y < bottom; ++y)
                 {
                     if constexpr (colourDependsOnRowOnly)
-                        MetalRenderTarget::blend(target.line(y)[x], rowPixels[static_cast<std::size_t>(y)].colour);
+                        rowPixels[static_cast<std::size_t>(y)].blendInto(target.line(y)[x]);
                     else
                     {
                         shade(x, y, none, resources, target.line(y));
@@ -587,7 +607,19 @@ private:
     struct RowPixel
     {
         Float4 colour;
+        // The colour laid over `under`.
         std::uint32_t pixel;
+        std::uint32_t under;
+
+        // The colour laid over a pixel: worked out once for the value most
+        // pixels hold before it is laid over them.
+        void blendInto(std::uint32_t& destination) const noexcept
+        {
+            if (destination == under)
+                destination = pixel;
+            else
+                MetalRenderTarget::blend(destination, colour);
+        }
     };
 
     // Each row's colour, and that colour laid over the target's uniform value.
@@ -602,7 +634,8 @@ private:
             in.position = {0.5f, static_cast<float>(y) + 0.5f};
             auto& row = rows[static_cast<std::size_t>(y)];
             row.colour = Shader::fragment(in, resources);
-            row.pixel = uniform.value_or(0u);
+            row.under = uniform.value_or(0u);
+            row.pixel = row.under;
             MetalRenderTarget::blend(row.pixel, row.colour);
         }
     }
@@ -683,14 +716,17 @@ private:
         {
             const float t = (static_cast<float>(i) + 0.5f - start) / delta;
             const float other = (alongX ? from.y + dy * t : from.x + dx * t);
-            const int j = static_cast<int>(std::floor(other));
-            if (j < 0 || j >= across)
+            // The pixel that holds the point; a point on the far edge of the
+            // view belongs to the last pixel, as one on the near edge to the
+            // first, so that a curve lying along either edge shows.
+            if (!(other >= 0.0f && other <= static_cast<float>(across)))
                 continue;
+            const int j = std::min(static_cast<int>(other), across - 1);
             const int x = alongX ? i : j;
             const int y = alongX ? j : i;
             target.markDrawn(y, x, x + 1);
             if constexpr (colourDependsOnRowOnly)
-                MetalRenderTarget::blend(target.line(y)[x], rowScratch()[static_cast<std::size_t>(y)].colour);
+                rowScratch()[static_cast<std::size_t>(y)].blendInto(target.line(y)[x]);
             else
                 shade(x, y, lerp(from.varyings, to.varyings, t), resources, target.line(y));
         }
