@@ -209,7 +209,10 @@ void ContentView::resized()
     for (std::size_t i = 0; i < buttons.size(); ++i)
         buttons[i]->setBounds(l.buttons[i]);
     if (spectrum != nullptr)
-        spectrum->setBounds(l.spectrum);
+        // The analyser's end labels reach into the page's margin right of and
+        // below the spectrum's area: the view takes that room too, so that
+        // its plot keeps the area's size.
+        spectrum->setBounds(QuarnUI::SpectrumAnalyzer::AnalyzerViewSkeleton::labelRoom().addedTo(l.spectrum));
     if (panels != nullptr)
         panels->setBounds(ParameterPanelContainer::boundsForCard(l.panels));
     if (visualizer != nullptr)
