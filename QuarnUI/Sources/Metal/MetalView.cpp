@@ -1,6 +1,7 @@
 #include "QuarnUI/Sources/Metal/MetalView.h"
 
 #include "QuarnUI/Sources/Metal/MetalGlobals.h"
+#include "QuarnUI/Sources/Utils/PaintTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,7 +187,7 @@ void MetalView::paint(juce::Graphics& g)
     // ancestors and the siblings below paint first): the frame is screened
     // into it in place, only where it drew.
     if (frame.getWidth() == getWidth() && frame.getHeight() == getHeight())
-        if (auto target = ScreenCompositor::targetOf(g))
+        if (auto target = PaintTarget::of(g))
         {
             juce::RectangleList<int> where;
             for (const auto& allowed : target->clip)

@@ -3,7 +3,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace QuarnUI
@@ -16,20 +15,6 @@ namespace QuarnUI
 class ScreenCompositor
 {
 public:
-    // The pixels a paint goes into, when they can be written directly: the
-    // framework's software renderer painting straight into an image through a
-    // whole-pixel offset and a clip of rectangles. What the image holds there
-    // is what lies behind the component being painted, as painted so far.
-    struct Target
-    {
-        juce::Image image;
-        // Where the component's (0, 0) lies in the image.
-        juce::Point<int> origin;
-        // Where the paint may write, in the image's pixels.
-        juce::RectangleList<int> clip;
-    };
-    static std::optional<Target> targetOf(juce::Graphics& g);
-
     // Screens the frame into the image inside the area (pixels of the image);
     // the frame's pixel (0, 0) lies at offset in the image. Images in the
     // framework's ARGB and RGB formats; false, with nothing written, for others.

@@ -3,6 +3,7 @@
 #include "Platform/Precondition.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
 #include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
 #include "UI_Multiband/Sources/Constants/Layout.h"
 #include "UI_Multiband/Sources/Services/FrequencyService.h"
 #include "UI_Multiband/Sources/View/HeaderSymbols.h"
@@ -174,7 +175,7 @@ void ContentView::buildPage()
             VisualizerContainer::Props{environment.storage, environment.processor, environment.tabState});
         addAndMakeVisible(*spectrum);
         // Shadows and glows are blurs: the band card is drawn again only when it changes.
-        panels->setBufferedToImage(true);
+        QuarnUI::KeptPicture::keep(*panels);
         addAndMakeVisible(*panels);
         addAndMakeVisible(*visualizer);
     }
