@@ -8,6 +8,15 @@
 namespace
 {
 
+// Kept out of line, so instruction counts can be taken for it alone
+// (callgrind --toggle-collect='*measuredFrame*').
+[[gnu::noinline]] void measuredFrame(const juce::Image& picture, juce::Image& screen)
+{
+    juce::Graphics g(screen);
+    g.drawImageAt(picture, 0, 0);
+    benchmark::DoNotOptimize(screen.getPixelData());
+}
+
 void BM_FrameFloor(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
@@ -23,11 +32,7 @@ void BM_FrameFloor(benchmark::State& state)
     juce::Image screen(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
     screen.clear(screen.getBounds(), juce::Colour(0xff2a292f));
     for (auto _ : state)
-    {
-        juce::Graphics g(screen);
-        g.drawImageAt(picture, 0, 0);
-        benchmark::DoNotOptimize(screen.getPixelData());
-    }
+        measuredFrame(picture, screen);
 }
 
 } // namespace

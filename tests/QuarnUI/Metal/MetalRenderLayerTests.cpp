@@ -335,24 +335,8 @@ TEST(MetalView, IsConfiguredForScreenCompositingAtThirtyFramesPerSecond)
     EXPECT_FALSE(view->currentDrawable().has_value());
 }
 
+// In place, or over its own copy of what lies behind, whatever it paints into.
 TEST(MetalView, ScreenBlendsItsFrameOverWhatLiesBehind)
-{
-    Backdrop parent;
-    parent.setSize(20, 10);
-    auto delegate = std::make_shared<FlatDelegate>(std::vector<float>{0.5f, 0.0f, 1.0f, 1.0f});
-    auto view = MetalView::createWithInitialConfig(delegate, false);
-    parent.addAndMakeVisible(*view);
-    view->setBounds(parent.getLocalBounds());
-    view->drawFrame();
-    ASSERT_TRUE(delegate->drawn);
-
-    const auto snapshot = parent.createComponentSnapshot(parent.getLocalBounds());
-    // screen(b, s) = b + s - b s per channel.
-    expectPixel(snapshot, 2, 5, screen(0xc0, 128), screen(0x80, 0), screen(0x00, 255));
-    expectPixel(snapshot, 15, 5, screen(0x40, 128), screen(0x40, 0), screen(0x40, 255));
-}
-
-TEST(MetalView, ScreensInPlaceOrOverItsOwnCopyOfTheBackdropWhateverItPaintsInto)
 {
     Backdrop parent;
     parent.setSize(20, 10);

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstring>
+
 namespace QuarnUI::test
 {
 
@@ -10,6 +12,21 @@ inline juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
 {
     const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
     return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
+}
+
+// How many pixels of two pictures of one size and format differ in any byte.
+inline int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData first(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second(b, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x)
+            differing += std::memcmp(first.getPixelPointer(x, y), second.getPixelPointer(x, y),
+                                     static_cast<std::size_t>(first.pixelStride)) != 0
+                             ? 1
+                             : 0;
+    return differing;
 }
 
 // The screen blend of one 8-bit channel: behind + drawn - behind x drawn / 255.

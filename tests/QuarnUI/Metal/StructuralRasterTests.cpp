@@ -1,3 +1,4 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
 #include "QuarnUI/Sources/Metal/MetalRenderCommandBufferFactory.h"
 #include "QuarnUI/Sources/View/LevelMeter/LevelMeterCoordinator.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumAnalyzerCoordinator.h"
@@ -5,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 // The meter and the spectrum name what their pictures depend on (runs of one
@@ -47,23 +47,10 @@ juce::Image render(int w, int h, std::shared_ptr<Buffers> buffers, MetalPrimitiv
     return descriptor.colorAttachment0.texture;
 }
 
-// Both pictures, byte for byte; the first difference is reported.
+// Both pictures, byte for byte.
 void expectSamePicture(const juce::Image& shortcut, const juce::Image& plain, const std::string& what)
 {
-    const juce::Image::BitmapData a(shortcut, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData b(plain, juce::Image::BitmapData::readOnly);
-    int differing = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-        {
-            std::uint32_t p, q;
-            std::memcpy(&p, a.getPixelPointer(x, y), 4);
-            std::memcpy(&q, b.getPixelPointer(x, y), 4);
-            if (p != q && differing++ == 0)
-                ADD_FAILURE() << what << ": first difference at " << x << "," << y << ": " << std::hex << p
-                              << " instead of " << q;
-        }
-    EXPECT_EQ(differing, 0) << what;
+    EXPECT_EQ(test::differingPixels(shortcut, plain), 0) << what;
 }
 
 TEST(StructuralRaster, MeterRunsDrawWhatEveryPixelWouldDraw)

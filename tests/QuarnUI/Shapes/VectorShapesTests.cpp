@@ -1,3 +1,4 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
 #include "QuarnUI/Sources/Shapes/GridLines.h"
 #include "QuarnUI/Sources/Shapes/LinkIcon.h"
 #include "QuarnUI/Sources/Shapes/ReversedTriangle.h"
@@ -7,8 +8,6 @@
 #include "support/UITest.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace
 {
@@ -212,15 +211,8 @@ TEST(GridLines, AKeptFillLaysExactlyTheStrokedLines)
             // Twice: the first paint takes the fill, the second lays it again.
             for (int frame = 0; frame < 2; ++frame)
             {
-                const auto ours = picture(kept, format), reference = picture(stroked, format);
-                const juce::Image::BitmapData a(ours, juce::Image::BitmapData::readOnly);
-                const juce::Image::BitmapData b(reference, juce::Image::BitmapData::readOnly);
-                int differing = 0;
-                for (int y = 0; y < a.height; ++y)
-                    for (int x = 0; x < a.width; ++x)
-                        differing += std::memcmp(a.getPixelPointer(x, y), b.getPixelPointer(x, y),
-                                                 static_cast<std::size_t>(a.pixelStride)) != 0;
-                EXPECT_EQ(differing, 0) << size.x << " x " << size.y << ", frame " << frame;
+                EXPECT_EQ(QuarnUI::test::differingPixels(picture(kept, format), picture(stroked, format)), 0)
+                    << size.x << " x " << size.y << ", frame " << frame;
             }
         }
     }

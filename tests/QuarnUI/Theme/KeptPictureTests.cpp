@@ -1,14 +1,15 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
 #include "QuarnUI/Sources/Theme/KeptPicture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 namespace
 {
 
 using QuarnUI::KeptPicture;
+using QuarnUI::test::differingPixels;
 
 // Half-transparent shapes over nothing: every kind of pixel a kept picture holds
 // (clear, soft edge, translucent, opaque).
@@ -65,20 +66,6 @@ struct Scene
     Backdrop backdrop;
     Shapes shapes;
 };
-
-int differingPixels(const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData first(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData second(b, juce::Image::BitmapData::readOnly);
-    int differing = 0;
-    for (int y = 0; y < first.height; ++y)
-        for (int x = 0; x < first.width; ++x)
-            differing += std::memcmp(first.getPixelPointer(x, y), second.getPixelPointer(x, y),
-                                     static_cast<std::size_t>(first.pixelStride)) != 0
-                             ? 1
-                             : 0;
-    return differing;
-}
 
 // Laid over in place or drawn by the framework, the window gets exactly the
 // pixels the framework's own kept picture gives it.
