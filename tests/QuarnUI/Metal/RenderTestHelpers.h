@@ -7,10 +7,16 @@
 namespace QuarnUI::test
 {
 
-// A pixel's bytes as stored, whatever the image's premultiplication.
+// A pixel's bytes as stored, whatever the image's premultiplication; a
+// picture without alpha (an opaque component's snapshot) reads as opaque.
 inline juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
 {
     const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    if (data.pixelFormat == juce::Image::RGB)
+    {
+        const auto& rgb = *reinterpret_cast<const juce::PixelRGB*>(data.getPixelPointer(x, y));
+        return juce::PixelARGB(255, rgb.getRed(), rgb.getGreen(), rgb.getBlue());
+    }
     return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
 }
 
