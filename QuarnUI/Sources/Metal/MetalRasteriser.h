@@ -60,7 +60,8 @@ template <ShaderDefinition Shader> class MetalRasteriser
     template <typename S> static auto spanKeyType()
     {
         if constexpr (requires(const FragmentIn& in, const Resources& r) { S::spanKey(in, r); })
-            return decltype(S::spanKey(std::declval<const FragmentIn&>(), std::declval<const Resources&>())){};
+            return decltype(S::spanKey(std::declval<const FragmentIn&>(),
+                                       std::declval<const Resources&>())){};
         else
             return NoKey{};
     }
@@ -243,7 +244,8 @@ private:
             for (int i = 0; i < numVaryings; ++i)
             {
                 const auto n = static_cast<std::size_t>(i);
-                const bool constantDownColumns = corners.tl[n] == corners.bl[n] && corners.tr[n] == corners.br[n];
+                const bool constantDownColumns =
+                    corners.tl[n] == corners.bl[n] && corners.tr[n] == corners.br[n];
                 separable = separable && (((constantAlongRows >> i) & 1u) != 0 || constantDownColumns);
             }
             if (separable)
@@ -389,15 +391,16 @@ private:
     // are the same in every row, so the runs are found once; each run of each
     // row takes the colour of its first pixel, which is the colour of all of
     // them. Values are stepped along a row exactly as quadRows steps them.
-    static void quadSpans(const Corners& corners, unsigned constantAlongRows, const Resources& sharedResources,
-                          MetalRenderTarget& target)
+    static void quadSpans(const Corners& corners, unsigned constantAlongRows,
+                          const Resources& sharedResources, MetalRenderTarget& target)
     {
         const Resources resources = sharedResources;
         const int width = target.getWidth();
         const int height = target.getHeight();
         const float w = static_cast<float>(width);
         const float h = static_cast<float>(height);
-        const auto isRowConstant = [constantAlongRows](int i) { return ((constantAlongRows >> i) & 1u) != 0; };
+        const auto isRowConstant = [constantAlongRows](int i)
+        { return ((constantAlongRows >> i) & 1u) != 0; };
 
         auto& spans = spanScratch();
         spans.clear();
@@ -580,7 +583,8 @@ private:
             fillRowOfColumns(target.line(y), tops.data(), bottoms.data(), width, y,
                              rows[static_cast<std::size_t>(y)].pixel);
         for (int x = 0; x < width; ++x)
-            target.markColumnDrawn(x, tops[static_cast<std::size_t>(x)], bottoms[static_cast<std::size_t>(x)]);
+            target.markColumnDrawn(x, tops[static_cast<std::size_t>(x)],
+                                   bottoms[static_cast<std::size_t>(x)]);
         return true;
     }
 

@@ -47,8 +47,8 @@ inline __m128i screenFour(__m128i behind, __m128i frame) noexcept
 
 } // namespace
 
-bool ScreenCompositor::composite(const juce::Image& frame, juce::Image& image, const juce::RectangleList<int>& area,
-                                 juce::Point<int> offset)
+bool ScreenCompositor::composite(const juce::Image& frame, juce::Image& image,
+                                 const juce::RectangleList<int>& area, juce::Point<int> offset)
 {
     if (area.isEmpty())
         return true;
@@ -77,7 +77,8 @@ bool ScreenCompositor::composite(const juce::Image& frame, juce::Image& image, c
                 {
                     const __m128i frameFour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + done));
                     // Four black pixels change nothing.
-                    const __m128i black = _mm_cmpeq_epi32(_mm_and_si128(frameFour, colourBits), _mm_setzero_si128());
+                    const __m128i black =
+                        _mm_cmpeq_epi32(_mm_and_si128(frameFour, colourBits), _mm_setzero_si128());
                     if (_mm_movemask_epi8(black) == 0xffff)
                         continue;
                     auto* pixels = reinterpret_cast<__m128i*>(behind + 4 * done);
@@ -102,7 +103,8 @@ bool ScreenCompositor::composite(const juce::Image& frame, juce::Image& image, c
             }
             // The frame's words hold blue, green, red from the lowest byte up.
             const auto stride = static_cast<std::size_t>(destination.pixelStride);
-            constexpr std::size_t order[] = {juce::PixelRGB::indexB, juce::PixelRGB::indexG, juce::PixelRGB::indexR};
+            constexpr std::size_t order[] = {juce::PixelRGB::indexB, juce::PixelRGB::indexG,
+                                             juce::PixelRGB::indexR};
             for (std::size_t x = 0; x < width; ++x)
                 for (std::size_t c = 0; c < 3; ++c)
                 {

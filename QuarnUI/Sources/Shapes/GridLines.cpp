@@ -60,7 +60,8 @@ void GridLines::paint(juce::Graphics& g)
             {
                 juce::Path stroked;
                 stroke().createStrokedPath(
-                    stroked, path(props, static_cast<float>(getWidth()), static_cast<float>(getHeight())), {}, scale);
+                    stroked, path(props, static_cast<float>(getWidth()), static_cast<float>(getHeight())), {},
+                    scale);
                 fill.take(stroked, getLocalBounds());
             }
             if (fill.lay(*target, props.lineColor.toColour()))

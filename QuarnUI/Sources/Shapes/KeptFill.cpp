@@ -16,7 +16,10 @@ template <typename Run, typename Kind> struct RunRecorder
     void setEdgeTableYPos(int newY) noexcept { y = newY; }
     void handleEdgeTablePixel(int x, int level) { runs.push_back({y, x, 1, level, Kind::pixel}); }
     void handleEdgeTablePixelFull(int x) { runs.push_back({y, x, 1, 255, Kind::fullPixel}); }
-    void handleEdgeTableLine(int x, int width, int level) { runs.push_back({y, x, width, level, Kind::line}); }
+    void handleEdgeTableLine(int x, int width, int level)
+    {
+        runs.push_back({y, x, width, level, Kind::line});
+    }
     void handleEdgeTableLineFull(int x, int width) { runs.push_back({y, x, width, 255, Kind::fullLine}); }
 };
 

@@ -35,10 +35,12 @@ inline __m128i overFour(__m128i source, __m128i behind) noexcept
     const __m128i full = _mm_set1_epi16(256);
     const __m128i keepLow = _mm_sub_epi16(full, _mm_unpacklo_epi32(alphaTwice, alphaTwice));
     const __m128i keepHigh = _mm_sub_epi16(full, _mm_unpackhi_epi32(alphaTwice, alphaTwice));
-    const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(source, zero),
-                                      _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(behind, zero), keepLow), 8));
-    const __m128i high = _mm_add_epi16(
-        _mm_unpackhi_epi8(source, zero), _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(behind, zero), keepHigh), 8));
+    const __m128i low =
+        _mm_add_epi16(_mm_unpacklo_epi8(source, zero),
+                      _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(behind, zero), keepLow), 8));
+    const __m128i high =
+        _mm_add_epi16(_mm_unpackhi_epi8(source, zero),
+                      _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(behind, zero), keepHigh), 8));
     return _mm_packus_epi16(low, high);
 }
 #endif
@@ -139,8 +141,9 @@ void KeptPicture::paint(juce::Graphics& g)
     g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
     g.drawImageTransformed(
         picture,
-        juce::AffineTransform::scale(static_cast<float>(bounds.getWidth()) / static_cast<float>(picture.getWidth()),
-                                     static_cast<float>(bounds.getHeight()) / static_cast<float>(picture.getHeight())),
+        juce::AffineTransform::scale(
+            static_cast<float>(bounds.getWidth()) / static_cast<float>(picture.getWidth()),
+            static_cast<float>(bounds.getHeight()) / static_cast<float>(picture.getHeight())),
         false);
 }
 

@@ -16,8 +16,8 @@ struct SoftwareRendererAccess : juce::LowLevelGraphicsSoftwareRenderer
     }
 };
 
-using RectangleListClip =
-    juce::RenderingHelpers::ClipRegions<juce::RenderingHelpers::SoftwareRendererSavedState>::RectangleListRegion;
+using RectangleListClip = juce::RenderingHelpers::ClipRegions<
+    juce::RenderingHelpers::SoftwareRendererSavedState>::RectangleListRegion;
 
 } // namespace
 

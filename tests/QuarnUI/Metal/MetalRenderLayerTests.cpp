@@ -382,8 +382,8 @@ TEST(MetalView, ScreenBlendsItsFrameOverWhatLiesBehind)
         }
         // screen(b, s) = b + s - b s per channel.
         const auto at = [&](int x, int y) { return image.getPixelAt(origin.x + x, origin.y + y); };
-        for (const auto& [x, behind] : {std::pair<int, juce::Colour>{2, juce::Colour(0xffc08000)},
-                                        {15, juce::Colour(0xff404040)}})
+        for (const auto& [x, behind] :
+             {std::pair<int, juce::Colour>{2, juce::Colour(0xffc08000)}, {15, juce::Colour(0xff404040)}})
         {
             const auto p = at(x, 5);
             EXPECT_NEAR(p.getRed(), screen(behind.getRed(), 128), 1) << c.what << " at " << x;

@@ -26,7 +26,10 @@ template <typename S> struct WithoutHints
     using FragmentIn = typename S::FragmentIn;
     using FragmentResources = typename S::FragmentResources;
 
-    static VertexOut vertex(std::uint32_t k, const MetalResourceBindings& buffers) { return S::vertex(k, buffers); }
+    static VertexOut vertex(std::uint32_t k, const MetalResourceBindings& buffers)
+    {
+        return S::vertex(k, buffers);
+    }
     static FragmentResources fragmentResources(const MetalResourceBindings& buffers)
     {
         return S::fragmentResources(buffers);
@@ -40,7 +43,8 @@ juce::Image render(int w, int h, std::shared_ptr<Buffers> buffers, MetalPrimitiv
 {
     MetalRenderCommandBufferFactory<Shader, Buffers> factory(numVertices, type, std::move(buffers));
     auto descriptor = MetalRenderPassDescriptor::clearingToOpaqueBlack();
-    descriptor.colorAttachment0.texture = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    descriptor.colorAttachment0.texture =
+        juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     auto commandBuffer = factory.makeAndEncode(descriptor);
     EXPECT_NE(commandBuffer, nullptr);
     commandBuffer->commit();
@@ -69,16 +73,17 @@ TEST(StructuralRaster, MeterRunsDrawWhatEveryPixelWouldDraw)
         {
             // Bars from empty to full, some above the zero-dB line, holds on a pixel edge or not.
             peaks.push_back(static_cast<float>(i) / static_cast<float>(c.channels));
-            rms.push_back(0.3f + 0.6f * static_cast<float>((i * 5) % c.channels) / static_cast<float>(c.channels));
+            rms.push_back(0.3f +
+                          0.6f * static_cast<float>((i * 5) % c.channels) / static_cast<float>(c.channels));
             holds.push_back(static_cast<float>(i % 3) * 0.25f);
         }
         buffers->peakHeightsBuffer.update(peaks);
         buffers->rmsHeightsBuffer.update(rms);
         buffers->peakHoldHeightsBuffer.update(holds);
-        expectSamePicture(render<LevelMeter::Shader>(c.w, c.h, buffers, MetalPrimitiveType::triangleStrip, 4),
-                          render<WithoutHints<LevelMeter::Shader>>(c.w, c.h, buffers,
-                                                                   MetalPrimitiveType::triangleStrip, 4),
-                          std::to_string(c.channels) + " channels");
+        expectSamePicture(
+            render<LevelMeter::Shader>(c.w, c.h, buffers, MetalPrimitiveType::triangleStrip, 4),
+            render<WithoutHints<LevelMeter::Shader>>(c.w, c.h, buffers, MetalPrimitiveType::triangleStrip, 4),
+            std::to_string(c.channels) + " channels");
     }
 }
 
@@ -118,17 +123,18 @@ TEST(StructuralRaster, SpectrumRowsAndBatchedVerticesDrawWhatThePlainPassDraws)
     for (const auto& c : cases)
     {
         auto buffers = std::make_shared<SpectrumAnalyzer::RenderResourceBuffers>(
-            MetalGlobals::device(), bins, SpectrumAnalyzer::defaultGradient(), Coordinator::pathSubdivisionLevel,
-            c.mode);
+            MetalGlobals::device(), bins, SpectrumAnalyzer::defaultGradient(),
+            Coordinator::pathSubdivisionLevel, c.mode);
         buffers->xPositionBuffer.update(*c.xs);
         buffers->yPositionBuffer.update(y);
-        buffers->resolutionBuffer.update(std::vector<float>{static_cast<float>(c.w), static_cast<float>(c.h)});
+        buffers->resolutionBuffer.update(
+            std::vector<float>{static_cast<float>(c.w), static_cast<float>(c.h)});
         const auto type = c.mode == SpectrumAnalyzerDrawMode::fill ? MetalPrimitiveType::triangleStrip
                                                                    : MetalPrimitiveType::lineStrip;
         const auto vertices = Coordinator::numVerticesFor(bins);
-        expectSamePicture(
-            render<SpectrumAnalyzer::Shader>(c.w, c.h, buffers, type, vertices),
-            render<WithoutHints<SpectrumAnalyzer::Shader>>(c.w, c.h, buffers, type, vertices), c.what);
+        expectSamePicture(render<SpectrumAnalyzer::Shader>(c.w, c.h, buffers, type, vertices),
+                          render<WithoutHints<SpectrumAnalyzer::Shader>>(c.w, c.h, buffers, type, vertices),
+                          c.what);
     }
 }
 

@@ -166,8 +166,9 @@ TEST(GridLines, AKeptFillLaysExactlyTheStrokedLines)
     {
         void paint(juce::Graphics& g) override
         {
-            g.setGradientFill(juce::ColourGradient(juce::Colour(0xff102030), 0.0f, 0.0f, juce::Colour(0x80c0a060),
-                                                   static_cast<float>(getWidth()), 30.0f, false));
+            g.setGradientFill(juce::ColourGradient(juce::Colour(0xff102030), 0.0f, 0.0f,
+                                                   juce::Colour(0x80c0a060), static_cast<float>(getWidth()),
+                                                   30.0f, false));
             g.fillAll();
             if (strokeItself)
             {
@@ -177,8 +178,8 @@ TEST(GridLines, AKeptFillLaysExactlyTheStrokedLines)
                 g.setColour(props.lineColor);
                 g.strokePath(GridLines::path(props, static_cast<float>(getWidth() - 7),
                                              static_cast<float>(getHeight() - 5)),
-                             juce::PathStrokeType(static_cast<float>(props.lineWidth), juce::PathStrokeType::mitered,
-                                                  juce::PathStrokeType::butt));
+                             juce::PathStrokeType(static_cast<float>(props.lineWidth),
+                                                  juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
             }
         }
         GridLines::Props props;
@@ -191,8 +192,8 @@ TEST(GridLines, AKeptFillLaysExactlyTheStrokedLines)
         backdrop.paintEntireComponent(g, false);
         return image;
     };
-    const GridLines::Props first{{0.0, 0.0912, 0.3, 0.6059, 1.0}, {0.0, 1.0 / 7.0, 0.5, 1.0}, 0.5,
-                                 Color::fromHex("8E8E93")};
+    const GridLines::Props first{
+        {0.0, 0.0912, 0.3, 0.6059, 1.0}, {0.0, 1.0 / 7.0, 0.5, 1.0}, 0.5, Color::fromHex("8E8E93")};
     const GridLines::Props second{{0.1, 0.5}, {0.3}, 1.3, Color::quarnCyan().opacityMultiplied(0.6)};
     for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
     {
@@ -200,8 +201,8 @@ TEST(GridLines, AKeptFillLaysExactlyTheStrokedLines)
         GridLines grid(first);
         kept.addAndMakeVisible(grid);
         stroked.strokeItself = true;
-        for (const auto& [props, size] : {std::pair{first, juce::Point<int>(207, 105)}, {first, {151, 77}},
-                                         {second, {151, 77}}})
+        for (const auto& [props, size] :
+             {std::pair{first, juce::Point<int>(207, 105)}, {first, {151, 77}}, {second, {151, 77}}})
         {
             kept.setSize(size.x, size.y);
             grid.setBounds(3, 2, size.x - 7, size.y - 5);

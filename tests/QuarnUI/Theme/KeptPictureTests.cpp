@@ -20,8 +20,8 @@ public:
     {
         ++paints;
         g.setGradientFill(juce::ColourGradient(juce::Colour(0x80ff8000), 0.0f, 0.0f, juce::Colour(0x2000c0ff),
-                                               static_cast<float>(getWidth()), static_cast<float>(getHeight()),
-                                               false));
+                                               static_cast<float>(getWidth()),
+                                               static_cast<float>(getHeight()), false));
         g.fillEllipse(getLocalBounds().reduced(3).toFloat());
         g.setColour(colour);
         g.fillRect(juce::Rectangle<float>(4.5f, 6.25f, 9.0f, 5.5f));
@@ -81,7 +81,9 @@ TEST(KeptPicture, LaysItselfOverExactlyAsTheFrameworksPictureDoes)
         {"ARGB", juce::Image::ARGB, [](juce::Graphics&) {}},
         {"RGB", juce::Image::RGB, [](juce::Graphics&) {}},
         {"a clip of rectangles", juce::Image::ARGB,
-         [](juce::Graphics& g) { g.excludeClipRegion({20, 0, 3, 37}); }},
+         [](juce::Graphics& g) {
+             g.excludeClipRegion({20, 0, 3, 37});
+         }},
         {"a soft-edged clip", juce::Image::ARGB,
          [](juce::Graphics& g)
          {
@@ -95,7 +97,8 @@ TEST(KeptPicture, LaysItselfOverExactlyAsTheFrameworksPictureDoes)
         Scene ours(true), frameworks(false);
         // Twice: the first paint makes the picture, the second only lays it over.
         for (int frame = 0; frame < 2; ++frame)
-            EXPECT_EQ(differingPixels(ours.paint(c.format, c.prepare), frameworks.paint(c.format, c.prepare)), 0)
+            EXPECT_EQ(differingPixels(ours.paint(c.format, c.prepare), frameworks.paint(c.format, c.prepare)),
+                      0)
                 << c.what << ", frame " << frame;
     }
 }

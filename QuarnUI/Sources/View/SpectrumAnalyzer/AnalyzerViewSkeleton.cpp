@@ -69,8 +69,7 @@ void AnalyzerViewSkeleton::Plot::resized()
 }
 
 AnalyzerViewSkeleton::AnalyzerViewSkeleton(std::optional<juce::Colour> plotFill)
-    : yTickLabels(yLabelProps()), xTickLabels(xLabelProps()),
-      grid(BackgroundGrid::Props{Color::gray(), 0.5})
+    : yTickLabels(yLabelProps()), xTickLabels(xLabelProps()), grid(BackgroundGrid::Props{Color::gray(), 0.5})
 {
     setInterceptsMouseClicks(false, true);
     plot.setFill(plotFill);

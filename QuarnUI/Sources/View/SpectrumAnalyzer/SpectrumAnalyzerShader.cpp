@@ -47,8 +47,8 @@ void Shader::vertices(std::uint32_t first, std::int64_t count, const MetalResour
     const auto in = vertexInputs(buffers);
     const auto one = [&](std::int64_t k)
     {
-        out[k].position = vertexPosition(static_cast<std::uint32_t>(first + static_cast<std::uint64_t>(k)), in.x,
-                                         in.y, in.numBins, in.subdivisionLevel, in.drawMode);
+        out[k].position = vertexPosition(static_cast<std::uint32_t>(first + static_cast<std::uint64_t>(k)),
+                                         in.x, in.y, in.numBins, in.subdivisionLevel, in.drawMode);
     };
     if (in.numBins <= 0 || in.subdivisionLevel <= 0 || first % 2 != 0)
     {
@@ -78,7 +78,8 @@ void Shader::vertices(std::uint32_t first, std::int64_t count, const MetalResour
         const Float2 p2 = convertToNDC({in.x[n], in.y[n]});
         for (std::int64_t j = point - section * level; j < level && k / 2 < numPoints; ++j, ++point, k += 2)
         {
-            const Float2 q = hermiteInterpolate(p0, p1, p2, static_cast<float>(j) / static_cast<float>(level));
+            const Float2 q =
+                hermiteInterpolate(p0, p1, p2, static_cast<float>(j) / static_cast<float>(level));
             out[k].position = {q.x, fill ? -1.0f : -q.y, 0.0f, 1.0f};
             out[k + 1].position = {q.x, -q.y, 0.0f, 1.0f};
         }

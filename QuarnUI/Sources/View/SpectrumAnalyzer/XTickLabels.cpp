@@ -71,7 +71,8 @@ void XTickLabels::paint(juce::Graphics& g)
     g.setColour(Color::gray());
     for (const auto& label : layout(props, static_cast<float>(getWidth())))
     {
-        const auto frame = juce::Rectangle<float>(frameWidth(f, label.text), f.getHeight()).withCentre(label.centre);
+        const auto frame =
+            juce::Rectangle<float>(frameWidth(f, label.text), f.getHeight()).withCentre(label.centre);
         g.drawText(label.text, frame, juce::Justification::centred, false);
     }
 }

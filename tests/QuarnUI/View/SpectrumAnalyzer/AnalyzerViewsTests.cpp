@@ -67,10 +67,8 @@ TEST(AnalyzerViewSkeleton, LabelsAboveAndLeftOfThePlotWithTheirRoomAroundTheLayo
     const auto f = AnalyzerViewSkeleton::frames(room.addedTo(juce::Rectangle<int>(0, 0, 700, 450)));
     EXPECT_EQ(f.plot, juce::Rectangle<int>(36, 20, 664, 430));
     // The strips run along the plot's sides and past both ends by the room.
-    EXPECT_EQ(f.xTickLabels,
-              juce::Rectangle<int>(36 - room.getRight(), 0, 664 + 2 * room.getRight(), 12));
-    EXPECT_EQ(f.yTickLabels,
-              juce::Rectangle<int>(0, 20 - room.getBottom(), 28, 430 + 2 * room.getBottom()));
+    EXPECT_EQ(f.xTickLabels, juce::Rectangle<int>(36 - room.getRight(), 0, 664 + 2 * room.getRight(), 12));
+    EXPECT_EQ(f.yTickLabels, juce::Rectangle<int>(0, 20 - room.getBottom(), 28, 430 + 2 * room.getBottom()));
     EXPECT_FALSE(f.xTickLabels.intersects(f.yTickLabels));
     EXPECT_FALSE(f.xTickLabels.intersects(f.plot));
     EXPECT_FALSE(f.yTickLabels.intersects(f.plot));
@@ -90,7 +88,8 @@ TEST(AnalyzerViewSkeleton, APartialRepaintBesideThePlotRedrawsTheEndLabels)
     {
         const auto image = view.createComponentSnapshot(area);
         return kelvane::test::countPixels(
-            image, [&](juce::Colour c) { return c.getAlpha() > 100 && kelvane::test::coloursClose(c, grey, 60); });
+            image,
+            [&](juce::Colour c) { return c.getAlpha() > 100 && kelvane::test::coloursClose(c, grey, 60); });
     };
     // Right of the plot, level with the frequency labels: the second half of "20k".
     EXPECT_GT(inkOf({f.plot.getRight(), 0, view.getWidth() - f.plot.getRight(), 12}), 3);
