@@ -60,8 +60,12 @@ TEST_F(SpectrumAnalyzerViewTest, TheWarningShowsExactlyWhileTheCrossoversAreOutO
         EXPECT_EQ(view->frequencyService().isInvalid(), c.warned);
         if (c.warned)
         {
-            // It veils the whole analyser and takes the clicks there.
-            EXPECT_EQ(view->warning()->getBounds(), view->getLocalBounds());
+            // It veils the whole analyser (not the room its end labels take
+            // around it) and takes the clicks there.
+            EXPECT_EQ(view->warning()->getBounds(), view->analyserArea());
+            EXPECT_EQ(view->analyserArea(),
+                      QuarnUI::SpectrumAnalyzer::AnalyzerViewSkeleton::labelRoom().subtractedFrom(
+                          view->getLocalBounds()));
             auto* hit = view->getComponentAt(450, 20);
             EXPECT_TRUE(hit == view->warning() || view->warning()->isParentOf(hit));
         }

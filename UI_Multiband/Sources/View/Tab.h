@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace UI_Multiband
 {
@@ -98,11 +99,14 @@ private:
 
     void handleAsyncUpdate() override;
     void observe();
+    // Shows the appearance, whatever was shown before.
+    void update(Appearance next);
     float nameWidth() const;
 
     Props props;
     bool hover = false;
     Appearance shown;
+    std::optional<TabState::Tab> shownBand;
     NameButton name{*this};
     QuarnUI::StyledButton bypass;
     QuarnUI::StyledButton solo;

@@ -1,4 +1,5 @@
 #include "QuarnUI/Metal/RenderTestHelpers.h"
+#include "QuarnUI/Sources/Theme/Color.h"
 #include "QuarnUI/Sources/Utils/CurrentTime.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/DecibelsToRelativePositions.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/FreqsToRelativePosition.h"
@@ -57,13 +58,47 @@ public:
     QuarnBasics::PassthroughSubject<SpectrumFrame> frames;
 };
 
-TEST(AnalyzerViewSkeleton, LabelsAboveAndLeftOfThePlot)
+TEST(AnalyzerViewSkeleton, LabelsAboveAndLeftOfThePlotWithTheirRoomAroundTheLayout)
 {
-    const auto f = AnalyzerViewSkeleton::frames({0, 0, 700, 450});
-    // 12 points kept on the right and 7 at the bottom for the outermost labels.
-    EXPECT_EQ(f.yTickLabels, juce::Rectangle<int>(0, 20, 28, 423));
-    EXPECT_EQ(f.xTickLabels, juce::Rectangle<int>(36, 0, 652, 12));
-    EXPECT_EQ(f.plot, juce::Rectangle<int>(36, 20, 652, 423));
+    const auto room = AnalyzerViewSkeleton::labelRoom();
+    EXPECT_EQ(room.getTop(), 0);
+    EXPECT_EQ(room.getLeft(), 0);
+    EXPECT_GT(room.getRight(), 4);
+    EXPECT_GT(room.getBottom(), 4);
+
+    // Given the layout's area of 700 x 450 grown by the room, the plot keeps
+    // the layout's size: all but the 28 + 8 points on the left and 12 + 8 on top.
+    const auto f = AnalyzerViewSkeleton::frames(room.addedTo(juce::Rectangle<int>(0, 0, 700, 450)));
+    EXPECT_EQ(f.plot, juce::Rectangle<int>(36, 20, 664, 430));
+    // The strips run along the plot's sides and past both ends by the room.
+    EXPECT_EQ(f.xTickLabels, juce::Rectangle<int>(36 - room.getRight(), 0, 664 + 2 * room.getRight(), 12));
+    EXPECT_EQ(f.yTickLabels, juce::Rectangle<int>(0, 20 - room.getBottom(), 28, 430 + 2 * room.getBottom()));
+    EXPECT_FALSE(f.xTickLabels.intersects(f.yTickLabels));
+    EXPECT_FALSE(f.xTickLabels.intersects(f.plot));
+    EXPECT_FALSE(f.yTickLabels.intersects(f.plot));
+}
+
+// Only the area right of the plot repainted, where the "20k" label ends: the
+// strip that owns those pixels paints it again.
+TEST(AnalyzerViewSkeleton, APartialRepaintBesideThePlotRedrawsTheEndLabels)
+{
+    auto source = std::make_shared<FrameSource>();
+    source->bins = 0;
+    GenericAnalyzerview<FrameSource> view(source, SpectrumAnalyzerDrawMode::fill);
+    view.setSize(400, 250);
+    const auto f = AnalyzerViewSkeleton::frames(view.getLocalBounds());
+    const auto grey = Color::gray().toColour();
+    const auto inkOf = [&](juce::Rectangle<int> area)
+    {
+        const auto image = view.createComponentSnapshot(area);
+        return kelvane::test::countPixels(
+            image,
+            [&](juce::Colour c) { return c.getAlpha() > 100 && kelvane::test::coloursClose(c, grey, 60); });
+    };
+    // Right of the plot, level with the frequency labels: the second half of "20k".
+    EXPECT_GT(inkOf({f.plot.getRight(), 0, view.getWidth() - f.plot.getRight(), 12}), 3);
+    // Below the plot, beside it: the lower half of "-120".
+    EXPECT_GT(inkOf({0, f.plot.getBottom(), 28, view.getHeight() - f.plot.getBottom()}), 3);
 }
 
 TEST(GenericAnalyzerview, WithoutBinsShowsFillAndGridOnly)
