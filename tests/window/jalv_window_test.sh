@@ -9,7 +9,9 @@
 set -uo pipefail
 
 if [ "${1:-}" != "--inside-display" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
+    # The whole run under one deadline, enforced from outside the display.
+    source "$(dirname "$0")/deadlines.sh"
+    run_with_deadline 100 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
 fi
 shift
 bundle_folder=$(realpath "$1")
@@ -60,7 +62,7 @@ for _ in $(seq 1 100); do
     jack_lsp -s "$server" 2>/dev/null | grep -q "^$client:" && break
     sleep 0.1
 done
-"$probe" "$server" "$client" 2 || fail "no audio came back through the plug-in"
+"$probe" "$server" "$client" 30 || fail "no audio came back through the plug-in"
 
 # The window draws once its first frames are in: screenshot until the checks
 # pass, for up to thirty seconds.
