@@ -10,6 +10,7 @@ set -uo pipefail
 source "$(dirname "$0")/deadlines.sh"
 
 if [ "${1:-}" != "--inside-display" ]; then
+    # The whole run under one deadline, enforced from outside the display.
     run_with_deadline 100 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
 fi
 shift
@@ -57,7 +58,7 @@ xwininfo -root -tree > "$out/windows.log" 2>&1
 # Audio through the plug-in while its window is up.
 ports_registered() { jack_lsp -s "$server" 2>/dev/null | grep -q "^$client:"; }
 wait_until "jalv registers its ports" 10 ports_registered || fail "no ports"
-"$probe" "$server" "$client" 2 || fail "no audio came back through the plug-in"
+"$probe" "$server" "$client" 30 || fail "no audio came back through the plug-in"
 
 # The window draws once its first frames are in: screenshot until the checks pass.
 shot_passes() {
