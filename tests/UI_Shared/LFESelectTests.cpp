@@ -7,6 +7,7 @@
 #include "UI_Shared/Sources/Models/ObservablePluginState.h"
 #include "UI_Shared/Sources/View/LFESelect.h"
 #include "support/MessageLoop.h"
+#include "support/UITest.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,34 @@ TEST_F(LFEFixture, TheRowIsRebuiltWhenTheListChanges)
     EXPECT_EQ(select.toggleButtons()[11]->getButtonText(), "ch 12");
     // Twelve toggles do not fit 300 points: the row scrolls.
     EXPECT_GT(select.toggleButtons()[11]->getRight(), 300);
+}
+
+TEST_F(LFEFixture, OnlyThePrimaryButtonSwitchesAToggle)
+{
+    namespace mouse = kelvane::test::mouse;
+    auto list = listWith({false, false, false});
+    LFESelect select({list});
+    std::ostringstream out;
+    select.setOutputStream(out);
+    select.setSize(300, select.idealHeight());
+    kelvane::test::TestWindow window(select);
+    auto& toggle = *select.toggleButtons()[0];
+    const auto centre = toggle.getLocalBounds().getCentre().toFloat();
+
+    for (const auto button :
+         {juce::ModifierKeys::rightButtonModifier, juce::ModifierKeys::middleButtonModifier})
+    {
+        mouse::press(toggle, centre, juce::ModifierKeys(button));
+        EXPECT_FALSE(toggle.isDown()) << "button " << button;
+        mouse::release(toggle, centre);
+        kelvane::test::pumpPending();
+        EXPECT_EQ(engineFlags(), (std::vector<bool>{false, false, false})) << "button " << button;
+    }
+    EXPECT_TRUE(out.str().empty());
+
+    mouse::click(toggle, centre);
+    kelvane::test::pumpPending();
+    EXPECT_EQ(engineFlags(), (std::vector<bool>{true, false, false}));
 }
 
 } // namespace

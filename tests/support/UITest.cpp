@@ -204,10 +204,20 @@ void send(juce::Component& component, juce::Point<float> position, juce::Modifie
                            juce::MouseInputSource::defaultOrientation, tick());
 }
 
+// The mouse button of a gesture: the one named among its modifiers, else the left one.
+juce::ModifierKeys heldButton{juce::ModifierKeys::leftButtonModifier};
+
+void hold(juce::ModifierKeys modifiers)
+{
+    heldKeys = modifiers.withoutMouseButtons();
+    const auto buttons = modifiers.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers;
+    heldButton = juce::ModifierKeys(buttons != 0 ? buttons : juce::ModifierKeys::leftButtonModifier);
+}
+
 void pressAt(juce::Component& component, juce::Point<float> position)
 {
     send(component, position, {});
-    send(component, position, juce::ModifierKeys::leftButtonModifier);
+    send(component, position, heldButton);
 }
 
 } // namespace
@@ -220,19 +230,19 @@ void move(juce::Component& component, juce::Point<float> position)
 void press(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers)
 {
     tick(2000);
-    heldKeys = modifiers.withoutMouseButtons();
+    hold(modifiers);
     pressAt(component, position);
 }
 
 void drag(juce::Component& component, juce::Point<float> position)
 {
-    send(component, position, juce::ModifierKeys::leftButtonModifier);
+    send(component, position, heldButton);
 }
 
 void release(juce::Component& component, juce::Point<float> position)
 {
     send(component, position, {});
-    heldKeys = {};
+    hold({});
     juce::ModifierKeys::currentModifiers = {};
 }
 
@@ -240,7 +250,7 @@ void click(juce::Component& component, juce::Point<float> position, juce::Modifi
            int clickCount)
 {
     tick(2000);
-    heldKeys = modifiers.withoutMouseButtons();
+    hold(modifiers);
     for (int i = 0; i < clickCount; ++i)
     {
         juce::Component::SafePointer<juce::Component> safe(&component);
@@ -249,7 +259,7 @@ void click(juce::Component& component, juce::Point<float> position, juce::Modifi
             break;
         send(component, position, {});
     }
-    heldKeys = {};
+    hold({});
     juce::ModifierKeys::currentModifiers = {};
 }
 

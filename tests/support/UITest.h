@@ -78,8 +78,9 @@ private:
 
 // Mouse input through the peer of the component's window, at positions in
 // the component's own coordinates. Keyboard modifiers (Ctrl, Shift, ...) are
-// held for the whole gesture. Separate gestures lie far enough apart in time
-// that they never count as one multiple click.
+// held for the whole gesture; the gesture uses the mouse button named among the
+// modifiers (ModifierKeys::rightButtonModifier, ...), the left one when none is. Separate gestures lie far
+// enough apart in time that they never count as one multiple click.
 namespace mouse
 {
 

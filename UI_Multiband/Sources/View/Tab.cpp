@@ -69,7 +69,7 @@ juce::Font Tab::nameFont(bool highlighted)
     return QuarnUI::QuarnLookAndFeel::bodyFont(highlighted);
 }
 
-Tab::NameButton::NameButton(Tab& owner) : juce::Button("name"), tab(owner) {}
+Tab::NameButton::NameButton(Tab& owner) : QuarnUI::PrimaryButtonOnly<juce::Button>("name"), tab(owner) {}
 
 void Tab::NameButton::paintButton(juce::Graphics& g, bool, bool)
 {

@@ -1,5 +1,7 @@
 #include "UI_Shared/Sources/View/LFESelect.h"
 
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
+
 namespace UI_Shared
 {
 namespace
@@ -74,7 +76,8 @@ void LFESelect::rebuild()
     while (buttons.size() < wanted.size())
     {
         const auto index = static_cast<QuarnBasics::Int>(buttons.size());
-        auto button = std::make_unique<juce::ToggleButton>();
+        std::unique_ptr<juce::ToggleButton> button =
+            std::make_unique<QuarnUI::PrimaryButtonOnly<juce::ToggleButton>>();
         button->setColour(juce::ToggleButton::textColourId, juce::Colours::white);
         button->setColour(juce::ToggleButton::tickColourId, juce::Colours::white);
         button->setMouseCursor(juce::MouseCursor::PointingHandCursor);
