@@ -36,7 +36,8 @@ juce::Image render(juce::Component& component, const juce::String& name,
 
 std::unique_ptr<juce::Component> text(const juce::String& s, float size = QuarnUI::TextLine::bodySize)
 {
-    return std::make_unique<QuarnUI::TextLine>(QuarnUI::TextLine::Props{s, size, false, std::nullopt, false});
+    return std::make_unique<QuarnUI::TextLine>(
+        QuarnUI::TextLine::Props{s, size, QuarnUI::QuarnLookAndFeel::Weight::regular, std::nullopt, false});
 }
 
 TEST(CardsRendering, CardOverABackdropThatFillsTheArea)

@@ -45,10 +45,25 @@ ColorScheme QuarnLookAndFeel::colorSchemeOf(const juce::Component& component)
     return ColorScheme::light;
 }
 
-juce::Font QuarnLookAndFeel::font(float points, bool bold)
+juce::String QuarnLookAndFeel::styleName(Weight weight)
 {
-    return juce::Font(typefaceName, points, bold ? juce::Font::bold : juce::Font::plain)
-        .withPointHeight(points);
+    switch (weight)
+    {
+    case Weight::light:
+        return "Light";
+    case Weight::semibold:
+        return "Semibold";
+    case Weight::bold:
+        return "Bold";
+    case Weight::regular:
+        break;
+    }
+    return "Regular";
+}
+
+juce::Font QuarnLookAndFeel::font(float points, Weight weight)
+{
+    return juce::Font(typefaceName, styleName(weight), points * lineHeightPerPoint);
 }
 
 juce::MouseCursor QuarnLookAndFeel::getMouseCursorFor(juce::Component& component)

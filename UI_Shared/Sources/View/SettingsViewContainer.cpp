@@ -16,12 +16,13 @@ class SettingsViewContainer::Content : public juce::Component, public juce::Sett
 public:
     static constexpr float sectionShare = 0.4f;
     static constexpr int sectionSpacing = 10;
-    static constexpr float headlineSize = 13.0f;
+    // The headline style: the body size, bold.
+    static constexpr float headlineSize = QuarnUI::TextLine::bodySize;
 
     explicit Content(std::shared_ptr<ObservableChannelList> list)
-        : headline({"LFE Channels", headlineSize, true, std::nullopt}),
-          explanation(
-              {"Select the LFE channels to be bypassed.", QuarnUI::TextLine::bodySize, false, std::nullopt})
+        : headline({"LFE Channels", headlineSize, QuarnUI::QuarnLookAndFeel::Weight::bold, std::nullopt}),
+          explanation({"Select the LFE channels to be bypassed.", QuarnUI::TextLine::bodySize,
+                       QuarnUI::QuarnLookAndFeel::Weight::regular, std::nullopt})
     {
         // The whole section carries the help text, so each part of it shows it too.
         setTooltip(helpText);
