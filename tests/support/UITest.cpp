@@ -246,6 +246,18 @@ void release(juce::Component& component, juce::Point<float> position)
     juce::ModifierKeys::currentModifiers = {};
 }
 
+void wheel(juce::Component& component, juce::Point<float> position, float deltaY)
+{
+    tick(2000);
+    send(component, position, {});
+    auto* peer = component.getPeer();
+    ASSERT_NE(peer, nullptr) << "the component must be in a window";
+    juce::MouseWheelDetails details{};
+    details.deltaY = deltaY;
+    peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse,
+                           peer->getComponent().getLocalPoint(&component, position), tick(), details);
+}
+
 void click(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
            int clickCount)
 {

@@ -89,6 +89,10 @@ void press(juce::Component& component, juce::Point<float> position, juce::Modifi
 void drag(juce::Component& component, juce::Point<float> position);
 void release(juce::Component& component, juce::Point<float> position);
 
+// One turn of the wheel with the pointer at a position: positive deltaY turns
+// it away from the user (upwards).
+void wheel(juce::Component& component, juce::Point<float> position, float deltaY);
+
 // clickCount press-release pairs in quick succession at one position: 2 is a
 // double click, 3 a triple click.
 void click(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {},

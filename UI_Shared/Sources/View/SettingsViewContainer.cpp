@@ -11,7 +11,7 @@ namespace UI_Shared
 
 // What the card shows below its bar: the LFE section and a divider, or nothing
 // while the layout has two channels or fewer. It follows the channel list.
-class SettingsViewContainer::Content : public juce::Component, public juce::SettableTooltipClient
+class SettingsViewContainer::Content : public juce::Component
 {
 public:
     static constexpr float sectionShare = 0.4f;
@@ -24,12 +24,12 @@ public:
           explanation({"Select the LFE channels to be bypassed.", QuarnUI::TextLine::bodySize,
                        QuarnUI::QuarnLookAndFeel::Weight::regular, std::nullopt})
     {
-        // The whole section carries the help text, so each part of it shows it too.
-        setTooltip(helpText);
-        headline.setInterceptsMouseClicks(false, false);
-        explanation.setInterceptsMouseClicks(false, false);
-        addChildComponent(headline);
-        addChildComponent(explanation);
+        // Only the section carries the help text: the rest of the card, and the
+        // whole card while there is no section, shows none.
+        section.setTooltip(helpText);
+        section.addAndMakeVisible(headline);
+        section.addAndMakeVisible(explanation);
+        addChildComponent(section);
         setMainBus(std::move(list));
     }
 
@@ -41,7 +41,7 @@ public:
         {
             select = std::make_unique<LFESelect>(LFESelect::Props{mainBus});
             select->setToggleTooltip(helpText);
-            addChildComponent(*select);
+            section.addAndMakeVisible(*select);
         }
         else
         {
@@ -54,10 +54,7 @@ public:
 
     void refresh()
     {
-        const auto shows = showsSection();
-        headline.setVisible(shows);
-        explanation.setVisible(shows);
-        select->setVisible(shows);
+        section.setVisible(showsSection());
         resized();
         repaint();
     }
@@ -71,23 +68,24 @@ public:
 
     void resized() override
     {
-        auto section = sectionBounds();
+        section.setBounds(sectionBounds());
+        const auto area = section.getLocalBounds();
         const auto headlineHeight = headline.getIdealSize().y,
                    explanationHeight = explanation.getIdealSize().y;
         const auto stackHeight =
             headlineHeight + explanationHeight + select->idealHeight() + 2 * sectionSpacing;
-        auto y = section.getY() + (section.getHeight() - stackHeight) / 2;
+        auto y = (area.getHeight() - stackHeight) / 2;
         // Centred, each line at its own width.
         const auto centred = [&](QuarnUI::TextLine& line, int height)
         {
-            const auto width = std::min(section.getWidth(), line.getIdealSize().x);
-            line.setBounds(section.getCentreX() - width / 2, y, width, height);
+            const auto width = std::min(area.getWidth(), line.getIdealSize().x);
+            line.setBounds(area.getCentreX() - width / 2, y, width, height);
         };
         centred(headline, headlineHeight);
         y += headlineHeight + sectionSpacing;
         centred(explanation, explanationHeight);
         y += explanationHeight + sectionSpacing;
-        select->setBounds(section.getX(), y, section.getWidth(), select->idealHeight());
+        select->setBounds(0, y, area.getWidth(), select->idealHeight());
     }
 
     void paint(juce::Graphics& g) override
@@ -103,9 +101,13 @@ public:
 
 private:
     static constexpr int dividerGap = 8;
+    struct Section : juce::Component, juce::SettableTooltipClient
+    {
+    };
 
     std::shared_ptr<ObservableChannelList> mainBus;
     QuarnBasics::AnyCancellable subscription;
+    Section section;
     QuarnUI::TextLine headline, explanation;
     std::unique_ptr<LFESelect> select;
 };
