@@ -141,6 +141,9 @@ TEST_F(ModalsFixture, TheSettingsPageShowsTheLFESectionForThreeChannelsOrMore)
 
     // The help text shows over the LFE section, and nowhere else on the card.
     auto& section = *select->getParentComponent();
+    // The section holds all it shows, the headline and the row's scroll indicator included.
+    for (auto* child : section.getChildren())
+        EXPECT_TRUE(section.getLocalBounds().contains(child->getBounds())) << child->getBounds().toString();
     const auto inSettings = [&](juce::Component& c, juce::Point<int> p)
     { return settings->getLocalPoint(&c, p); };
     EXPECT_EQ(kelvane::test::tooltipAt(*settings, inSettings(section, {2, 2})),

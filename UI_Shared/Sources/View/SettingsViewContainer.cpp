@@ -59,9 +59,19 @@ public:
         repaint();
     }
 
+    // The headline, the explanation and the row with their spacing.
+    int stackHeight() const
+    {
+        return headline.getIdealSize().y + explanation.getIdealSize().y + select->idealHeight() +
+               2 * sectionSpacing;
+    }
+
+    // The section's share of the height, or more when its stack needs more (the
+    // section owns what it shows, so nothing of it is cut off).
     juce::Rectangle<int> sectionBounds() const
     {
-        const auto height = juce::roundToInt(sectionShare * static_cast<float>(getHeight()));
+        const auto height =
+            std::max(juce::roundToInt(sectionShare * static_cast<float>(getHeight())), stackHeight());
         const auto stack = height + dividerGap + 1;
         return {0, (getHeight() - stack) / 2, getWidth(), height};
     }
@@ -72,9 +82,7 @@ public:
         const auto area = section.getLocalBounds();
         const auto headlineHeight = headline.getIdealSize().y,
                    explanationHeight = explanation.getIdealSize().y;
-        const auto stackHeight =
-            headlineHeight + explanationHeight + select->idealHeight() + 2 * sectionSpacing;
-        auto y = (area.getHeight() - stackHeight) / 2;
+        auto y = (area.getHeight() - stackHeight()) / 2;
         // Centred, each line at its own width.
         const auto centred = [&](QuarnUI::TextLine& line, int height)
         {
