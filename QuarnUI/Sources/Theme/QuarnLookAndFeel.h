@@ -59,6 +59,12 @@ public:
     // its parents, so a cursor given to a view covers the whole view.
     juce::MouseCursor getMouseCursorFor(juce::Component& component) override;
 
+    // Help texts in the body font, left-aligned, in lines of at most 400 points.
+    static juce::TextLayout tooltipLayout(const juce::String& text, juce::Colour colour);
+    juce::Rectangle<int> getTooltipBounds(const juce::String& tipText, juce::Point<int> screenPosition,
+                                          juce::Rectangle<int> parentArea) override;
+    void drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height) override;
+
 private:
     QuarnTheme theme;
     ColorScheme scheme;

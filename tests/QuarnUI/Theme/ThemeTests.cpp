@@ -97,6 +97,26 @@ TEST(QuarnLookAndFeel, SizesAreEmsInPoints)
             << points;
 }
 
+TEST(QuarnLookAndFeel, HelpTextsAreSetInTheBodyFont)
+{
+    QuarnLookAndFeel look;
+    const auto font = QuarnLookAndFeel::bodyFont();
+    const juce::Rectangle<int> screen(0, 0, 1000, 800);
+    const auto one = look.getTooltipBounds("Ambience Gain", {100, 100}, screen);
+    EXPECT_NEAR(one.getWidth(), font.getStringWidthFloat("Ambience Gain") + 14.0f, 1.5f);
+    EXPECT_NEAR(one.getHeight(), font.getHeight() + 8.0f, 1.5f);
+    EXPECT_EQ(one.getPosition(), juce::Point<int>(124, 106)) << "below and right of the pointer";
+
+    // Three lines, and a long one broken within the 400-point measure.
+    const auto three = look.getTooltipBounds("Gain\n\nLevel", {900, 700}, screen);
+    EXPECT_NEAR(three.getHeight(), 3.0f * font.getHeight() + 8.0f, 2.0f);
+    EXPECT_LE(three.getBottom(), 700) << "above the pointer in the lower half";
+    const auto wrapped =
+        look.getTooltipBounds(juce::String::repeatedString("ambience ", 80), {100, 100}, screen);
+    EXPECT_LE(wrapped.getWidth(), 400 + 14);
+    EXPECT_GT(wrapped.getHeight(), 4.0f * font.getHeight());
+}
+
 TEST(ViewEffects, BumpIsTwoShadowsInOrder)
 {
     const auto steps = bump().getSteps();
