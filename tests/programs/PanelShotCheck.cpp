@@ -12,6 +12,7 @@
 
 #include "QuarnUI/Sources/Components/ParameterPanels/ParameterPanelLayout.h"
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
+#include "support/ShotCheck.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,27 +22,9 @@
 namespace
 {
 
-int failures = 0;
-
-void check(bool condition, const juce::String& what)
-{
-    if (!condition)
-    {
-        std::cerr << "FAILED: " << what << std::endl;
-        ++failures;
-    }
-}
-
-juce::Image load(const char* path)
-{
-    auto image = juce::ImageFileFormat::loadFrom(juce::File(juce::String(path)));
-    if (!image.isValid())
-    {
-        std::cerr << "cannot read " << path << std::endl;
-        std::exit(2);
-    }
-    return image;
-}
+using kelvane::test::shots::check;
+using kelvane::test::shots::close;
+using kelvane::test::shots::load;
 
 // The four panels of the window, 200 x 58, 10 apart, in the left card.
 juce::Rectangle<int> panelInEditor(int index)
@@ -161,13 +144,8 @@ int main(int argc, char** argv)
             int n = 0;
             for (int y = area.getY(); y < area.getBottom(); ++y)
                 for (int x = area.getX(); x < area.getRight(); ++x)
-                {
-                    const auto c = shot.getPixelAt(editor.x + x, editor.y + y);
-                    if (std::abs(c.getRed() - near.getRed()) < 24 &&
-                        std::abs(c.getGreen() - near.getGreen()) < 24 &&
-                        std::abs(c.getBlue() - near.getBlue()) < 24)
+                    if (close(shot.getPixelAt(editor.x + x, editor.y + y), near, 23))
                         ++n;
-                }
             return n;
         };
         check(count({300, 100, 100, 40}, juce::Colours::white) >= 30, "the \"Settings\" title");
@@ -182,20 +160,17 @@ int main(int argc, char** argv)
         int differing = 0;
         for (int y = panel.getY(); y < panel.getBottom(); ++y)
             for (int x = panel.getX(); x < panel.getRight(); ++x)
-            {
-                const auto a = before.getPixelAt(x, y), b = after.getPixelAt(x, y);
-                if (std::abs(a.getRed() - b.getRed()) > 8 || std::abs(a.getGreen() - b.getGreen()) > 8 ||
-                    std::abs(a.getBlue() - b.getBlue()) > 8)
+                if (!close(before.getPixelAt(x, y), after.getPixelAt(x, y), 8))
                     ++differing;
-            }
         check(differing == 0, "the panel is unchanged (" + juce::String(differing) + " pixels differ)");
     }
     else
     {
         std::cerr << "usage: PanelShotCheck names <png> <x> <y> | field open|closed <png> <x> <y> <panel> | "
-                     "same <a> <b> <x> <y> <panel>\n";
+                     "same <a> <b> <x> <y> <panel> | settings <png> <x> <y>\n";
         return 2;
     }
+    const auto failures = kelvane::test::shots::failures();
     std::cout << (failures == 0 ? "all checks passed" : "some checks failed") << std::endl;
     return failures == 0 ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 // Positions are in screen pixels; the editor's own positions are added to its
 // top-left corner. Exits 1 with a message for each failed check.
 
+#include "support/ShotCheck.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
@@ -14,23 +16,9 @@
 namespace
 {
 
-int failures = 0;
-
-void check(bool condition, const juce::String& what)
-{
-    if (!condition)
-    {
-        std::cerr << "FAILED: " << what << std::endl;
-        ++failures;
-    }
-}
-
-bool close(juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs(a.getRed() - b.getRed()) <= tolerance &&
-           std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
-}
+using kelvane::test::shots::check;
+using kelvane::test::shots::close;
+using kelvane::test::shots::load;
 
 juce::String describe(juce::Colour c)
 {
@@ -100,17 +88,6 @@ void checkSettings(const Shot& shot)
     check(shot.count({300, 100, 100, 40}, isWhite) >= 30, "the \"Settings\" title");
 }
 
-juce::Image load(const char* path)
-{
-    auto image = juce::ImageFileFormat::loadFrom(juce::File(juce::String(path)));
-    if (!image.isValid())
-    {
-        std::cerr << "cannot read " << path << std::endl;
-        std::exit(2);
-    }
-    return image;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +121,7 @@ int main(int argc, char** argv)
             << "usage: WindowShotCheck main|about|settings <png> <x> <y> | changed <a> <b> <x> <y> <w> <h>\n";
         return 2;
     }
+    const auto failures = kelvane::test::shots::failures();
     std::cout << (failures == 0 ? "all checks passed" : "some checks failed") << std::endl;
     return failures == 0 ? 0 : 1;
 }
