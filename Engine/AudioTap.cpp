@@ -67,17 +67,19 @@ void AudioTap::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlo
     auto fresh = std::make_shared<RingBuffer<float>>();
     fresh->resize(channels, capacityFor(sampleRate));
 
+    setRateAndBufferSizeDetails(sampleRate, maximumExpectedSamplesPerBlock);
+
     std::shared_ptr<RingBuffer<float>> previous;
     {
         const std::scoped_lock lock(ringHandOverLock);
         previous = std::exchange(ringBuffer, fresh);
+        ringSampleRate = sampleRate;
+        ringBlockSize = maximumExpectedSamplesPerBlock;
         writerRing.store(fresh.get(), std::memory_order_release);
     }
     const int previousChannels = previous->getNumChannels();
     // Freed here unless a reader still holds it; then the reader frees it.
     previous.reset();
-
-    setRateAndBufferSizeDetails(sampleRate, maximumExpectedSamplesPerBlock);
 
     if (channels != previousChannels)
         numChannelsChangeBroadcaster.notifyNow();
@@ -92,6 +94,18 @@ std::shared_ptr<RingBuffer<float>> AudioTap::getRingBuffer() const
 {
     const std::scoped_lock lock(ringHandOverLock);
     return ringBuffer;
+}
+
+double AudioTap::getSampleRate() const
+{
+    const std::scoped_lock lock(ringHandOverLock);
+    return ringSampleRate;
+}
+
+int AudioTap::getBlockSize() const
+{
+    const std::scoped_lock lock(ringHandOverLock);
+    return ringBlockSize;
 }
 
 const juce::Uuid& AudioTap::getId() const noexcept

@@ -20,7 +20,9 @@ namespace kelvane
 // Threads: processBlock on the audio thread; the reading calls on one reader
 // thread (the message thread); prepareToPlay on the host's preparing thread,
 // never during processBlock. A reader keeps the ring it reads alive, so a
-// prepare that replaces the ring never frees it under the reader.
+// prepare that replaces the ring never frees it under the reader. The audio
+// thread reaches the ring through an atomic pointer alone; the hand-over lock
+// is for the preparing thread and the readers.
 class AudioTap : public ProcessorBase
 {
 public:
@@ -55,6 +57,13 @@ public:
 
     // The current ring. Readers hold on to it for as long as they use it.
     std::shared_ptr<RingBuffer<float>> getRingBuffer() const;
+
+    // The rate and block size of the last prepare, handed over together with
+    // its ring, so any thread may read them while another prepares. They stand
+    // in front of the framework's own fields, which only the preparing thread
+    // may read.
+    double getSampleRate() const;
+    int getBlockSize() const;
     const juce::Uuid& getId() const noexcept;
     NumChannelsChangeBroadcaster& getNumChannelsChangeBroadcaster() noexcept;
 
@@ -73,6 +82,8 @@ private:
     NumChannelsChangeBroadcaster numChannelsChangeBroadcaster;
     mutable std::mutex ringHandOverLock;
     std::shared_ptr<RingBuffer<float>> ringBuffer;
+    double ringSampleRate = 0.0;
+    int ringBlockSize = 0;
     std::atomic<RingBuffer<float>*> writerRing{nullptr};
     juce::Uuid uuid;
     float bufferLengthSeconds = 1.0f;

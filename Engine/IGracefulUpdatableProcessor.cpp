@@ -39,6 +39,12 @@ void IGracefulUpdatableProcessor::prepareToPlay(double sampleRate, int maximumEx
     prepareToPlayImpl(sampleRate, maximumExpectedSamplesPerBlock);
 }
 
+void IGracefulUpdatableProcessor::setRateAndBlockSize(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const std::scoped_lock lock(hostCallGuard);
+    setRateAndBufferSizeDetails(sampleRate, maximumExpectedSamplesPerBlock);
+}
+
 void IGracefulUpdatableProcessor::releaseResources()
 {
     const std::scoped_lock lock(hostCallGuard);

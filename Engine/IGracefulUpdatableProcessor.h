@@ -34,6 +34,12 @@ public:
 
     void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+
+    // Host's calling thread: stores the rate and block size that a renewal
+    // prepares its new chain with, under the guard the renewal reads them
+    // under. The framework's own setter takes no guard.
+    void setRateAndBlockSize(double sampleRate, int maximumExpectedSamplesPerBlock);
+
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using ProcessorBase::processBlock;
 

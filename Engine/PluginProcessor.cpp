@@ -130,7 +130,7 @@ void PluginProcessor<edition>::prepareToPlay(double sampleRate, int maximumExpec
     inputLayout.inputBuses = getBusesLayout().inputBuses;
     inputTap.setBusesLayout(inputLayout);
 
-    gracefulMainProcessor->setRateAndBufferSizeDetails(sampleRate, maximumExpectedSamplesPerBlock);
+    gracefulMainProcessor->setRateAndBlockSize(sampleRate, maximumExpectedSamplesPerBlock);
 
     BusesLayout outputLayout;
     outputLayout.inputBuses = getBusesLayout().outputBuses;
@@ -297,8 +297,14 @@ template <Edition edition> void PluginProcessor<edition>::restoreOnMessageThread
         pluginStateReplacingService->replacePluginState(plugin);
     }
 
-    if (const auto parameters = state.getChildWithName(IDs::parameters); parameters.isValid())
-        parameterState.replaceState(parameters);
+    takeParameters(state);
+}
+
+template <Edition edition> int PluginProcessor<edition>::numChannelsOfCurrentLayout() const
+{
+    // Another host thread may be applying a layout meanwhile.
+    const std::scoped_lock reading(layoutLock);
+    return static_cast<int>(getChannelInfoListOf(getBusesLayout()).size());
 }
 
 template <Edition edition> void PluginProcessor<edition>::restoreFromOtherThread(const juce::ValueTree& state)
@@ -307,19 +313,18 @@ template <Edition edition> void PluginProcessor<edition>::restoreFromOtherThread
 
     // The plug-in state is the message thread's: merged here for the channel
     // count of the current layout (what the live list holds), it waits there.
+    // A layout applied meanwhile is followed there by the second merge.
     const auto plugin = state.getChildWithName(IDs::pluginState);
     if (plugin.isValid())
     {
-        const auto numChannels = static_cast<int>(getChannelInfoListOf(getBusesLayout()).size());
-        auto merged = PluginStateReplacingService::withChannelCount(plugin, numChannels);
+        auto merged = PluginStateReplacingService::withChannelCount(plugin, numChannelsOfCurrentLayout());
         const std::scoped_lock lock(pendingLock);
         pendingPluginState = std::move(merged);
         ++pendingGeneration;
     }
 
     // Parameters may be set from any thread.
-    if (const auto parameters = state.getChildWithName(IDs::parameters); parameters.isValid())
-        parameterState.replaceState(parameters);
+    takeParameters(state);
 
     if (plugin.isValid())
     {
@@ -331,6 +336,20 @@ template <Edition edition> void PluginProcessor<edition>::restoreFromOtherThread
                     processor->applyPendingPluginState();
             });
     }
+}
+
+template <Edition edition> void PluginProcessor<edition>::takeParameters(juce::ValueTree state)
+{
+    auto parameters = state.getChildWithName(IDs::parameters);
+    if (!parameters.isValid())
+        return;
+
+    // The stored tree itself becomes the parameter state's, but leaves the
+    // decoded state first: that is dropped later, outside the restore lock,
+    // and would otherwise tell the tree of its parent's end while another
+    // restore hands the parameter state a new one.
+    state.removeChild(parameters, nullptr);
+    parameterState.replaceState(parameters);
 }
 
 template <Edition edition> void PluginProcessor<edition>::applyPendingPluginState()
@@ -367,8 +386,11 @@ bool PluginProcessor<edition>::applyBusLayouts(const BusesLayout& layout)
     // The channel list is the message thread's too.
     const MessageThreadExclusion::Scope exclusion;
 
-    if (!juce::AudioProcessor::applyBusLayouts(layout))
-        return false;
+    {
+        const std::scoped_lock applying(layoutLock);
+        if (!juce::AudioProcessor::applyBusLayouts(layout))
+            return false;
+    }
 
     gracefulMainProcessor->setBusesLayout(getBusesLayout());
 

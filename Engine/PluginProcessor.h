@@ -86,6 +86,8 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout();
     void restoreOnMessageThread(const juce::ValueTree& state);
     void restoreFromOtherThread(const juce::ValueTree& state);
+    int numChannelsOfCurrentLayout() const;
+    void takeParameters(juce::ValueTree state);
     void applyPendingPluginState();
 
     juce::AudioProcessorValueTreeState parameterState;
@@ -99,6 +101,11 @@ private:
     std::unique_ptr<GracefulUpdatableMainProcessor> gracefulMainProcessor;
     std::unique_ptr<ProcessorBusService> busService;
     std::unique_ptr<PluginStateReplacingService> pluginStateReplacingService;
+
+    // Held by a host thread while the framework applies a new layout, so
+    // that a restore on another thread reads the layout whole. Never waits
+    // for the message thread, so such a restore never does either.
+    mutable std::mutex layoutLock;
 
     // Restores run one at a time (the message thread's own and those from
     // other threads). Never taken while waiting for the message thread.

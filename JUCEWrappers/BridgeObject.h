@@ -9,11 +9,34 @@
 namespace kelvane::BridgeObject
 {
 
-// True on the framework's message thread while a message manager exists.
+// True on the framework's message thread, and on a thread that holds the
+// message-thread lock: the plug-in clients on Linux make and delete the window
+// on the host's thread under that lock, and meanwhile that thread stands in for
+// the message thread.
 inline bool isMessageThread()
 {
+    return juce::MessageManager::existsAndIsLockedByCurrentThread();
+}
+
+// Adds or removes a listener of an engine object where nothing walks the list
+// meanwhile. On the message thread (or under its lock) the change happens at
+// once; another thread takes the message-thread lock for it. Without a message
+// manager nothing is delivered, so the change happens at once too. When the
+// lock can't be had any more (the message loop is shutting down), the change
+// still happens: a listener left registered would be called after it is gone.
+template <typename Change> void changeListeners(Change&& change)
+{
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager != nullptr && messageManager->isThisTheMessageThread();
+    if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
+    {
+        change();
+        return;
+    }
+
+    const juce::MessageManager::Lock lock;
+    // Waits for the message thread; fails only when no message can be posted.
+    lock.tryEnter();
+    change();
 }
 
 // Integers cross the bridge as 64-bit values; the engine takes them as int,
@@ -24,10 +47,10 @@ inline int toInt(juce::int64 value) noexcept
         juce::jlimit<juce::int64>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value));
 }
 
-// Bridge objects are freed on the message thread, where their listener
-// registrations are removed without racing the interface. A release on another
-// thread hands the object over; if the message can't be posted any more (the
-// loop is shutting down), it is freed where it was released.
+// Bridge objects are freed on the message thread (or under its lock), where
+// their listener registrations are removed without racing the interface. A
+// release on another thread hands the object over; if the message can't be
+// posted any more (the loop is shutting down), it is freed where it was released.
 template <typename Object> void destroyOnMessageThread(Object* object)
 {
     if (object == nullptr)

@@ -15,21 +15,17 @@ JuceChangeBroadcasterWrapper::create(juce::ChangeBroadcaster* broadcaster)
 void JuceChangeBroadcasterWrapper::addChangeListener(
     std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener)
 {
-    if (_internal == nullptr)
-        return;
-
-    if (auto* engineListener = BridgeObject::unwrap<BridgingChangeListenerWrapper>(listener))
-        _internal->addChangeListener(engineListener);
+    auto* engineListener = BridgeObject::unwrap<BridgingChangeListenerWrapper>(listener);
+    if (_internal != nullptr && engineListener != nullptr)
+        BridgeObject::changeListeners([&] { _internal->addChangeListener(engineListener); });
 }
 
 void JuceChangeBroadcasterWrapper::removeChangeListener(
     std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener)
 {
-    if (_internal == nullptr || !BridgeObject::isMessageThread())
-        return;
-
-    if (auto* engineListener = BridgeObject::unwrap<BridgingChangeListenerWrapper>(listener))
-        _internal->removeChangeListener(engineListener);
+    auto* engineListener = BridgeObject::unwrap<BridgingChangeListenerWrapper>(listener);
+    if (_internal != nullptr && engineListener != nullptr)
+        BridgeObject::changeListeners([&] { _internal->removeChangeListener(engineListener); });
 }
 
 } // namespace kelvane

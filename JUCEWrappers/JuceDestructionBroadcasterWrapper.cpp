@@ -21,19 +21,25 @@ JuceDestructionBroadcasterWrapper::JuceDestructionBroadcasterWrapper(
 void JuceDestructionBroadcasterWrapper::addDestructionListener(
     std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener)
 {
-    if (!isInternalAvailable())
-        return;
-
-    _internal->addDestructionListener(BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+    BridgeObject::changeListeners(
+        [&]
+        {
+            if (isInternalAvailable())
+                _internal->addDestructionListener(
+                    BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+        });
 }
 
 void JuceDestructionBroadcasterWrapper::removeDestructionListener(
     std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener)
 {
-    if (!isInternalAvailable() || !BridgeObject::isMessageThread())
-        return;
-
-    _internal->removeDestructionListener(BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+    BridgeObject::changeListeners(
+        [&]
+        {
+            if (isInternalAvailable())
+                _internal->removeDestructionListener(
+                    BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+        });
 }
 
 } // namespace kelvane

@@ -118,17 +118,13 @@ juce::String JuceValueTreeWrapper::toXmlString()
 void JuceValueTreeWrapper::addListener(std::shared_ptr<JUCEWrappersSwift::ObjCValueTreeListener> listener)
 {
     if (auto* engineListener = BridgeObject::unwrap<ValueTreeBridgingListenerWrapper>(listener))
-        _internal.addListener(engineListener);
+        BridgeObject::changeListeners([&] { _internal.addListener(engineListener); });
 }
 
 void JuceValueTreeWrapper::removeListener(std::shared_ptr<JUCEWrappersSwift::ObjCValueTreeListener> listener)
 {
-    // As for every other listener removal of the bridge: the message thread's alone.
-    if (!BridgeObject::isMessageThread())
-        return;
-
     if (auto* engineListener = BridgeObject::unwrap<ValueTreeBridgingListenerWrapper>(listener))
-        _internal.removeListener(engineListener);
+        BridgeObject::changeListeners([&] { _internal.removeListener(engineListener); });
 }
 
 } // namespace kelvane

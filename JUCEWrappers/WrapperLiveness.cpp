@@ -1,5 +1,6 @@
 #include "JUCEWrappers/WrapperLiveness.h"
 
+#include "JUCEWrappers/BridgeObject.h"
 #include "JUCEWrappers/BridgingDestructionListenerWrapper.h"
 
 namespace kelvane
@@ -23,13 +24,18 @@ WrapperLiveness::WrapperLiveness(juce::DestructionBroadcaster* broadcasterIn)
         });
 
     if (auto* engineListener = _listener->getInternalPtr())
-        broadcaster->addDestructionListener(engineListener);
+        BridgeObject::changeListeners([&] { broadcaster->addDestructionListener(engineListener); });
 }
 
 WrapperLiveness::~WrapperLiveness()
 {
-    if (broadcaster != nullptr && _internalIsAvailable->load())
-        broadcaster->removeDestructionListener(_listener->getInternalPtr());
+    if (broadcaster != nullptr)
+        BridgeObject::changeListeners(
+            [&]
+            {
+                if (_internalIsAvailable->load())
+                    broadcaster->removeDestructionListener(_listener->getInternalPtr());
+            });
 
     _listener.reset();
 }

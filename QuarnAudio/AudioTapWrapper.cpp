@@ -54,19 +54,25 @@ void AudioTapWrapper::discardAudioSamples(juce::int64 size)
 void AudioTapWrapper::addNumChannelsChangeListener(
     std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener)
 {
-    auto* tap = live();
     auto* engineListener = BridgeObject::unwrap<BridgingChangeListenerWrapper>(listener);
-    if (tap != nullptr && engineListener != nullptr)
-        tap->getNumChannelsChangeBroadcaster().addChangeListener(engineListener);
+    BridgeObject::changeListeners(
+        [&]
+        {
+            if (auto* tap = live(); tap != nullptr && engineListener != nullptr)
+                tap->getNumChannelsChangeBroadcaster().addChangeListener(engineListener);
+        });
 }
 
 void AudioTapWrapper::removeNumChannelsChangeListener(
     std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener)
 {
-    auto* tap = live();
     auto* engineListener = BridgeObject::unwrap<BridgingChangeListenerWrapper>(listener);
-    if (tap != nullptr && engineListener != nullptr && BridgeObject::isMessageThread())
-        tap->getNumChannelsChangeBroadcaster().removeChangeListener(engineListener);
+    BridgeObject::changeListeners(
+        [&]
+        {
+            if (auto* tap = live(); tap != nullptr && engineListener != nullptr)
+                tap->getNumChannelsChangeBroadcaster().removeChangeListener(engineListener);
+        });
 }
 
 std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray> AudioTapWrapper::getParameters()

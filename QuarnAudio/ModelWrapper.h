@@ -29,34 +29,47 @@ public:
 
     void addChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) override
     {
-        auto* model = live();
         auto* engineListener = BridgeObject::unwrap<BridgingChangeListenerWrapper>(listener);
-        if (model != nullptr && engineListener != nullptr)
-            model->addChangeListener(engineListener);
+        BridgeObject::changeListeners(
+            [&]
+            {
+                if (auto* model = live(); model != nullptr && engineListener != nullptr)
+                    model->addChangeListener(engineListener);
+            });
     }
 
     void removeChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) override
     {
-        auto* model = live();
         auto* engineListener = BridgeObject::unwrap<BridgingChangeListenerWrapper>(listener);
-        if (model != nullptr && engineListener != nullptr && BridgeObject::isMessageThread())
-            model->removeChangeListener(engineListener);
+        BridgeObject::changeListeners(
+            [&]
+            {
+                if (auto* model = live(); model != nullptr && engineListener != nullptr)
+                    model->removeChangeListener(engineListener);
+            });
     }
 
     void addDestructionListener(std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener) override
     {
-        if (auto* broadcaster = liveness.getBroadcaster())
-            broadcaster->addDestructionListener(
-                BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+        BridgeObject::changeListeners(
+            [&]
+            {
+                if (auto* broadcaster = liveness.getBroadcaster())
+                    broadcaster->addDestructionListener(
+                        BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+            });
     }
 
     void
     removeDestructionListener(std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener) override
     {
-        auto* broadcaster = liveness.getBroadcaster();
-        if (broadcaster != nullptr && BridgeObject::isMessageThread())
-            broadcaster->removeDestructionListener(
-                BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+        BridgeObject::changeListeners(
+            [&]
+            {
+                if (auto* broadcaster = liveness.getBroadcaster())
+                    broadcaster->removeDestructionListener(
+                        BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+            });
     }
 
     Model* getInternalPtr() const noexcept { return _internal; }

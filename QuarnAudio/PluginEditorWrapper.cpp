@@ -19,9 +19,13 @@ PluginEditorWrapper::PluginEditorWrapper(IPluginEditor* editor)
 void PluginEditorWrapper::addDestructionListener(
     std::shared_ptr<JUCEWrappersSwift::ObjCDestructionListener> listener)
 {
-    if (auto* broadcaster = liveness.getBroadcaster())
-        broadcaster->addDestructionListener(
-            BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+    BridgeObject::changeListeners(
+        [&]
+        {
+            if (auto* broadcaster = liveness.getBroadcaster())
+                broadcaster->addDestructionListener(
+                    BridgeObject::unwrap<BridgingDestructionListenerWrapper>(listener));
+        });
 }
 
 } // namespace kelvane

@@ -58,16 +58,25 @@ void SpectrumAnalyzerWrapper::addSamples(std::shared_ptr<JUCEWrappersSwift::ObjC
 void SpectrumAnalyzerWrapper::addListener(
     std::shared_ptr<QuarnAudioSwift::ObjCSpectrumAnalyzerListener> listener)
 {
-    if (auto* analyzer = live())
-        analyzer->addListener(BridgeObject::unwrap<SpectrumAnalyzerBridgingListenerWrapper>(listener));
+    BridgeObject::changeListeners(
+        [&]
+        {
+            if (auto* analyzer = live())
+                analyzer->addListener(
+                    BridgeObject::unwrap<SpectrumAnalyzerBridgingListenerWrapper>(listener));
+        });
 }
 
 void SpectrumAnalyzerWrapper::removeListener(
     std::shared_ptr<QuarnAudioSwift::ObjCSpectrumAnalyzerListener> listener)
 {
-    auto* analyzer = live();
-    if (analyzer != nullptr && BridgeObject::isMessageThread())
-        analyzer->removeListener(BridgeObject::unwrap<SpectrumAnalyzerBridgingListenerWrapper>(listener));
+    BridgeObject::changeListeners(
+        [&]
+        {
+            if (auto* analyzer = live())
+                analyzer->removeListener(
+                    BridgeObject::unwrap<SpectrumAnalyzerBridgingListenerWrapper>(listener));
+        });
 }
 
 } // namespace kelvane

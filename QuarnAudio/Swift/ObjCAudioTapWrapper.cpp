@@ -3,8 +3,6 @@
 #include "Platform/Precondition.h"
 #include "QuarnAudio/Swift/Factory.h"
 
-#include <juce_events/juce_events.h>
-
 namespace QuarnAudioSwift
 {
 
@@ -37,20 +35,8 @@ ObjCAudioTapWrapper::ObjCAudioTapWrapper(std::shared_ptr<ObjCAudioTap> tapToWrap
 
 ObjCAudioTapWrapper::~ObjCAudioTapWrapper()
 {
-    // The bridge removes listeners on the message thread only. Released anywhere else,
-    // the removal is handed over there; the listener stays alive (and registered, with
-    // nobody left to tell) until then.
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
-    {
-        tap->removeNumChannelsChangeListener(listener);
-        return;
-    }
-
-    auto removal = [removingTap = tap, registered = listener]
-    { removingTap->removeNumChannelsChangeListener(registered); };
-    if (!juce::MessageManager::callAsync(removal))
-        new std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener>(listener); // never freed while registered
+    // On any thread: the bridge removes it where nothing is telling it meanwhile.
+    tap->removeNumChannelsChangeListener(listener);
 }
 
 JUCEWrappersSwift::ObjCUuidWrapper ObjCAudioTapWrapper::id() const

@@ -101,6 +101,12 @@ ContentView::ContentView(Environment env) : environment(env)
     addAndMakeVisible(*modalsContainer);
 
     stateSubscription = environment.state->objectWillChange.sink([this] { evaluate(); });
+
+    // The window is kept as one picture: while the sound field animates, only
+    // the area its circles change is drawn again (the light over it included),
+    // the rest is copied.
+    setOpaque(true);
+    setBufferedToImage(true);
 }
 
 ContentView::~ContentView()

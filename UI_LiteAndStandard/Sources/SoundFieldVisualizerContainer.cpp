@@ -1,5 +1,7 @@
 #include "UI_LiteAndStandard/Sources/SoundFieldVisualizerContainer.h"
 
+#include "QuarnUI/Sources/Theme/Color.h"
+
 namespace UI_LiteAndStandard::SoundFieldVisualizer
 {
 
@@ -8,6 +10,10 @@ Container::Container(Props props, UI_Shared::AnimationClock clock)
     KELVANE_PRECONDITION(props.processor != nullptr, "the sound field needs the processor");
     setInterceptsMouseClicks(false, false);
     addAndMakeVisible(card);
+    // The card with its shadows and the dots changes only with the size: one
+    // picture under the moving circles, on the window's plain background.
+    card.setBackdrop(QuarnUI::Color::background().toColour());
+    card.setBufferedToImage(true);
     // Each role from a freshly read parameter array, in the engine's order.
     circlesView = std::make_unique<Circles>(Circles::Props{props.processor->parameterAt(0),
                                                            props.processor->parameterAt(1),

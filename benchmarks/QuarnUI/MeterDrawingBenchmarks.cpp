@@ -39,6 +39,19 @@ private:
     float phase = 0.0f;
 };
 
+// What a benchmark measures: each drawing view's frame, then the window's
+// paint. Kept out of line, so instruction counts can be taken for it alone
+// (callgrind --toggle-collect='*measuredFrame*').
+[[gnu::noinline]] void measuredFrame(const std::vector<MetalView*>& views, juce::Component& window,
+                                     juce::Image& screen)
+{
+    for (auto* view : views)
+        view->drawFrame();
+    juce::Graphics g(screen);
+    window.paintEntireComponent(g, false);
+    benchmark::DoNotOptimize(screen.getPixelData());
+}
+
 class Backdrop : public juce::Component
 {
 public:
@@ -64,17 +77,13 @@ void BM_LevelMeterPair(benchmark::State& state)
         window.addAndMakeVisible(*meters.back());
         meters.back()->setBounds(i * width / 2, 0, width / 2, height);
     }
+    const std::vector<MetalView*> views{&meters[0]->getDrawingView(), &meters[1]->getDrawingView()};
     juce::Image screen(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
     for (auto _ : state)
     {
-        for (std::size_t i = 0; i < 2; ++i)
-        {
-            providers[i]->step();
-            meters[i]->getDrawingView().drawFrame();
-        }
-        juce::Graphics g(screen);
-        window.paintEntireComponent(g, false);
-        benchmark::DoNotOptimize(screen.getPixelData());
+        for (auto& provider : providers)
+            provider->step();
+        measuredFrame(views, window, screen);
     }
 }
 
@@ -121,10 +130,7 @@ void BM_SpectrumPath(benchmark::State& state)
         state.PauseTiming();
         provider->step();
         state.ResumeTiming();
-        path.getDrawingView().drawFrame();
-        juce::Graphics g(screen);
-        window.paintEntireComponent(g, false);
-        benchmark::DoNotOptimize(screen.getPixelData());
+        measuredFrame({&path.getDrawingView()}, window, screen);
     }
 }
 
@@ -170,11 +176,8 @@ void BM_PeakHoldView(benchmark::State& state)
         source->step();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
         state.ResumeTiming();
-        view.getLivePath()->getDrawingView().drawFrame();
-        view.getHoldPath()->getDrawingView().drawFrame();
-        juce::Graphics g(screen);
-        view.paintEntireComponent(g, false);
-        benchmark::DoNotOptimize(screen.getPixelData());
+        measuredFrame({&view.getLivePath()->getDrawingView(), &view.getHoldPath()->getDrawingView()}, view,
+                      screen);
     }
 }
 

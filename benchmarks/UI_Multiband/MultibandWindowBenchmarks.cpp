@@ -29,6 +29,27 @@ void collectDrawingViews(juce::Component& component, std::vector<QuarnUI::MetalV
         collectDrawingViews(*child, views);
 }
 
+void frame(kelvane::test::ManualDisplayLink& link, const std::vector<QuarnUI::MetalView*>& drawing,
+           juce::Component& view, juce::Image& frame)
+{
+    link.tick();
+    kelvane::test::pumpPending();
+    for (auto* metal : drawing)
+        metal->drawFrame();
+    juce::Graphics g(frame);
+    view.paintEntireComponent(g, false);
+    benchmark::DoNotOptimize(frame.getPixelAt(500, 300));
+}
+
+// Kept out of line, so instruction counts can be taken for it alone
+// (callgrind --toggle-collect='*measuredFrame*').
+[[gnu::noinline]] void measuredFrame(kelvane::test::ManualDisplayLink& link,
+                                     const std::vector<QuarnUI::MetalView*>& drawing, juce::Component& view,
+                                     juce::Image& image)
+{
+    frame(link, drawing, view, image);
+}
+
 void BM_MultibandMainPageFrame(benchmark::State& state)
 {
     kelvane::test::MultibandTestBench bench;
@@ -49,17 +70,12 @@ void BM_MultibandMainPageFrame(benchmark::State& state)
 
     std::vector<QuarnUI::MetalView*> drawing;
     collectDrawingViews(*view, drawing);
-    juce::Image frame(juce::Image::ARGB, 1000, 600, true);
+    juce::Image image(juce::Image::ARGB, 1000, 600, true);
+    // The pictures the window keeps between frames are made by the first ones.
+    for (int i = 0; i < 5; ++i)
+        frame(*link, drawing, *view, image);
     for (auto _ : state)
-    {
-        link->tick();
-        kelvane::test::pumpPending();
-        for (auto* metal : drawing)
-            metal->drawFrame();
-        juce::Graphics g(frame);
-        view->paintEntireComponent(g, false);
-        benchmark::DoNotOptimize(frame.getPixelAt(500, 300));
-    }
+        measuredFrame(*link, drawing, *view, image);
     state.counters["drawingViews"] = static_cast<double>(drawing.size());
     bench.closeEditor();
     view.reset();

@@ -406,7 +406,7 @@ TEST(RenewalLifetimeTest, DestroyingDuringARenewalIsSafe)
         juce::MidiBuffer midi;
         holder.processBlock(buffer, midi);
     }
-    kelvane::test::pumpFor(std::chrono::milliseconds(20));
+    kelvane::test::pumpPending();
     EXPECT_TRUE(log.lists.empty());
 }
 

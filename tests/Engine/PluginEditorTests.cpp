@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace kelvane
 {
@@ -109,13 +111,60 @@ TEST(PluginEditorTest, OpeningAndClosingWhileAudioRunsBuildsTheWholeWindowEachTi
 
             // A page open and a change queued when the window closes.
             view->navigator().navigate(opening % 2 == 0 ? "/settings" : "/about", false);
-            test::pumpFor(std::chrono::milliseconds(5));
+            test::pumpPending();
             processor.getParameters()[0]->setValueNotifyingHost(0.1f * static_cast<float>(opening));
             editor.reset();
             test::pumpPending();
         }
         EXPECT_TRUE(test::pumpUntil([&] { return audio.blocks.load() > 0; }));
     }
+}
+
+// The engine objects the window's bridge objects watch, with how many
+// destruction listeners each has.
+std::vector<int> watchersOf(Processor& processor)
+{
+    auto& list = *processor.getPluginState().channelList();
+    std::vector<int> counts{processor.getNumDestructionListeners(),
+                            processor.getPluginState().getNumDestructionListeners(),
+                            processor.getSharedStorage().getNumDestructionListeners(),
+                            list.getNumDestructionListeners(),
+                            processor.getInputTap().getNumDestructionListeners(),
+                            processor.getOutputTap().getNumDestructionListeners()};
+    for (int i = 0; i < list.size(); ++i)
+        counts.push_back(list[i]->getNumDestructionListeners());
+    return counts;
+}
+
+// As the plug-in clients on Linux do: the window is made and deleted on the
+// host's thread while it holds the message-thread lock, audio running. The
+// window's listeners go with it, at once, and the state's later change
+// messages reach none of them.
+TEST(PluginEditorTest, MadeAndDeletedOnTheHostsThreadUnderTheLockItLeavesNoListenerBehind)
+{
+    Processor processor;
+    test::pumpPending();
+    const auto before = watchersOf(processor);
+    AudioThread audio(processor);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        test::callFrom(test::Caller::lockHolder, [&] { editor.reset(processor.createEditor()); });
+        ASSERT_NE(dynamic_cast<PluginEditor*>(editor.get()), nullptr);
+        test::pumpFor(std::chrono::milliseconds(5));
+        test::callFrom(test::Caller::lockHolder, [&] { editor.reset(); });
+        EXPECT_EQ(watchersOf(processor), before);
+
+        // Changes of the models the window observed, delivered on the message thread.
+        auto& list = *processor.getPluginState().channelList();
+        list[1]->setIsLFE(round % 2 == 0);
+        processor.getPluginState().setLinkBands(round % 2 == 0);
+        processor.getSharedStorage().setPluginVersion("round " + juce::String(round));
+        test::pumpPending();
+    }
+    EXPECT_EQ(watchersOf(processor), before);
 }
 
 } // namespace

@@ -25,17 +25,17 @@ TEST(HeadlessRun, MouseTestsPassWhenTheEnvironmentHasADisplay)
     // xvfb-run -a can lose a race for a display number with another run starting
     // at the same moment: one more try then.
     juce::String output;
-    juce::uint32 exitCode = 1;
+    int exitCode = 1;
     for (int attempt = 0; attempt < 2 && exitCode != 0; ++attempt)
     {
-        juce::ChildProcess process;
-        ASSERT_TRUE(process.start(juce::StringArray{"xvfb-run", "-a", self.getFullPathName(), filter}));
-        output = process.readAllProcessOutput();
-        ASSERT_TRUE(process.waitForProcessToFinish(120000));
-        exitCode = process.getExitCode();
+        const auto run =
+            kelvane::test::runWithDeadline({"xvfb-run", "-a", self.getFullPathName(), filter}, std::chrono::seconds(130));
+        output = run.output;
+        exitCode = run.exitCode;
+        ASSERT_FALSE(run.timedOut) << output;
     }
 
-    EXPECT_EQ(exitCode, 0u) << output;
+    EXPECT_EQ(exitCode, 0) << output;
     EXPECT_TRUE(output.contains("[  PASSED  ]")) << output;
     EXPECT_FALSE(output.contains("X Error")) << output;
     EXPECT_FALSE(output.contains("[  FAILED  ]")) << output;

@@ -1,5 +1,6 @@
 #include "BridgeTestProcessor.h"
 
+#include "JUCEWrappers/BridgeObject.h"
 #include "JUCEWrappers/BridgingChangeListenerWrapper.h"
 #include "JUCEWrappers/JUCEWrappersObjC_ObjectFactory.h"
 #include "JUCEWrappers/JuceAudioProcessorWrapper.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace kelvane
@@ -177,22 +179,85 @@ TEST(ChangeListenerTest, WithoutAClosureChangesAreIgnored)
     broadcaster.removeAllChangeListeners();
 }
 
-TEST(ChangeListenerTest, RemovalOffTheMessageThreadLeavesTheListenerRegistered)
+TEST(ChangeListenerTest, RemovalUnregistersWhicheverThreadCallsIt)
+{
+    for (const auto caller : test::allCallers)
+    {
+        SCOPED_TRACE(test::describe(caller));
+        juce::DestructionBroadcastingChangeBroadcaster broadcaster;
+        auto broadcasterWrapper = JuceChangeBroadcasterWrapper::create(&broadcaster);
+        int calls = 0;
+        auto listener = factory.makeObjCChangeListener();
+        listener->setChangeListenerCallback([&calls](auto) { ++calls; });
+        broadcasterWrapper->addChangeListener(listener);
+        broadcaster.sendSynchronousChangeMessage();
+        ASSERT_EQ(calls, 1);
+
+        test::callFrom(caller, [&] { broadcasterWrapper->removeChangeListener(listener); });
+        broadcaster.sendSynchronousChangeMessage();
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST(ChangeListenerTest, AnotherThreadAddsAndRemovesWhileTheMessageThreadDelivers)
 {
     juce::DestructionBroadcastingChangeBroadcaster broadcaster;
     auto broadcasterWrapper = JuceChangeBroadcasterWrapper::create(&broadcaster);
-    int calls = 0;
-    auto listener = factory.makeObjCChangeListener();
-    listener->setChangeListenerCallback([&calls](auto) { ++calls; });
-    broadcasterWrapper->addChangeListener(listener);
+    int residentCalls = 0;
+    auto resident = factory.makeObjCChangeListener();
+    resident->setChangeListenerCallback([&residentCalls](auto) { ++residentCalls; });
+    broadcasterWrapper->addChangeListener(resident);
 
-    std::thread([&] { broadcasterWrapper->removeChangeListener(listener); }).join();
-    broadcaster.sendSynchronousChangeMessage();
-    EXPECT_EQ(calls, 1);
+    // Listeners come and go on another thread, each released there, while the
+    // message thread keeps walking the list with change messages.
+    std::atomic<bool> done{false};
+    std::thread other(
+        [&]
+        {
+            for (int i = 0; i < 100; ++i)
+            {
+                auto passing = factory.makeObjCChangeListener();
+                passing->setChangeListenerCallback([](auto) {});
+                broadcasterWrapper->addChangeListener(passing);
+                broadcasterWrapper->removeChangeListener(passing);
+            }
+            done = true;
+        });
+    EXPECT_TRUE(test::pumpUntil(
+        [&]
+        {
+            broadcaster.sendChangeMessage();
+            return done.load();
+        },
+        std::chrono::seconds(60)));
+    other.join();
+    test::pumpPending();
 
-    broadcasterWrapper->removeChangeListener(listener);
+    EXPECT_GT(residentCalls, 0);
+    broadcasterWrapper->removeChangeListener(resident);
+    const int before = residentCalls;
     broadcaster.sendSynchronousChangeMessage();
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(residentCalls, before);
+}
+
+TEST(BridgeObjectTest, ListenerListsChangeOnlyWhileTheMessageThreadIsHeld)
+{
+    for (const auto caller : test::allCallers)
+    {
+        SCOPED_TRACE(test::describe(caller));
+        bool countsAsMessageThread = false;
+        bool heldDuringTheChange = false;
+        test::callFrom(
+            caller,
+            [&]
+            {
+                countsAsMessageThread = BridgeObject::isMessageThread();
+                BridgeObject::changeListeners(
+                    [&] { heldDuringTheChange = juce::MessageManager::existsAndIsLockedByCurrentThread(); });
+            });
+        EXPECT_EQ(countsAsMessageThread, caller != test::Caller::otherThread);
+        EXPECT_TRUE(heldDuringTheChange);
+    }
 }
 
 // A change listener of the protocol that is not the bridge's own kind.
@@ -276,13 +341,10 @@ TEST_F(ValueTreeListenerTest, EveryChangeReachesItsClosureSynchronously)
     EXPECT_EQ(log, (std::vector<juce::String>{"property gain on root", "added A", "added B", "moved 01",
                                               "removed A at 1"}));
 
-    // Removal acts on the message thread only: from elsewhere the listener stays.
-    std::thread([this] { tree->removeListener(listener); }).join();
+    // Removed from another thread, it hears nothing more.
+    test::callFrom(test::Caller::otherThread, [this] { tree->removeListener(listener); });
     tree->setProperty(factory.makeObjCIdentifier("mix"), factory.makeObjCVarFromInt(2), nullptr);
-    EXPECT_EQ(log.back(), "property mix on root");
-    tree->removeListener(listener);
-    tree->setProperty(factory.makeObjCIdentifier("mix"), factory.makeObjCVarFromInt(3), nullptr);
-    EXPECT_EQ(log.size(), 6u);
+    EXPECT_EQ(log.size(), 5u);
 }
 
 TEST_F(ValueTreeListenerTest, UnsetClosuresAreSkipped)

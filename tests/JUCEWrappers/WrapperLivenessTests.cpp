@@ -125,19 +125,31 @@ TEST(WrapperLivenessTest, RemoveOperationsOfAnOrphanDoNothing)
     wrapper.reset(); // releasing an orphan touches nothing of the engine
 }
 
-TEST(WrapperLivenessTest, RemovingADestructionListenerActsOnlyOnTheMessageThread)
+TEST(WrapperLivenessTest, RemovingADestructionListenerActsWhicheverThreadCallsIt)
+{
+    for (const auto caller : test::allCallers)
+    {
+        SCOPED_TRACE(test::describe(caller));
+        juce::DestructionBroadcaster broadcaster;
+        auto wrapper = JuceDestructionBroadcasterWrapper::create(&broadcaster);
+        auto listener = factory.makeObjCDestructionListener();
+        wrapper->addDestructionListener(listener);
+        ASSERT_EQ(broadcaster.getNumDestructionListeners(), 2);
+
+        test::callFrom(caller, [&] { wrapper->removeDestructionListener(listener); });
+        EXPECT_EQ(broadcaster.getNumDestructionListeners(), 1);
+    }
+}
+
+TEST(WrapperLivenessTest, AWrapperReleasedUnderTheMessageThreadLockIsFreedAtOnce)
 {
     juce::DestructionBroadcaster broadcaster;
     auto wrapper = JuceDestructionBroadcasterWrapper::create(&broadcaster);
-    auto listener = factory.makeObjCDestructionListener();
-    wrapper->addDestructionListener(listener);
-    ASSERT_EQ(broadcaster.getNumDestructionListeners(), 2);
+    ASSERT_EQ(broadcaster.getNumDestructionListeners(), 1);
 
-    std::thread([&] { wrapper->removeDestructionListener(listener); }).join();
-    EXPECT_EQ(broadcaster.getNumDestructionListeners(), 2);
-
-    wrapper->removeDestructionListener(listener);
-    EXPECT_EQ(broadcaster.getNumDestructionListeners(), 1);
+    // As a plug-in client deletes the window on the host's thread.
+    test::callFrom(test::Caller::lockHolder, [&] { wrapper.reset(); });
+    EXPECT_EQ(broadcaster.getNumDestructionListeners(), 0);
 }
 
 TEST(WrapperLivenessTest, AWrapperReleasedOnAnotherThreadIsFreedOnTheMessageThread)

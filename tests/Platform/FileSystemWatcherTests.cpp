@@ -98,8 +98,13 @@ TEST_P(FileSystemWatcherTest, RemovedFoldersAndListenersHearNothing)
     EXPECT_TRUE(watcher.getWatchedFolders().isEmpty());
     kept.notices.clear();
     ASSERT_TRUE((folder / "y").replaceWithText("y"));
-    kelvane::test::pumpFor(400ms);
-    EXPECT_TRUE(kept.notices.empty());
+    // A folder watched afterwards reports a later change; by then a notice of
+    // the first would have come.
+    kelvane::test::TemporaryFolder other;
+    watcher.addFolder(other.get());
+    ASSERT_TRUE((other / "z").replaceWithText("z"));
+    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return kept.sawFile(other / "z"); }));
+    EXPECT_FALSE(kept.sawFile(folder / "y"));
     watcher.removeListener(&kept);
 }
 
@@ -124,7 +129,7 @@ TEST_P(FileSystemWatcherTest, DestructionDropsQueuedNoticesAndStopsPromptly)
         // Let the watching thread queue notices without delivering them.
         std::this_thread::sleep_for(300ms);
     }
-    kelvane::test::pumpFor(100ms);
+    kelvane::test::pumpPending();
     EXPECT_TRUE(recorder.notices.empty());
 }
 

@@ -8,6 +8,7 @@
 #include "UI_LiteAndStandard/Sources/ContentView.h"
 #include "UI_LiteAndStandard/Sources/ParameterPanelList.h"
 #include "UI_LiteAndStandard/Sources/SoundFieldVisualizerContainer.h"
+#include "support/ListeningHost.h"
 #include "UI_Shared/Sources/View/AboutViewContainer.h"
 #include "UI_Shared/Sources/View/LFESelect.h"
 #include "UI_Shared/Sources/View/ModalsContainer.h"
@@ -250,23 +251,34 @@ TEST_F(WindowFixture, EveryHeaderIconIsLightGrey)
 TEST_F(WindowFixture, ClosingDuringADragAPageAndAnAnimationLeavesNothingBehind)
 {
     QuarnUI::Animations::setEnabled(true);
+    kelvane::test::ListeningHost host(processor);
     auto& panel = *view().contentView().panelList().panels()[0];
     kelvane::test::mouse::press(panel, {100.0f, 26.0f});
     kelvane::test::mouse::drag(panel, {130.0f, 26.0f});
+    ASSERT_FALSE(host.events().empty());
+    ASSERT_EQ(host.events().front().kind, kelvane::test::ListeningHost::Event::Kind::begin);
+    const auto dragged = host.events().front().index;
     processor.getParameters()[2]->setValueNotifyingHost(0.9f);
     view().navigator().navigate("/settings", false);
-    kelvane::test::pumpFor(std::chrono::milliseconds(20));
-    ASSERT_TRUE(view().contentView().soundField().circles().circlesView().isAnimating());
+    ASSERT_TRUE(kelvane::test::pumpUntil(
+        [&] { return view().contentView().soundField().circles().circlesView().isAnimating(); }));
 
     window.reset();
     editor.reset();
+    // The host hears the dragged parameter's gesture end, once: an open gesture
+    // would keep its automation lane touched.
+    const auto ends = [&]
+    { return std::count(host.events().begin(), host.events().end(), kelvane::test::ListeningHost::end(dragged)); };
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return ends() > 0; }));
+    EXPECT_EQ(ends(), 1);
+    // An animation left running would step within this time.
     kelvane::test::pumpFor(std::chrono::milliseconds(400));
 
     // The engine goes on alone: changes find no listener of the closed window.
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost(0.5f);
     processor.getPluginState().channelList()->add(true);
-    kelvane::test::pumpFor(std::chrono::milliseconds(50));
+    kelvane::test::pumpPending();
 }
 
 } // namespace

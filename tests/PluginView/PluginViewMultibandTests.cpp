@@ -57,7 +57,7 @@ TEST_F(PluginViewMultibandTest, TheEditorsDestructionDropsBothTapsAndTheViewLive
     EXPECT_FALSE(wrapper->inputTapReader()->isActive());
     // Still drawn, reading nothing.
     test::paintToImage(*view);
-    test::pumpFor(std::chrono::milliseconds(50));
+    test::pumpPending();
 }
 
 TEST_F(PluginViewMultibandTest, OutputIsReleasedBeforeInputAndNothingHappensWithoutTheWrapper)
@@ -84,11 +84,19 @@ TEST_F(PluginViewMultibandTest, OutputIsReleasedBeforeInputAndNothingHappensWith
 
 TEST_F(PluginViewMultibandTest, WithTheWrapperAlreadyGoneTheEditorsDestructionDoesNothing)
 {
+    // Readers that live on elsewhere keep their taps: the wrapper that owned them
+    // went first, and the editor's destruction releases nothing after it.
+    const auto output = view->processor()->outputTapReader();
+    const auto input = view->processor()->inputTapReader();
     std::weak_ptr<UI_Multiband::PluginProcessorWrapper> weak = view->processor();
     view->releaseProcessorWrapper();
     EXPECT_TRUE(weak.expired());
+    ASSERT_TRUE(output->isActive());
+    ASSERT_TRUE(input->isActive());
     bench.closeEditor();
     test::pumpPending();
+    EXPECT_TRUE(output->isActive());
+    EXPECT_TRUE(input->isActive());
 }
 
 TEST_F(PluginViewMultibandTest, ClosingWhileTheMetersAndSpectrumAreFed)
@@ -96,12 +104,12 @@ TEST_F(PluginViewMultibandTest, ClosingWhileTheMetersAndSpectrumAreFed)
     view->sharedStorage().setCurrentVisualizer(UI_Shared::Visualizer::level);
     test::pumpPending();
     bench.startSignal();
-    test::pumpFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::pumpUntil([&] { return bench.blocksPlayed() >= 20; }));
     // As a host closes the window: the editor first, then the view.
     bench.closeEditor();
-    test::pumpFor(std::chrono::milliseconds(50));
+    test::pumpPending();
     view.reset();
-    test::pumpFor(std::chrono::milliseconds(50));
+    test::pumpPending();
     bench.stopSignal();
 }
 

@@ -4,6 +4,7 @@
 #include "JUCEWrappers/JuceUuidWrapper.h"
 #include "JUCEWrappers/Protocols/ObjCAudioProcessorParameterArray.h"
 #include "QuarnAudio/AudioTapWrapper.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -141,15 +142,10 @@ TEST(AudioTapWrapperTest, ChannelCountListenersAreToldOnThePreparingThreadWhenTh
     preparing.join();
     EXPECT_EQ(counts, std::vector<juce::int64>{6});
 
-    // Removal acts on the message thread only.
-    std::thread other([&] { wrapper->removeNumChannelsChangeListener(listener); });
-    other.join();
+    // Removed from another thread, it hears nothing more.
+    test::callFrom(test::Caller::otherThread, [&] { wrapper->removeNumChannelsChangeListener(listener); });
     prepare(tap, 1, 48000.0);
-    EXPECT_EQ(counts, (std::vector<juce::int64>{6, 1}));
-
-    wrapper->removeNumChannelsChangeListener(listener);
-    prepare(tap, 2, 48000.0);
-    EXPECT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts, std::vector<juce::int64>{6});
 }
 
 TEST(AudioTapWrapperTest, AnswersWithTheTapsIdAndAsAProcessor)

@@ -207,33 +207,32 @@ TEST(ModelWrappersTest, ChannelEntriesReplacedAtALayoutChangeOrphanTheirBridgeOb
     EXPECT_FALSE(list->at(1)->isLFE());
 }
 
-TEST(ModelWrappersTest, RemovalActsOnlyOnTheMessageThread)
+TEST(ModelWrappersTest, RemovalActsWhicheverThreadCallsIt)
 {
-    juce::ValueTree tree{IDs::sharedStorage};
-    ValueTreeSharedStorage storage{tree};
-    auto wrapper = ISharedStorageWrapper::create(&storage);
-    CountingListener listener;
-    auto destructionListener = BridgingDestructionListenerWrapper::create();
-    wrapper->addChangeListener(listener.wrapper);
-    wrapper->addDestructionListener(destructionListener);
-    auto& broadcaster = static_cast<juce::DestructionBroadcaster&>(storage);
+    for (const auto caller : test::allCallers)
+    {
+        SCOPED_TRACE(test::describe(caller));
+        juce::ValueTree tree{IDs::sharedStorage};
+        ValueTreeSharedStorage storage{tree};
+        auto wrapper = ISharedStorageWrapper::create(&storage);
+        CountingListener listener;
+        auto destructionListener = BridgingDestructionListenerWrapper::create();
+        wrapper->addChangeListener(listener.wrapper);
+        wrapper->addDestructionListener(destructionListener);
+        auto& broadcaster = static_cast<juce::DestructionBroadcaster&>(storage);
 
-    std::thread other(
-        [&]
-        {
-            wrapper->removeChangeListener(listener.wrapper);
-            wrapper->removeDestructionListener(destructionListener);
-        });
-    other.join();
+        test::callFrom(caller,
+                       [&]
+                       {
+                           wrapper->removeChangeListener(listener.wrapper);
+                           wrapper->removeDestructionListener(destructionListener);
+                       });
 
-    EXPECT_TRUE(broadcaster.hasDestructionListener(destructionListener->getInternalPtr()));
-    wrapper->setPluginVersion("2");
-    test::pumpPending();
-    EXPECT_EQ(listener.calls, 1);
-
-    wrapper->removeChangeListener(listener.wrapper);
-    wrapper->removeDestructionListener(destructionListener);
-    EXPECT_FALSE(broadcaster.hasDestructionListener(destructionListener->getInternalPtr()));
+        EXPECT_FALSE(broadcaster.hasDestructionListener(destructionListener->getInternalPtr()));
+        wrapper->setPluginVersion("2");
+        test::pumpPending();
+        EXPECT_EQ(listener.calls, 0);
+    }
 }
 
 TEST(ModelWrappersTest, ModelDestroyedFirstLeavesItsBridgeObjectsHarmless)

@@ -6,6 +6,7 @@
 #include "QuarnAudio/SpectrumAnalyzerBridgingListenerWrapper.h"
 #include "QuarnAudio/SpectrumAnalyzerSpectrumDataWrapper.h"
 #include "QuarnAudio/SpectrumAnalyzerWrapper.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -143,15 +144,10 @@ TEST(SpectrumAnalyzerWrappersTest, RemovedListenersAndListenersWithoutClosureHea
     analyzer->addSamples(sineBlock(1, 16, 16, 1));
     EXPECT_EQ(log.frames.size(), 1u);
 
-    // Removal acts on the message thread only.
-    std::thread other([&] { analyzer->removeListener(log.listener); });
-    other.join();
-    analyzer->addSamples(sineBlock(1, 8, 16, 1));
-    EXPECT_EQ(log.frames.size(), 2u);
-
-    analyzer->removeListener(log.listener);
+    // Removed from another thread, it hears nothing more.
+    test::callFrom(test::Caller::otherThread, [&] { analyzer->removeListener(log.listener); });
     analyzer->addSamples(sineBlock(1, 64, 16, 1));
-    EXPECT_EQ(log.frames.size(), 2u);
+    EXPECT_EQ(log.frames.size(), 1u);
     analyzer->removeListener(silent);
 }
 

@@ -222,7 +222,7 @@ TEST(CardsInteraction, EllipsisIconOpensItsMenuAndNeverClosesIt)
 
     // A second click on the icon leaves the menu open.
     mouse::click(menu, centreOf(menu));
-    pumpFor(std::chrono::milliseconds(50));
+    pumpPending();
     EXPECT_TRUE(menu.isMenuShown());
     EXPECT_TRUE(menu.getPopover() != nullptr && menu.getPopover()->isVisible());
 
@@ -340,11 +340,24 @@ TEST(CardsInteraction, PadKnobOnACornerTakesPressesOutsideThePad)
     mouse::click(pad, outside);
     EXPECT_EQ(recorder.pressStarts, 1);
     EXPECT_EQ(recorder.ends.size(), 1u);
+}
 
+// A pad given no callbacks (a picture only): a press, drag and release on its
+// knob call nothing that is missing, and the knob stays where it is.
+TEST(CardsInteraction, PadWithoutCallbacksTakesAGestureOnItsKnobAndStaysPut)
+{
     QuarnUI::XYPadView silent(QuarnUI::XYPadView::Props{});
     silent.setSize(100, 100);
-    TestWindow other(silent, {100, 100, 100, 100});
-    mouse::click(silent, {50.0f, 50.0f}); // nothing to call, nothing breaks
+    TestWindow window(silent, {100, 100, 100, 100});
+    const auto knob = silent.getKnobBounds();
+    const auto at = knob.getCentre().toFloat();
+    EXPECT_NO_THROW({
+        mouse::press(silent, at);
+        mouse::drag(silent, at + juce::Point<float>(15.0f, 10.0f));
+        mouse::release(silent, at + juce::Point<float>(15.0f, 10.0f));
+        mouse::click(silent, at, ModifierKeys::commandModifier);
+    });
+    EXPECT_EQ(silent.getKnobBounds(), knob);
 }
 
 TEST(CardsInteraction, DraggingTheSplitHandleDoesNothingOnTheDesktop)

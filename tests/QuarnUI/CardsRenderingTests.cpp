@@ -34,6 +34,27 @@ juce::Image render(juce::Component& component, const juce::String& name,
     return image;
 }
 
+// The picture over the window's background colour, as the artefact shows it.
+juce::Image composited(const juce::Image& image)
+{
+    juce::Image shown(juce::Image::RGB, image.getWidth(), image.getHeight(), true);
+    juce::Graphics g(shown);
+    g.fillAll(QuarnUI::Color::background());
+    g.drawImageAt(image, 0, 0);
+    return shown;
+}
+
+// Where a component inside the rendered one lies in its picture.
+juce::Rectangle<int> areaIn(juce::Component& root, juce::Component& part)
+{
+    return root.getLocalArea(&part, part.getLocalBounds());
+}
+
+bool isLight(juce::Colour c)
+{
+    return c.getBrightness() > 0.8f;
+}
+
 std::unique_ptr<juce::Component> text(const juce::String& s, float size = QuarnUI::TextLine::bodySize)
 {
     return std::make_unique<QuarnUI::TextLine>(
@@ -85,7 +106,27 @@ TEST(CardsRendering, SettingsCardAndWarning)
 {
     QuarnUI::SettingsView settings([] {}, [] { return text("Channel toggles go here"); });
     settings.setSize(700, 450);
-    render(settings, "settings-view");
+    const auto settingsImage = render(settings, "settings-view");
+    // The card over the backdrop, the title and "close" in its bar, the content below.
+    const auto card = juce::Rectangle<int>(static_cast<int>(QuarnUI::SettingsView::maxWidth),
+                                           static_cast<int>(QuarnUI::SettingsView::maxHeight))
+                          .withCentre(settings.getLocalBounds().getCentre());
+    const auto cardColour = pixelAt(settingsImage, card.getX() + 20, card.getBottom() - 20);
+    EXPECT_TRUE(coloursClose(pixelAt(settingsImage, 5, 5), QuarnUI::Color::backdrop()))
+        << pixelAt(settingsImage, 5, 5).toString();
+    EXPECT_TRUE(coloursClose(cardColour, QuarnUI::Color::background())) << cardColour.toString();
+    const auto bar = areaIn(settings, settings.getNavBar());
+    const auto close = areaIn(settings, settings.getCloseButton());
+    EXPECT_GT(countPixels(settingsImage.getClippedImage(bar.withRight(close.getX())), isLight), 40) << "the title";
+    EXPECT_GT(countPixels(settingsImage.getClippedImage(close), isLight), 10) << "the close label";
+    EXPECT_GT(countPixels(settingsImage.getClippedImage(close),
+                          [&](juce::Colour c) { return !coloursClose(c, cardColour, 12) && !isLight(c); }),
+              close.getWidth() * close.getHeight() / 2)
+        << "the close button's own background";
+    ASSERT_NE(settings.getContent(), nullptr);
+    const auto content = areaIn(settings, *settings.getContent());
+    EXPECT_GT(content.getY(), bar.getBottom() - 1);
+    EXPECT_GT(countPixels(settingsImage.getClippedImage(content), isLight), 60) << "the content's text";
 
     QuarnUI::Warning warning([] {});
     warning.setSize(600, 300);
@@ -99,7 +140,25 @@ TEST(CardsRendering, ContainersAndPad)
     QuarnUI::CollapsibleContainer container([] { return text("Header"); },
                                             [] { return text("Content", 20.0f); });
     container.setSize(300, container.getHeight());
-    render(container, "collapsible-container", QuarnUI::ColorScheme::dark);
+    // Judged as shown: the bar's ground is a translucent light over the window's background.
+    const auto containerImage = composited(render(container, "collapsible-container", QuarnUI::ColorScheme::dark));
+    // Open: the header and its chevron on the bar, the content below it on another ground.
+    auto& headerBar = container.getHeaderBar();
+    const auto barArea = areaIn(container, headerBar);
+    const auto contentArea = areaIn(container, container.getCollapsibleView().getContentView());
+    EXPECT_GE(contentArea.getY(), barArea.getBottom());
+    EXPECT_GT(countPixels(containerImage.getClippedImage(areaIn(container, headerBar.getHeader())), isLight), 20)
+        << "the header";
+    const auto symbol = headerBar.getToggle().getSymbolBounds().toNearestInt() +
+                        areaIn(container, headerBar.getToggle()).getPosition();
+    EXPECT_GT(countPixels(containerImage.getClippedImage(symbol),
+                          [](juce::Colour c) { return c.getBrightness() > 0.5f; }),
+              5)
+        << "the chevron";
+    EXPECT_GT(countPixels(containerImage.getClippedImage(contentArea), isLight), 40) << "the content";
+    const auto barGround = pixelAt(containerImage, barArea.getRight() - 60, barArea.getY() + 3);
+    const auto contentGround = pixelAt(containerImage, contentArea.getRight() - 5, contentArea.getBottom() - 3);
+    EXPECT_FALSE(coloursClose(barGround, contentGround, 8)) << barGround.toString() << " " << contentGround.toString();
 
     QuarnUI::SplitView::Props props;
     props.dividerThickness = 20;

@@ -144,7 +144,7 @@ TEST(ParameterEditors, GroupEditorOfATreeWithoutSubGroupsIsEmpty)
     EXPECT_EQ(editor.getScrollView().getViewedComponent()->getWidth(), 0);
 }
 
-TEST(ParameterEditors, GroupEditorPicture)
+TEST(ParameterEditors, GroupEditorPictureShowsEachSubGroupsPanelsInItsColumn)
 {
     auto processor = std::make_shared<FakeProcessor>();
     for (int count : {3, 2})
@@ -163,6 +163,34 @@ TEST(ParameterEditors, GroupEditorPicture)
         g.drawImageAt(kelvane::test::paintToImage(editor), 0, 0);
     }
     kelvane::test::saveArtefact(shown, "parameter-group-editor");
+
+    // Each panel shows its name (light text) and its value bar (violet); below the
+    // second column's two panels there is only the background.
+    const auto light = [](juce::Colour c) { return c.getBrightness() > 0.7f && c.getSaturation() < 0.2f; };
+    const auto violet = [](juce::Colour c)
+    { return c.getSaturation() > 0.4f && c.getBlue() > 150 && c.getRed() > c.getGreen(); };
+    const auto count = [&](juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& test)
+    { return kelvane::test::countPixels(shown.getClippedImage(area.getIntersection(shown.getBounds())), test); };
+    ASSERT_EQ(editor.getNumColumns(), 2);
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* list = dynamic_cast<QuarnUI::AudioProcessorEditor<RecordingParameter>*>(&editor.getColumn(c));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->getNumRows(), c == 0 ? 3 : 2);
+        for (int r = 0; r < list->getNumRows(); ++r)
+        {
+            auto& panel = list->getPanel(r);
+            const auto area = editor.getLocalArea(&panel, panel.getLocalBounds());
+            EXPECT_GT(count(area, light), 30) << "column " << c << ", row " << r;
+            EXPECT_GT(count(area, violet), 30) << "column " << c << ", row " << r;
+        }
+        if (c == 1)
+        {
+            auto& last = list->getPanel(1);
+            const auto below = editor.getLocalArea(&last, last.getLocalBounds()).translated(0, 66);
+            EXPECT_EQ(count(below, light) + count(below, violet), 0);
+        }
+    }
 }
 
 } // namespace

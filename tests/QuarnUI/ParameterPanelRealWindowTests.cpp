@@ -31,12 +31,12 @@ TEST(ParameterPanelRealWindow, DragDoubleClickAndTypingReachTheParameter)
     juce::uint32 exitCode = 0;
     for (int attempt = 0; attempt < 2 && actions.size() == 0; ++attempt)
     {
-        juce::ChildProcess process;
-        ASSERT_TRUE(process.start(juce::StringArray{"xvfb-run", "-a", "-s", "-screen 0 800x600x24",
-                                                    probe.getFullPathName(), picture.getFullPathName()}));
-        output = process.readAllProcessOutput();
-        ASSERT_TRUE(process.waitForProcessToFinish(60000));
-        exitCode = process.getExitCode();
+        const auto run = kelvane::test::runWithDeadline(
+            {"xvfb-run", "-a", "-s", "-screen 0 800x600x24", probe.getFullPathName(), picture.getFullPathName()},
+            std::chrono::seconds(90));
+        output = run.output;
+        ASSERT_FALSE(run.timedOut) << output;
+        exitCode = static_cast<juce::uint32>(run.exitCode);
         for (const auto& line : juce::StringArray::fromLines(output))
             if (line.startsWith("action "))
                 actions.set(line.fromFirstOccurrenceOf("action ", false, false)

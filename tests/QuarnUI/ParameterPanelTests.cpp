@@ -4,10 +4,14 @@
 #include "QuarnUI/Sources/Components/ParameterPanels/ChoiceParameterPanelView.h"
 #include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanel.h"
 #include "QuarnUI/Sources/Components/ParameterPanels/ParameterPanel.h"
+#include "QuarnUI/Sources/Styles/BorderedCapsuleButtonStyle.h"
+#include "QuarnUI/Sources/Styles/GlowingCapsuleButtonStyle.h"
 #include "support/MessageLoop.h"
 #include "support/UITest.h"
 
 #include <gtest/gtest.h>
+
+#include <typeindex>
 
 namespace QuarnUI
 {
@@ -57,7 +61,18 @@ TEST(ParameterPanel, ChoosesThePanelByTheParametersKind)
     }
 }
 
-TEST(ParameterPanel, BoolPanelTogglesInsideOneGesture)
+// The look of the panel's button: "glowing" (on), "bordered" (off) or something else.
+juce::String lookOf(QuarnUI::BoolParameterPanelView& view)
+{
+    const auto type = view.getButton().getStyle().getType();
+    if (type == std::type_index(typeid(QuarnUI::GlowingCapsuleButtonStyle)))
+        return "glowing";
+    if (type == std::type_index(typeid(QuarnUI::BorderedCapsuleButtonStyle)))
+        return "bordered";
+    return "other";
+}
+
+TEST(ParameterPanel, BoolPanelTogglesInsideOneGestureAndItsLookFollows)
 {
     ScopedAnimationsOff noAnimations;
     struct Case
@@ -78,6 +93,7 @@ TEST(ParameterPanel, BoolPanelTogglesInsideOneGesture)
         auto* view = panel.boolPanel();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->getButton().getButtonText(), c.label);
+        EXPECT_EQ(lookOf(*view), c.label == "ON" ? "glowing" : "bordered");
         EXPECT_EQ(view->getLayout().getNameLabel().getText(), "Ambience Gain");
 
         auto& button = view->getButton();
@@ -86,6 +102,7 @@ TEST(ParameterPanel, BoolPanelTogglesInsideOneGesture)
 
         kelvane::test::pumpPending();
         EXPECT_EQ(view->getButton().getButtonText(), BoolParameterPanelView::labelFor(c.written != 0.0));
+        EXPECT_EQ(lookOf(*view), c.written != 0.0 ? "glowing" : "bordered");
     }
 }
 

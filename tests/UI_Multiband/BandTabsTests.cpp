@@ -142,6 +142,43 @@ TEST_F(BandTabsTest, SoloFillsTheBandsSAndDisablesTheOtherBypassSwitches)
     EXPECT_TRUE(shown(Band::mid).bypassEnabled);
 }
 
+// Every repaint of the tab or inside it, as a kept picture of it hears of them.
+struct RepaintCounter : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++count;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return true;
+    }
+    void releaseResources() override {}
+    int count = 0;
+};
+
+TEST_F(BandTabsTest, AnAnnouncementThatChangesNothingShownRepaintsNothing)
+{
+    auto& tab = view->tab(Band::low);
+    auto* counter = new RepaintCounter;
+    tab.setCachedComponentImage(counter);
+    settle();
+    counter->count = 0;
+
+    state->objectWillChange.send();
+    tabState->objectWillChange.send();
+    settle();
+    EXPECT_EQ(counter->count, 0);
+
+    // A change it shows repaints it.
+    click(tab.soloButton());
+    ASSERT_TRUE(test::pumpUntil([&] { return shown(Band::low).soloFilled; }));
+    EXPECT_GT(counter->count, 0);
+}
+
 TEST_F(BandTabsTest, BypassFillsItsButtonInTheBandsColour)
 {
     click(view->tab(Band::high).bypassButton());

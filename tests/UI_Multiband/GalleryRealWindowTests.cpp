@@ -41,23 +41,11 @@ int count(const juce::Image& image, juce::Rectangle<int> area, const std::functi
     return n;
 }
 
-bool hueNear(juce::Colour c, float hue, float tolerance = 0.06f)
-{
-    if (c.getSaturation() < 0.25f || c.getBrightness() < 0.15f)
-        return false;
-    const auto d = std::abs(c.getHue() - hue);
-    return std::min(d, 1.0f - d) < tolerance;
-}
+using kelvane::test::hueNear;
 
 float meanBrightness(const juce::Image& image, juce::Rectangle<int> area)
 {
-    double sum = 0.0;
-    int n = 0;
-    area = area.getIntersection(image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); y += 2)
-        for (int x = area.getX(); x < area.getRight(); x += 2, ++n)
-            sum += image.getPixelAt(x, y).getBrightness();
-    return n > 0 ? static_cast<float>(sum / n) : 0.0f;
+    return kelvane::test::meanBrightness(image, area, 2);
 }
 
 // The gallery in a real X window on a private Xvfb display, driven with xdotool
@@ -75,17 +63,14 @@ TEST(MultibandGalleryRealWindow, SpectrumBandsMetersWarningAndFixAsTheUserSeesTh
 
     // xvfb-run -a can lose a race for a display number with another run starting
     // at the same moment: one more try then.
-    juce::String output;
-    bool passed = false;
-    for (int attempt = 0; attempt < 2 && !passed; ++attempt)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE(process.start(juce::StringArray{"bash", script.getFullPathName(),
-                                                    gallery.getFullPathName(), out.getFullPathName()}));
-        output = process.readAllProcessOutput();
-        passed = process.waitForProcessToFinish(120000) && process.getExitCode() == 0;
-    }
-    ASSERT_TRUE(passed) << output;
+    // A run that reached its deadline is not tried again. The script keeps its own,
+    // shorter deadline; this one holds if even that fails.
+    kelvane::test::ProgramRun run;
+    for (int attempt = 0; attempt < 2 && run.exitCode != 0 && !run.timedOut; ++attempt)
+        run = kelvane::test::runWithDeadline(
+            {"bash", script.getFullPathName(), gallery.getFullPathName(), out.getFullPathName()},
+            std::chrono::seconds(130));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const auto log = out.getChildFile("gallery.log").loadFileAsString();
     const auto at = positions(log);

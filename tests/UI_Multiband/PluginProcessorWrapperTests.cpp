@@ -126,7 +126,7 @@ TEST_F(MultibandProcessorWrapperTest, ReleasedReadersReadNothingMore)
     int published = 0;
     auto subscription = wrapper->outputTapReader()->audioBufferPublisher().sink([&] { ++published; });
     published = 0; // the replayed current buffer
-    test::pumpFor(std::chrono::milliseconds(50));
+    test::pumpPending();
     link->tick();
     test::pumpPending();
 

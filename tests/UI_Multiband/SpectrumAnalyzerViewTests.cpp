@@ -60,8 +60,12 @@ TEST_F(SpectrumAnalyzerViewTest, TheWarningShowsExactlyWhileTheCrossoversAreOutO
         EXPECT_EQ(view->frequencyService().isInvalid(), c.warned);
         if (c.warned)
         {
-            // It veils the whole analyser and takes the clicks there.
-            EXPECT_EQ(view->warning()->getBounds(), view->getLocalBounds());
+            // It veils the whole analyser (not the room its end labels take
+            // around it) and takes the clicks there.
+            EXPECT_EQ(view->warning()->getBounds(), view->analyserArea());
+            EXPECT_EQ(view->analyserArea(),
+                      QuarnUI::SpectrumAnalyzer::AnalyzerViewSkeleton::labelRoom().subtractedFrom(
+                          view->getLocalBounds()));
             auto* hit = view->getComponentAt(450, 20);
             EXPECT_TRUE(hit == view->warning() || view->warning()->isParentOf(hit));
         }
@@ -101,11 +105,12 @@ TEST_F(SpectrumAnalyzerViewTest, TheKernelReadsTheOutputSpectrumAndTheViewDrawsT
 TEST_F(SpectrumAnalyzerViewTest, ClosingWhileFedAndWhileAHandleIsHeldLeavesNothingReadingAndNoGestureOpen)
 {
     bench.startSignal();
-    for (int i = 0; i < 5; ++i)
-    {
-        link->tick();
-        test::pumpFor(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(test::pumpUntil(
+        [&]
+        {
+            link->tick();
+            return view->kernel()->binSize() > 1;
+        }));
     // A press on the low-mid handle opens its gesture; the window closes before the release.
     const auto plot = view->analyzer().getPlot().getBoundsInParent();
     const auto x = plot.getX() + static_cast<float>(lowMidPosition()) * plot.getWidth();
@@ -122,7 +127,7 @@ TEST_F(SpectrumAnalyzerViewTest, ClosingWhileFedAndWhileAHandleIsHeldLeavesNothi
     processor->outputTapReader()->releaseTap();
     processor->inputTapReader()->releaseTap();
     link->tick();
-    test::pumpFor(std::chrono::milliseconds(50));
+    test::pumpPending();
     bench.stopSignal();
     EXPECT_FALSE(processor->outputTapReader()->isActive());
 }

@@ -111,7 +111,7 @@ TEST_F(VisualizerContainerTest, PressingTheShownChoiceAgainKeepsThePicture)
     auto* meter = view->inputMeter();
     auto kernel = view->inputKernel();
     click(view->levelsButton());
-    test::pumpFor(std::chrono::milliseconds(50));
+    test::pumpPending();
     EXPECT_EQ(storage->currentVisualizer(), Visualizer::level);
     EXPECT_EQ(view->inputMeter(), meter);
     EXPECT_EQ(view->inputKernel(), kernel);
@@ -131,13 +131,8 @@ TEST_F(VisualizerContainerTest, TheMetersFollowLiveAudio)
     };
     EXPECT_TRUE(test::pumpUntil([&] { return finitePeak(view->inputKernel()); }));
     EXPECT_TRUE(test::pumpUntil([&] { return finitePeak(view->outputKernel()); }));
-    test::pumpFor(std::chrono::milliseconds(100));
-    view->inputMeter()->getIndicatorView().getDrawingView().drawFrame();
-    view->outputMeter()->getIndicatorView().getDrawingView().drawFrame();
-    const auto image = test::paintToImage(*view);
-    test::saveArtefact(image, "multiband-visualizer-levels");
-    bench.stopSignal();
     // Coloured bars over the dark meter background and its grey grid, in each half.
+    juce::Image image;
     const auto lit = [&](juce::Component& meter)
     {
         int count = 0;
@@ -149,6 +144,17 @@ TEST_F(VisualizerContainerTest, TheMetersFollowLiveAudio)
             }
         return count;
     };
+    // The bars rise over a few frames.
+    test::pumpUntil(
+        [&]
+        {
+            view->inputMeter()->getIndicatorView().getDrawingView().drawFrame();
+            view->outputMeter()->getIndicatorView().getDrawingView().drawFrame();
+            image = test::paintToImage(*view);
+            return lit(*view->inputMeter()) > 100 && lit(*view->outputMeter()) > 100;
+        });
+    test::saveArtefact(image, "multiband-visualizer-levels");
+    bench.stopSignal();
     EXPECT_GT(lit(*view->inputMeter()), 100);
     EXPECT_GT(lit(*view->outputMeter()), 100);
 }
@@ -221,7 +227,7 @@ TEST(VisualizerContainerLayoutTest, TheCardIsAtLeast250WideAndExactly350High)
 }
 
 // Two instances sharing the settings file: a choice made in one window reaches
-// the other, and the last of two quick writes wins in both.
+// the other, and the other's later answer wins in both and on this screen.
 TEST_F(VisualizerContainerTest, AnotherInstanceFollowsTheChoiceThroughTheSettingsFile)
 {
     using Processor = PluginProcessor<Edition::standard>;
@@ -241,8 +247,10 @@ TEST_F(VisualizerContainerTest, AnotherInstanceFollowsTheChoiceThroughTheSetting
     click(view->levelsButton());
     EXPECT_TRUE(test::pumpUntil([&] { return secondStorage->currentVisualizer() == Visualizer::level; }));
 
-    // The other instance writes while this one does: the later write wins everywhere.
+    // The other instance answers once it has followed (only a change is written):
+    // the later write wins everywhere, on the screen too.
     click(view->soundfieldButton());
+    ASSERT_TRUE(test::pumpUntil([&] { return secondStorage->currentVisualizer() == Visualizer::soundField; }));
     secondStorage->setCurrentVisualizer(Visualizer::level);
     EXPECT_TRUE(test::pumpUntil(
         [&]
@@ -250,8 +258,13 @@ TEST_F(VisualizerContainerTest, AnotherInstanceFollowsTheChoiceThroughTheSetting
             return firstStorage->currentVisualizer() == Visualizer::level &&
                    view->shownVisualizer() == Visualizer::level;
         }));
-    test::pumpFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(firstStorage->currentVisualizer(), secondStorage->currentVisualizer());
+    // Nothing older turns up later: once a later write has reached this instance,
+    // every notice before it has been delivered, and the choice still stands.
+    secondStorage->setPluginVersion("after both writes");
+    ASSERT_TRUE(test::pumpUntil([&] { return firstStorage->pluginVersion() == "after both writes"; }));
+    EXPECT_EQ(firstStorage->currentVisualizer(), Visualizer::level);
+    EXPECT_EQ(secondStorage->currentVisualizer(), Visualizer::level);
+    EXPECT_EQ(view->shownVisualizer(), Visualizer::level);
     view.reset();
 }
 

@@ -44,5 +44,20 @@ TEST(EaseOutValueTest, MovesFromWhereItIsToEachNewTargetOverTheDuration)
     EXPECT_EQ(value.valueAt(0.0), 0.2);
 }
 
+TEST(ScopedAnimationClockTest, StandsInForTheSystemClockWhileItLivesInnermostFirst)
+{
+    const auto clock = systemAnimationClock();
+    {
+        ScopedAnimationClock outer([] { return 5.0; });
+        EXPECT_EQ(clock(), 5.0);
+        {
+            ScopedAnimationClock inner([] { return 7.0; });
+            EXPECT_EQ(clock(), 7.0);
+        }
+        EXPECT_EQ(clock(), 5.0);
+    }
+    EXPECT_NE(clock(), 5.0);
+}
+
 } // namespace
 } // namespace UI_Shared

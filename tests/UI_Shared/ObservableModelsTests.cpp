@@ -159,14 +159,36 @@ TEST(ObservableModelsTest, AChangeArrivingAfterTheModelWentDoesNothing)
 {
     EngineState engine({false, false, false});
     int announcements = 0;
+    QuarnBasics::AnyCancellable subscription;
     {
         auto list = engine.model()->channelList();
-        auto subscription = list->objectWillChange.sink([&] { ++announcements; });
+        subscription = list->objectWillChange.sink([&] { ++announcements; });
         list->channel(0)->setIsLFE(true); // queued for delivery after the models are gone
     }
     kelvane::test::pumpPending();
     EXPECT_EQ(announcements, 0);
     EXPECT_TRUE((*engine.state.channelList())[0]->isLFE());
+}
+
+// The listener can outlive its model: a change message already handed to it
+// when the model goes reaches no one, even with a subscriber still there.
+TEST(ObservableModelsTest, AChangeMessageAlreadyOnItsWayWhenTheModelGoesReachesNoOne)
+{
+    EngineState engine;
+    auto listener = Factory::shared().makeObjCChangeListener();
+    int announcements = 0;
+    QuarnBasics::AnyCancellable subscription;
+    auto model = std::make_unique<ObservablePluginState>(kelvane::IPluginStateWrapper::create(&engine.state),
+                                                         listener);
+    subscription = model->objectWillChange.sink([&] { ++announcements; });
+    const auto deliver = listener->changeListenerCallback();
+    ASSERT_TRUE(deliver);
+    deliver(nullptr);
+    EXPECT_EQ(announcements, 1) << "while the model lives, a message is announced";
+
+    model.reset();
+    deliver(nullptr);
+    EXPECT_EQ(announcements, 1);
 }
 
 TEST(EditionAndVisualizerTest, OnlyKnownValuesAreMade)

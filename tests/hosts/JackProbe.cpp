@@ -1,6 +1,7 @@
 // A small JACK client for the real-host test: it feeds a sine into every audio
 // input of a client under test, listens to every audio output, and reports
-// whether audio came back finite and non-silent.
+// whether audio came back finite and non-silent. It listens until a second of
+// audio has come back, or at most the given number of seconds.
 
 #include <jack/jack.h>
 
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
 {
     if (argc < 4)
     {
-        std::fprintf(stderr, "usage: %s SERVER CLIENT SECONDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SERVER CLIENT MAX-SECONDS\n", argv[0]);
         return 2;
     }
     const std::string server = argv[1], target = argv[2];
@@ -121,7 +122,10 @@ int main(int argc, char** argv)
         jack_connect(probe.client, targetOutputs[ch].c_str(), jack_port_name(probe.inputs[ch]));
     }
 
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const auto enough = static_cast<long>(jack_get_sample_rate(probe.client)) * kChannels;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (probe.samplesHeard.load() < enough && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     jack_deactivate(probe.client);
     jack_client_close(probe.client);
 

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #ifndef KELVANE_VST3_BUNDLE
 #error "KELVANE_VST3_BUNDLE must name the built VST3 bundle"
@@ -53,7 +57,7 @@ protected:
 
     void TearDown() override
     {
-        kelvane::test::pumpFor(20ms);
+        kelvane::test::pumpPending();
         settingsHome->getFile().deleteRecursively();
     }
 
@@ -401,18 +405,37 @@ juce::StringArray channelIdsOf(const juce::ValueTree& state)
     return ids;
 }
 
+// The built VST3 bundle, found and loaded as a host does.
+struct VST3Host
+{
+    VST3Host()
+    {
+        formats.addFormat(new juce::VST3PluginFormat());
+        formats.getFormat(0)->findAllTypesForFile(
+            found,
+            juce::File(KELVANE_VST3_BUNDLE).getParentDirectory().getParentDirectory().getFullPathName());
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto instance =
+            found.size() == 1 ? formats.createPluginInstance(*found[0], 48000.0, 512, error) : nullptr;
+        EXPECT_NE(instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    juce::OwnedArray<juce::PluginDescription> found;
+};
+
 TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
 {
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-    juce::OwnedArray<juce::PluginDescription> found;
-    formats.getFormat(0)->findAllTypesForFile(
-        found, juce::File(KELVANE_VST3_BUNDLE).getParentDirectory().getParentDirectory().getFullPathName());
-    ASSERT_EQ(found.size(), 1);
+    VST3Host host;
+    ASSERT_EQ(host.found.size(), 1);
 
-    juce::String error;
-    auto stereo = formats.createPluginInstance(*found[0], 48000.0, 512, error);
-    auto surround = formats.createPluginInstance(*found[0], 48000.0, 512, error);
+    auto stereo = host.load();
+    auto surround = host.load();
     ASSERT_NE(stereo, nullptr);
     ASSERT_NE(surround, nullptr);
     juce::AudioProcessor::BusesLayout fivePointOne;
@@ -445,12 +468,139 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
     surround->releaseResources();
 
     // 5.1 into a fresh stereo instance: the first two stored channels, with their ids and flags.
-    auto freshStereo = formats.createPluginInstance(*found[0], 48000.0, 512, error);
+    auto freshStereo = host.load();
     ASSERT_NE(freshStereo, nullptr);
     surround->getStateInformation(block);
     freshStereo->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
     ASSERT_TRUE(kelvane::test::pumpUntil([&] { return channelIdsOf(pluginTreeOf(*freshStereo))[0] == restored[0]; }));
     EXPECT_EQ(channelIdsOf(pluginTreeOf(*freshStereo)), (juce::StringArray{restored[0], restored[1]}));
+}
+
+// Audio on a thread of its own, as a host's audio callback: blocks of a sine
+// until stopped.
+class AudioThread
+{
+public:
+    AudioThread(juce::AudioPluginInstance& instanceIn, int channelsIn, int blockSizeIn)
+        : instance(instanceIn), channels(channelsIn), blockSize(blockSizeIn), thread([this] { run(); })
+    {
+    }
+
+    ~AudioThread()
+    {
+        running.store(false);
+        thread.join();
+    }
+
+    int blocksRun() const noexcept { return blocks.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(channels, blockSize);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (running.load())
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample(ch, i,
+                                     0.25f * static_cast<float>(std::sin(phase + i * 0.13 + ch * 0.7)));
+            phase += blockSize * 0.13;
+            instance.processBlock(buffer, midi);
+            blocks.fetch_add(1);
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    const int channels, blockSize;
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread thread;
+};
+
+// A session as a host runs it, every call from the host's own thread while
+// audio runs: the window opens and closes, a project is loaded, parameters are
+// automated, the project is saved; several times, then the plug-in goes. The
+// plug-in's framework makes and deletes its window on this thread under its
+// message-thread lock, while its own message thread delivers the state's change
+// messages: a window that left a listener behind crashes the plug-in here.
+TEST(VST3HostSessionTest, WindowOpenedAndClosedWhileAudioRunsThenRestoredAutomatedSavedAndDestroyed)
+{
+    VST3Host host;
+    ASSERT_EQ(host.found.size(), 1);
+    auto instance = host.load();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->hasEditor());
+    instance->enableAllBuses();
+    instance->prepareToPlay(48000.0, 512);
+    // The four of the plug-in (the framework's client adds a bypass of its own).
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    for (auto* parameter : instance->getParameters())
+        if (juce::StringArray{"Ambience Gain", "Ambience Low Pass", "Ambience Delay", "Output Gain"}.contains(
+                parameter->getName(100)))
+            parameters.push_back(parameter);
+    ASSERT_EQ(parameters.size(), 4u);
+
+    // Two projects to load in turn, saved from the plug-in itself.
+    const std::vector<std::vector<float>> projectValues{{0.8f, 0.3f, 0.6f, 0.45f}, {0.2f, 0.9f, 0.1f, 0.7f}};
+    std::vector<juce::MemoryBlock> projects;
+    for (const auto& values : projectValues)
+    {
+        for (int i = 0; i < 4; ++i)
+            parameters[static_cast<std::size_t>(i)]->setValueNotifyingHost(
+                values[static_cast<std::size_t>(i)]);
+        projects.emplace_back();
+        instance->getStateInformation(projects.back());
+        ASSERT_GT(projects.back().getSize(), 0u);
+    }
+
+    {
+        AudioThread audio(*instance, 2, 512);
+        juce::Random random(23);
+        constexpr int rounds = 6;
+        for (int round = 0; round < rounds; ++round)
+        {
+            SCOPED_TRACE("round " + std::to_string(round));
+
+            // Making the window waits for the plug-in's message thread, which
+            // by then has delivered everything the previous round queued.
+            std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->getWidth(), 700);
+            EXPECT_EQ(editor->getHeight(), 450);
+            kelvane::test::pumpFor(10ms);
+            editor.reset();
+
+            const auto project = static_cast<std::size_t>(round % 2);
+            instance->setStateInformation(projects[project].getData(),
+                                          static_cast<int>(projects[project].getSize()));
+            for (std::size_t i = 0; i < 4; ++i)
+                EXPECT_NEAR(parameters[i]->getValue(), projectValues[project][i], 1.0e-4f)
+                    << "parameter " << i << " after loading project " << project;
+
+            // A few moves of every parameter, as host automation does.
+            for (int move = 0; move < 8; ++move)
+                for (auto* parameter : parameters)
+                    parameter->setValueNotifyingHost(random.nextFloat());
+
+            juce::MemoryBlock saved;
+            instance->getStateInformation(saved);
+            const auto savedTree = stateTreeIn(saved);
+            ASSERT_TRUE(savedTree.isValid());
+            EXPECT_EQ(savedTree.getChildWithName("PARAMETERS").getNumChildren(), 4);
+        }
+
+        // One last opening: the plug-in's message thread has caught up once more.
+        std::unique_ptr<juce::AudioProcessorEditor> last(instance->createEditorIfNeeded());
+        EXPECT_NE(last, nullptr);
+        last.reset();
+        EXPECT_GT(audio.blocksRun(), 0);
+    }
+
+    instance->releaseResources();
+    instance.reset();
+    kelvane::test::pumpFor(20ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginHostingTest,

@@ -16,11 +16,6 @@
 namespace
 {
 
-void xdotool(const juce::String& arguments)
-{
-    kelvane::test::xdotool(arguments, std::chrono::milliseconds(400));
-}
-
 } // namespace
 
 int main()
@@ -52,19 +47,36 @@ int main()
         view, {note("down"), note("drag"), note("double"), note("up"), note("command"), note("click")});
 
     window.setBounds(100, 100, 300, 200);
-    window.addToDesktop(0);
-    window.setVisible(true);
-    kelvane::test::pumpFor(std::chrono::milliseconds(500));
+    if (!kelvane::test::showOnScreen(window, "BridgeWindowProbe"))
+        std::cout << "the window did not show" << std::endl;
 
     const auto at = window.getScreenBounds().getPosition() + juce::Point<int>(50, 25);
-    xdotool("mousemove " + juce::String(at.x) + " " + juce::String(at.y));
+    kelvane::test::xdotool("mousemove " + juce::String(at.x) + " " + juce::String(at.y));
 
-    for (const char* clicks : {"click 1", "keydown ctrl click 1 keyup ctrl", "click --repeat 2 --delay 80 1",
-                               "keydown ctrl keydown shift click 1 keyup shift keyup ctrl",
-                               "keydown ctrl click --repeat 2 --delay 80 1 keyup ctrl"})
+    // Each gesture with the number of releases ("up") and command clicks it ends
+    // with: the line is printed once they have arrived (or after 20 s).
+    const std::pair<const char*, int> gestures[] = {
+        {"click 1", 1},
+        {"keydown ctrl click 1 keyup ctrl", 1},
+        {"click --repeat 2 --delay 80 1", 2},
+        {"keydown ctrl keydown shift click 1 keyup shift keyup ctrl", 1},
+        {"keydown ctrl click --repeat 2 --delay 80 1 keyup ctrl", 2},
+    };
+    for (const auto& [clicks, endings] : gestures)
     {
+        kelvane::test::letTheDoubleClickTimePass();
         gesture.clear();
-        xdotool(clicks);
+        kelvane::test::xdotool(clicks);
+        kelvane::test::pumpUntil(
+            [&, endings = endings]
+            {
+                int n = 0;
+                for (const auto& event : gesture)
+                    n += event.startsWith("up@") || event.startsWith("command@") ? 1 : 0;
+                return n >= endings;
+            },
+            std::chrono::milliseconds(20000));
+        kelvane::test::pumpPending();
         std::cout << "gesture " << gesture.joinIntoString(" ") << std::endl;
     }
 

@@ -35,7 +35,7 @@ void closeDisplay(void* display)
 
 void xdotool(const juce::String& arguments)
 {
-    kelvane::test::xdotool(arguments, std::chrono::milliseconds(300));
+    kelvane::test::xdotool(arguments);
 }
 
 struct Backdrop : juce::Component
@@ -64,9 +64,8 @@ int main(int argc, char** argv)
         window.addAndMakeVisible(panel);
         panel.setBounds(0, 0, 400, 58);
         window.setBounds(100, 100, 400, 58);
-        window.addToDesktop(0);
-        window.setVisible(true);
-        kelvane::test::pumpFor(std::chrono::milliseconds(500));
+        if (!kelvane::test::showOnScreen(window, "ParameterPanelWindowProbe"))
+            std::cout << "the window did not show" << std::endl;
 
         auto& view = panel.getView();
         auto& slider = view.getSlider().getSliderBase();
@@ -79,9 +78,12 @@ int main(int argc, char** argv)
         };
         const auto moveTo = [](juce::Point<int> p)
         { return "mousemove " + juce::String(p.x) + " " + juce::String(p.y); };
-        const auto report = [&](const char* action)
+        // Prints the calls once the action's last one has arrived (or after 20 s).
+        const auto report = [&](const char* action, const std::function<bool(const juce::String&)>& complete)
         {
-            kelvane::test::pumpFor(std::chrono::milliseconds(200));
+            kelvane::test::pumpUntil([&] { return complete(parameter->writes().joinIntoString(", ")); },
+                                     std::chrono::milliseconds(20000));
+            kelvane::test::pumpPending();
             std::cout << "action " << action << ": " << parameter->writes().joinIntoString(", ") << std::endl;
             parameter->calls.clear();
         };
@@ -92,19 +94,34 @@ int main(int argc, char** argv)
         xdotool(moveTo(trackAt(0.35)));
         xdotool(moveTo(trackAt(0.5)));
         xdotool("mouseup 1");
-        report("drag");
+        // The calls hold that many gesture ends.
+        const auto ends = [](int count)
+        {
+            return [count](const juce::String& calls)
+            {
+                int n = 0;
+                for (const auto& call : juce::StringArray::fromTokens(calls, ",", ""))
+                    n += call.trim() == "end" ? 1 : 0;
+                return n >= count;
+            };
+        };
+        report("drag", ends(1));
 
         // Double-click the triangle: back to the default.
+        kelvane::test::letTheDoubleClickTimePass();
         xdotool(moveTo(trackAt(0.5)));
         xdotool("click --repeat 2 --delay 80 1");
-        report("double-click");
+        report("double-click", ends(2));
 
         // Click the value text, type, Return.
+        kelvane::test::letTheDoubleClickTimePass();
         auto& text = view.getValueText();
         xdotool(moveTo(onScreen(text, text.getLocalBounds().getCentre().toDouble())));
         xdotool("click 1");
         xdotool("key ctrl+a");
         xdotool("type 40");
+        kelvane::test::pumpUntil([&] { return view.getTextField().getText() == "40"; },
+                                 std::chrono::milliseconds(20000));
         if (argc > 1)
         {
             juce::PNGImageFormat png;
@@ -114,7 +131,7 @@ int main(int argc, char** argv)
             png.writeImageToStream(window.createComponentSnapshot(window.getLocalBounds(), true, 2.0f), out);
         }
         xdotool("key Return");
-        report("typed");
+        report("typed", [](const juce::String& calls) { return calls.isNotEmpty(); });
 
         window.removeFromDesktop();
         window.setLookAndFeel(nullptr);

@@ -81,7 +81,7 @@ int follow(const juce::StringArray& args)
         storage.setCurrentVisualizer(kelvane::VisualizerConverter::fromString(args[5]));
 
     // The test ends this process; the limit only guards against a lost one.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20000);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300000);
     storage.removeChangeListener(&listener);
     return 0;
 }

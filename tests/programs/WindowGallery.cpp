@@ -24,7 +24,9 @@
 #include "UI_Multiband/Sources/View/SpectrumAnalyzerView.h"
 #include "UI_Multiband/Sources/View/VisualizerContainer.h"
 #include "support/MultibandTestBench.h"
+#include "support/MessageLoop.h"
 #include "support/WindowManagerAtoms.h"
+#include "support/WindowTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -148,7 +150,11 @@ int main(int argc, char** argv)
                 std::make_unique<GalleryWindow>("Lite/Standard", *editor, editorSize.withPosition(1010, 0));
 
         multibandWindow.grabKeyboardFocus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(700);
+        // Positions are printed once both windows are on the screen.
+        kelvane::test::waitUntilOnScreen("Multiband");
+        if (standardWindow != nullptr)
+            kelvane::test::waitUntilOnScreen("Lite/Standard");
+        kelvane::test::pumpPending();
 
         auto& content = multiband->contentView();
         printBounds("multiband", multibandWindow.getScreenBounds());

@@ -1,11 +1,15 @@
 // Checks chosen pixels of a screenshot of the plug-in's window, for the real-window
 // test. Usage:
 //   WindowShotCheck main|about|settings <shot.png> <editor-x> <editor-y>
-//   WindowShotCheck changed <before.png> <after.png> <x> <y> <width> <height>
+//   WindowShotCheck changed <before.png> <after.png> <x> <y> <width> <height> [<at-least>]
+//   WindowShotCheck hue <shot.png> <x> <y> <width> <height> <hue> <tolerance> <at-least>
+//   WindowShotCheck brightness <shot.png> <x> <y> <width> <height> <at-least>
+//   WindowShotCheck darker <bright.png> <dark.png> <x> <y> <width> <height> <ratio>
 // Positions are in screen pixels; the editor's own positions are added to its
 // top-left corner. Exits 1 with a message for each failed check.
 
 #include "support/ShotCheck.h"
+#include "support/UITest.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -88,22 +92,53 @@ void checkSettings(const Shot& shot)
     check(shot.count({300, 100, 100, 40}, isWhite) >= 30, "the \"Settings\" title");
 }
 
+juce::Rectangle<int> areaFrom(char** argv)
+{
+    return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const juce::String mode(argc > 1 ? argv[1] : "");
-    if (mode == "changed" && argc == 8)
+    if (mode == "changed" && (argc == 8 || argc == 9))
     {
         const auto before = load(argv[2]), after = load(argv[3]);
-        const juce::Rectangle<int> area(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
-                                        std::atoi(argv[7]));
+        const auto area = areaFrom(argv + 4);
+        const int wanted = argc == 9 ? std::atoi(argv[8]) : 20;
         int differing = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
                 if (!close(before.getPixelAt(x, y), after.getPixelAt(x, y), 8))
                     ++differing;
-        check(differing >= 20, "the area changed (" + juce::String(differing) + " pixels differ)");
+        check(differing >= wanted, "the area changed (" + juce::String(differing) + " pixels differ, " +
+                                       juce::String(wanted) + " wanted)");
+    }
+    else if (mode == "hue" && argc == 10)
+    {
+        const Shot shot{load(argv[2]), 0, 0};
+        const auto hue = static_cast<float>(std::atof(argv[7]));
+        const auto tolerance = static_cast<float>(std::atof(argv[8]));
+        const int wanted = std::atoi(argv[9]);
+        const auto n = shot.count(areaFrom(argv + 3).getIntersection(shot.image.getBounds()),
+                                  [&](juce::Colour c) { return kelvane::test::hueNear(c, hue, tolerance); });
+        check(n >= wanted, juce::String(n) + " pixels of hue " + juce::String(argv[7]) + ", " +
+                               juce::String(wanted) + " wanted");
+    }
+    else if (mode == "brightness" && argc == 8)
+    {
+        const auto mean = kelvane::test::meanBrightness(load(argv[2]), areaFrom(argv + 3));
+        check(mean >= static_cast<float>(std::atof(argv[7])), "mean brightness " + juce::String(mean));
+    }
+    else if (mode == "darker" && argc == 9)
+    {
+        const auto area = areaFrom(argv + 4);
+        const auto bright = kelvane::test::meanBrightness(load(argv[2]), area),
+                   dark = kelvane::test::meanBrightness(load(argv[3]), area);
+        const auto ratio = static_cast<float>(std::atof(argv[8]));
+        check(dark < bright * ratio, "darker: " + juce::String(dark) + " against " + juce::String(bright) +
+                                         " times " + juce::String(argv[8]));
     }
     else if ((mode == "main" || mode == "about" || mode == "settings") && argc == 5)
     {
@@ -118,7 +153,10 @@ int main(int argc, char** argv)
     else
     {
         std::cerr
-            << "usage: WindowShotCheck main|about|settings <png> <x> <y> | changed <a> <b> <x> <y> <w> <h>\n";
+            << "usage: WindowShotCheck main|about|settings <png> <x> <y> | changed <a> <b> <x> <y> <w> <h> "
+               "[n]"
+               " | hue <png> <x> <y> <w> <h> <hue> <tolerance> <n> | brightness <png> <x> <y> <w> <h> <min>"
+               " | darker <a> <b> <x> <y> <w> <h> <ratio>\n";
         return 2;
     }
     const auto failures = kelvane::test::shots::failures();

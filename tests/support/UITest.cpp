@@ -32,6 +32,25 @@ int countPixels(const juce::Image& image, const std::function<bool(juce::Colour)
     return count;
 }
 
+bool hueNear(juce::Colour c, float hue, float tolerance)
+{
+    if (c.getSaturation() < 0.25f || c.getBrightness() < 0.15f)
+        return false;
+    const auto d = std::abs(c.getHue() - hue);
+    return std::min(d, 1.0f - d) < tolerance;
+}
+
+float meanBrightness(const juce::Image& image, juce::Rectangle<int> area, int step)
+{
+    double sum = 0.0;
+    int n = 0;
+    area = area.getIntersection(image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); y += step)
+        for (int x = area.getX(); x < area.getRight(); x += step, ++n)
+            sum += image.getPixelAt(x, y).getBrightness();
+    return n > 0 ? static_cast<float>(sum / n) : 0.0f;
+}
+
 juce::String tooltipAt(juce::Component& component, juce::Point<int> position)
 {
     auto* top = component.getTopLevelComponent();

@@ -36,6 +36,12 @@ bool coloursClose(juce::Colour a, juce::Colour b, int tolerance = 3);
 
 int countPixels(const juce::Image& image, const std::function<bool(juce::Colour)>& predicate);
 
+// A strongly coloured pixel of about the hue (0 to 1, around the circle).
+bool hueNear(juce::Colour c, float hue, float tolerance);
+
+// The mean brightness of the area's pixels (of every step-th row and column).
+float meanBrightness(const juce::Image& image, juce::Rectangle<int> area, int step = 1);
+
 // Saves a PNG under "ui-artefacts" next to the test executable, for a person
 // to look at; returns the file.
 juce::File saveArtefact(const juce::Image& image, const juce::String& name);
@@ -114,6 +120,38 @@ public:
 
 private:
     bool previous;
+};
+
+// Counts the repaints asked of a component (whether or not it is on a screen)
+// while it lives. A recorder stands in for the component's cached image
+// meanwhile, so the component must not be painted during that time.
+class RepaintCounter
+{
+public:
+    explicit RepaintCounter(juce::Component& componentToWatch) : component(componentToWatch)
+    {
+        component.setCachedComponentImage(new Recorder(repaints)); // the component owns it
+    }
+    ~RepaintCounter() { component.setCachedComponentImage(nullptr); }
+
+    RepaintCounter(const RepaintCounter&) = delete;
+    RepaintCounter& operator=(const RepaintCounter&) = delete;
+
+    int count() const noexcept { return *repaints; }
+
+private:
+    struct Recorder : juce::CachedComponentImage
+    {
+        explicit Recorder(std::shared_ptr<int> counter) : repaints(std::move(counter)) {}
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override { return ++*repaints > 0; }
+        bool invalidate(const juce::Rectangle<int>&) override { return ++*repaints > 0; }
+        void releaseResources() override {}
+        std::shared_ptr<int> repaints;
+    };
+
+    juce::Component& component;
+    std::shared_ptr<int> repaints = std::make_shared<int>(0);
 };
 
 } // namespace kelvane::test

@@ -41,12 +41,74 @@ bool onPath(const juce::String& program)
     return which.start("which " + program) && which.waitForProcessToFinish(5000) && which.getExitCode() == 0;
 }
 
-void xdotool(const juce::String& arguments, std::chrono::milliseconds settle)
+ProgramRun runWithDeadline(const juce::StringArray& command, std::chrono::seconds deadline)
+{
+    // timeout(1) puts itself and everything below it in a new process group and
+    // signals that group, so nothing the command started outlives the deadline.
+    // The shell around it turns an end by signal (timeout's own KILL) into a status.
+    juce::StringArray arguments{"sh", "-c", "timeout --kill-after=10 \"$0\" \"$@\"",
+                                juce::String(deadline.count())};
+    arguments.addArray(command);
+    ProgramRun run;
+    juce::ChildProcess process;
+    if (!process.start(arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        run.output = "cannot start " + command.joinIntoString(" ");
+        return run;
+    }
+    // The output ends when the group has gone, at the latest at the deadline.
+    run.output = process.readAllProcessOutput();
+    if (!process.waitForProcessToFinish(20000))
+        process.kill();
+    run.exitCode = static_cast<int>(process.getExitCode());
+    run.timedOut = run.exitCode == 124 || run.exitCode == 137;
+    if (run.timedOut)
+        run.output << "\n(ended after its deadline of " << juce::String(deadline.count()) << " s)";
+    return run;
+}
+
+namespace
+{
+
+// Runs the command while the message loop runs; ends it after the time-out.
+bool runWhilePumping(const juce::String& command, std::chrono::milliseconds timeout)
 {
     juce::ChildProcess process;
-    if (process.start("xdotool " + arguments))
-        process.waitForProcessToFinish(5000);
-    pumpFor(settle);
+    if (!process.start(command, 0))
+        return false;
+    if (!pumpUntil([&] { return !process.isRunning(); }, timeout))
+    {
+        process.kill();
+        return false;
+    }
+    return process.getExitCode() == 0;
+}
+
+} // namespace
+
+void xdotool(const juce::String& arguments)
+{
+    runWhilePumping("xdotool " + arguments, std::chrono::milliseconds(10000));
+    pumpPending();
+}
+
+void letTheDoubleClickTimePass()
+{
+    pumpFor(std::chrono::milliseconds(juce::MouseEvent::getDoubleClickTimeout() + 100));
+}
+
+bool waitUntilOnScreen(const juce::String& name)
+{
+    return runWhilePumping("timeout 30 xdotool search --sync --onlyvisible --name ^" + name + "$",
+                           std::chrono::milliseconds(35000));
+}
+
+bool showOnScreen(juce::Component& window, const juce::String& name)
+{
+    window.setName(name);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    return waitUntilOnScreen(name);
 }
 
 } // namespace kelvane::test

@@ -20,8 +20,35 @@ juce::StringArray textLinesIn(juce::Component& component);
 // xdotool or import skip without them).
 bool onPath(const juce::String& program);
 
-// Runs xdotool with the arguments, then lets the message loop deliver what the
-// pointer or keys did for the given time.
-void xdotool(const juce::String& arguments, std::chrono::milliseconds settle);
+// How a program started by a real-window test ended, and what it printed.
+struct ProgramRun
+{
+    juce::String output;
+    int exitCode = -1;
+    bool timedOut = false;
+};
+
+// Runs the command in a process group of its own with a hard deadline: once it
+// passes, the whole group (the program, xvfb-run, Xvfb, xdotool...) is ended,
+// TERM then KILL ten seconds later. Never takes much longer than the deadline.
+ProgramRun runWithDeadline(const juce::StringArray& command, std::chrono::seconds deadline);
+
+// Runs xdotool with the arguments while the message loop runs, then delivers
+// what is queued. What the pointer or keys did may arrive later still: wait for
+// its effect.
+void xdotool(const juce::String& arguments);
+
+// Lets the double-click time pass, so that the next press starts a gesture of
+// its own instead of completing a double click. Part of the input, not a wait
+// for a result: the framework compares the X server's event times.
+void letTheDoubleClickTimePass();
+
+// Waits (at most 30 s) until the X server shows a window of that name, running
+// the message loop meanwhile. Returns whether it did.
+bool waitUntilOnScreen(const juce::String& name);
+
+// Shows the component as a top-level window of that name and waits until the
+// X server shows it.
+bool showOnScreen(juce::Component& window, const juce::String& name);
 
 } // namespace kelvane::test

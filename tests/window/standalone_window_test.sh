@@ -2,12 +2,14 @@
 # The Standalone application in a real X window, used as a person would: it
 # looks at screenshots, clicks the header's icons and the pages' buttons and
 # drags a panel's triangle. Runs inside its own Xvfb (xvfb-run -a picks a free
-# display, so parallel runs never meet) and stops everything it started.
+# display, so parallel runs never meet) and stops everything it started. Every
+# wait is for what the screen shows, with a deadline; the whole run has one too.
 # Usage: standalone_window_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
 set -euo pipefail
+source "$(dirname "$0")/deadlines.sh"
 
 if [ "${1:-}" != "--inside-display" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
+    run_with_deadline 100 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
 fi
 shift
 app=$1
@@ -20,8 +22,7 @@ home=$(mktemp -d)
 pid=""
 cleanup() {
     if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        stop_process "$pid" 10 || true
     fi
     rm -rf "$home"
 }
@@ -33,16 +34,49 @@ pid=$!
 
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lumbrell Standard$' | head -1)
 [ -n "$wid" ] || { echo "the window did not appear"; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
 # The editor (700 x 450) fills the bottom of the window inside a one-pixel border,
-# below the title bar and the standalone's notice.
-ex=$((X + (WIDTH - 700) / 2))
-ey=$((Y + HEIGHT - 1 - 450))
-echo "window ${WIDTH}x${HEIGHT}+$X+$Y, editor at $ex,$ey"
+# below the title bar and the standalone's notice. Read again until the first
+# check passes: a window being mapped may still be taking its size.
+locate() {
+    eval "$(timeout 10 xdotool getwindowgeometry --shell "$wid")"
+    ex=$((X + (WIDTH - 700) / 2))
+    ey=$((Y + HEIGHT - 1 - 450))
+}
 
-shot() {
-    sleep "${2:-1.5}"
-    import -window root "$out/$1.png"
+# look <name> <check> <arguments...>: screenshots into <name>.png until
+# WindowShotCheck's check passes on it (the window shows what it should), then
+# keeps that screenshot. Fails with the checker's findings after 30 s.
+look() {
+    local name=$1
+    shift
+    wait_until "the window never passed the '$1' check" 30 shot_passes "$name" "$@" ||
+        { cat "$out/$name.check"; exit 1; }
+}
+# press <name> <x> <y> <check> <arguments...>: clicks at the editor's point and
+# looks for the check's result. A click the application has not acted on after
+# 10 s is given again (twice at most), and said so: under heavy load the first
+# click after the window appears has been seen to go unanswered.
+press() {
+    local name=$1 x=$2 y=$3
+    shift 3
+    for attempt in 1 2 3; do
+        click "$x" "$y"
+        wait_until "the window never passed the '$1' check" 10 shot_passes "$name" "$@" 2>/dev/null && return 0
+        echo "no answer to the click at $x,$y within 10 s (attempt $attempt)"
+    done
+    cat "$out/$name.check"
+    exit 1
+}
+shot_passes() {
+    local name=$1 mode=$2
+    shift 2
+    has_ended "$pid" && { echo "the application ended"; cat "$out/app.log"; exit 1; }
+    import -window root "$out/$name.png"
+    if [ "$mode" = changed ]; then
+        "$checker" changed "$1" "$out/$name.png" "${@:2}" >"$out/$name.check" 2>&1
+    else
+        "$checker" "$mode" "$out/$name.png" "$@" >"$out/$name.check" 2>&1
+    fi
 }
 # Positions in the editor's own points.
 click() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; }
@@ -55,28 +89,22 @@ drag() {
     xdotool mouseup 1
 }
 
-shot main 2
-"$checker" main "$out/main.png" "$ex" "$ey"
+located_main() { locate && shot_passes main main "$ex" "$ey"; }
+wait_until "the window never passed the 'main' check" 30 located_main || { cat "$out/main.check"; exit 1; }
+echo "window ${WIDTH}x${HEIGHT}+$X+$Y, editor at $ex,$ey"
 
 # The information icon opens the about page; its "Close" button closes it.
-click 565 35
-shot about
-"$checker" about "$out/about.png" "$ex" "$ey"
-click 560 117
-shot closed
-"$checker" main "$out/closed.png" "$ex" "$ey"
+press about 565 35 about "$ex" "$ey"
+press closed 560 117 main "$ex" "$ey"
 
 # Dragging the "Ambience Gain" triangle to the right changes the value the
 # engine reports: the panel's value text and bar follow it.
 # The first panel is 200 x 58 at (35, 114); its triangle runs along y = 140.
 drag 150 140 40
-shot dragged
-"$checker" changed "$out/closed.png" "$out/dragged.png" $((ex + 35)) $((ey + 114)) 200 58
+look dragged changed "$out/closed.png" $((ex + 35)) $((ey + 114)) 200 58
 
 # The settings page lists the layout's channels: the Standalone runs in stereo,
 # so it shows the page without the LFE section (two channels must stay full-range).
-click 655 35
-shot settings
-"$checker" settings "$out/settings.png" "$ex" "$ey"
+press settings 655 35 settings "$ex" "$ey"
 
 echo "real window: all checks passed; screenshots in $out"

@@ -1,6 +1,7 @@
 #include "QuarnUI/Sources/Metal/MetalView.h"
 
 #include "QuarnUI/Sources/Metal/MetalGlobals.h"
+#include "QuarnUI/Sources/Utils/PaintTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,6 @@ namespace QuarnUI
 namespace
 {
 const juce::String screenBlendMode = "screenBlendMode";
-
-// behind + drawn - behind * drawn / 255 (rounded), for bytes.
-inline std::uint8_t screen(std::uint8_t behind, std::uint8_t drawn) noexcept
-{
-    const auto product = static_cast<std::uint16_t>(behind * drawn + 128u);
-    const auto scaled = static_cast<std::uint16_t>((product + (product >> 8)) >> 8);
-    return static_cast<std::uint8_t>(behind + drawn - scaled);
-}
 } // namespace
 
 void MetalDrawable::presentAfterMinimumDuration(double)
@@ -190,6 +183,20 @@ void MetalView::paint(juce::Graphics& g)
         return;
     }
 
+    // Painted straight into an image, what lies behind is already there (the
+    // ancestors and the siblings below paint first): the frame is screened
+    // into it in place, only where it drew.
+    if (frame.getWidth() == getWidth() && frame.getHeight() == getHeight())
+        if (auto target = PaintTarget::of(g))
+        {
+            juce::RectangleList<int> where;
+            for (const auto& allowed : target->clip)
+                for (const auto& drawn : drawnArea(allowed - target->origin))
+                    where.addWithoutMerging(drawn + target->origin);
+            if (compositor.composite(frame, target->image, where, target->origin))
+                return;
+        }
+
     // Only where the frame drew can it change what lies behind.
     const auto clip =
         g.getClipBounds().toFloat().transformedBy(toView.inverted()).getSmallestIntegerContainer();
@@ -211,7 +218,7 @@ void MetalView::paint(juce::Graphics& g)
         paintBackdrop(backdropGraphics, area,
                       static_cast<float>(frame.getWidth()) / static_cast<float>(getWidth()));
     }
-    composite(frame, backdrop, area);
+    compositor.composite(frame, backdrop, area);
 
     // Inside the area's bounds but outside the area the image holds the
     // backdrop itself, so drawing it there changes nothing.
@@ -310,40 +317,8 @@ bool MetalView::screenInto(const MetalView& below, const juce::RectangleList<int
     for (const auto& r : area)
         for (const auto& drawn : below.drawnArea(r - offset))
             where.add(drawn + offset);
-    composite(frame, backdrop, where, offset);
+    compositor.composite(frame, backdrop, where, offset);
     return true;
-}
-
-// Screen blend of the frame's colour over the (premultiplied) backdrop, in
-// place. The frame's alpha is not shown: its brightest channel stands in for
-// it, so a drawn pixel over a transparent backdrop stays a valid premultiplied one.
-void MetalView::composite(const juce::Image& frame, juce::Image& backdropAndResult,
-                          const juce::RectangleList<int>& area, juce::Point<int> offset)
-{
-    const juce::Image::BitmapData source(frame, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData destination(backdropAndResult, juce::Image::BitmapData::readWrite);
-    compositeRow.resize(static_cast<std::size_t>(source.width));
-    for (auto r : area)
-    {
-        r = r.getIntersection(backdropAndResult.getBounds()).getIntersection(frame.getBounds() + offset);
-        const auto width = static_cast<std::size_t>(r.getWidth());
-        for (int y = r.getY(); y < r.getBottom(); ++y)
-        {
-            const auto* s = reinterpret_cast<const std::uint32_t*>(
-                source.getPixelPointer(r.getX() - offset.x, y - offset.y));
-            for (std::size_t x = 0; x < width; ++x)
-            {
-                const std::uint32_t p = s[x];
-                const std::uint32_t brightest = std::max({(p >> 16) & 0xffu, (p >> 8) & 0xffu, p & 0xffu});
-                compositeRow[x] = (p & 0x00ffffffu) | (brightest << 24);
-            }
-            // Byte by byte, so the compiler can run it in vector registers.
-            const auto* drawn = reinterpret_cast<const std::uint8_t*>(compositeRow.data());
-            auto* behind = destination.getPixelPointer(r.getX(), y);
-            for (std::size_t i = 0; i < 4 * width; ++i)
-                behind[i] = screen(behind[i], drawn[i]);
-        }
-    }
 }
 
 } // namespace QuarnUI

@@ -3,6 +3,7 @@
 #include "QuarnUI/Sources/Metal/MetalDevice.h"
 #include "QuarnUI/Sources/Metal/MetalRenderTarget.h"
 #include "QuarnUI/Sources/Metal/MetalTypes.h"
+#include "QuarnUI/Sources/Metal/ScreenCompositor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -107,11 +108,6 @@ private:
     void timerCallback() override;
     void updateClock();
     void paintBackdrop(juce::Graphics& g, const juce::RectangleList<int>& area, float scale);
-    // Screens the frame over the backdrop inside the area (device pixels).
-    // Screens a frame over an image inside the area (device pixels of the
-    // image); the frame's pixel (0, 0) lies at offset in the image.
-    void composite(const juce::Image& frame, juce::Image& backdropAndResult,
-                   const juce::RectangleList<int>& area, juce::Point<int> offset = {});
     bool screenInto(const MetalView& below, const juce::RectangleList<int>& area, float scale);
     // The device pixels to redraw: what the frame drew, inside the clip.
     juce::RectangleList<int> drawnArea(juce::Rectangle<int> clipInDevicePixels) const;
@@ -128,8 +124,10 @@ private:
     std::array<MetalDrawnArea, 2> drawnAreas;
     int frontIndex = 0;
     std::int64_t presentedCount = 0;
+    // Painting into anything but a plain image: what lies behind, painted
+    // again, and the frame screened over it.
     juce::Image backdrop;
-    std::vector<std::uint32_t> compositeRow;
+    ScreenCompositor compositor;
 };
 
 } // namespace QuarnUI

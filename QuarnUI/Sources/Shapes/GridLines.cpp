@@ -15,6 +15,7 @@ void GridLines::setProps(Props newProps)
     if (newProps == props)
         return;
     props = std::move(newProps);
+    fill.clear();
     repaint();
 }
 
@@ -36,14 +37,42 @@ juce::Path GridLines::path(const Props& props, float width, float height)
     return path;
 }
 
+juce::PathStrokeType GridLines::stroke() const
+{
+    return juce::PathStrokeType(static_cast<float>(props.lineWidth), juce::PathStrokeType::mitered,
+                                juce::PathStrokeType::butt);
+}
+
+void GridLines::resized()
+{
+    fill.clear();
+}
+
 void GridLines::paint(juce::Graphics& g)
 {
+    // The lines stay where they are from frame to frame: painted straight into
+    // a picture, their fill is taken once for the size and laid again.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale == 1.0f)
+        if (auto target = PaintTarget::of(g))
+        {
+            if (!fill.isTaken())
+            {
+                juce::Path stroked;
+                stroke().createStrokedPath(
+                    stroked, path(props, static_cast<float>(getWidth()), static_cast<float>(getHeight())), {},
+                    scale);
+                fill.take(stroked, getLocalBounds());
+            }
+            if (fill.lay(*target, props.lineColor.toColour()))
+                return;
+        }
+
     const auto p = path(props, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
     if (p.isEmpty())
         return;
     g.setColour(props.lineColor);
-    g.strokePath(p, juce::PathStrokeType(static_cast<float>(props.lineWidth), juce::PathStrokeType::mitered,
-                                         juce::PathStrokeType::butt));
+    g.strokePath(p, stroke());
 }
 
 } // namespace QuarnUI

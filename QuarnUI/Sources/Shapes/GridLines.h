@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarnUI/Sources/Shapes/KeptFill.h"
 #include "QuarnUI/Sources/Theme/Color.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,9 +37,14 @@ public:
     static juce::Path path(const Props& props, float width, float height);
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
 
 private:
+    juce::PathStrokeType stroke() const;
+
     Props props;
+    // The stroked lines' fill for the current size, taken on the first paint.
+    KeptFill fill;
 };
 
 } // namespace QuarnUI

@@ -7,9 +7,6 @@
 namespace QuarnUI
 {
 
-namespace
-{
-
 std::vector<float> gaussianKernel(float sigma)
 {
     const auto halfWidth = static_cast<int>(std::ceil(3.0f * sigma));
@@ -25,6 +22,9 @@ std::vector<float> gaussianKernel(float sigma)
         w /= sum;
     return kernel;
 }
+
+namespace
+{
 
 // One pass of the separable blur over rows (horizontal) or columns.
 void blurPass(juce::Image::BitmapData& data, const std::vector<float>& kernel, bool horizontal)

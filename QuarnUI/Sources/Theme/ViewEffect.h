@@ -72,6 +72,10 @@ ViewEffect bump();
 // of radius radius / density. A negative density is a programming error.
 ViewEffect glow(const Color& color, double radius, int density);
 
+// The weights of the blur at whole-pixel offsets -h ... h, h = ceil(3 sigma),
+// summing to 1.
+std::vector<float> gaussianKernel(float sigma);
+
 // Blurs an image in place (premultiplied ARGB), sigma in pixels; pixels
 // beyond the edges count as transparent.
 void gaussianBlur(juce::Image& image, float sigma);

@@ -3,6 +3,7 @@
 #include "Platform/Precondition.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
 #include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
 #include "UI_Multiband/Sources/Constants/Layout.h"
 #include "UI_Multiband/Sources/Services/FrequencyService.h"
 #include "UI_Multiband/Sources/View/HeaderSymbols.h"
@@ -175,7 +176,7 @@ void ContentView::buildPage()
             VisualizerContainer::Props{environment.storage, environment.processor, environment.tabState});
         addAndMakeVisible(*spectrum);
         // Shadows and glows are blurs: the band card is drawn again only when it changes.
-        panels->setBufferedToImage(true);
+        QuarnUI::KeptPicture::keep(*panels);
         addAndMakeVisible(*panels);
         addAndMakeVisible(*visualizer);
     }
@@ -210,7 +211,10 @@ void ContentView::resized()
     for (std::size_t i = 0; i < buttons.size(); ++i)
         buttons[i]->setBounds(l.buttons[i]);
     if (spectrum != nullptr)
-        spectrum->setBounds(l.spectrum);
+        // The analyser's end labels reach into the page's margin right of and
+        // below the spectrum's area: the view takes that room too, so that
+        // its plot keeps the area's size.
+        spectrum->setBounds(QuarnUI::SpectrumAnalyzer::AnalyzerViewSkeleton::labelRoom().addedTo(l.spectrum));
     if (panels != nullptr)
         panels->setBounds(ParameterPanelContainer::boundsForCard(l.panels));
     if (visualizer != nullptr)

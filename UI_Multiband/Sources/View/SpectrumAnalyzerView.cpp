@@ -58,7 +58,7 @@ void SpectrumAnalyzerView::evaluate()
     {
         warningView = std::make_unique<QuarnUI::Warning>([this] { service->resetFrequencies(); });
         addAndMakeVisible(*warningView);
-        warningView->setBounds(getLocalBounds());
+        warningView->setBounds(analyserArea());
     }
     else
     {
@@ -74,11 +74,16 @@ void SpectrumAnalyzerView::evaluate()
     }
 }
 
+juce::Rectangle<int> SpectrumAnalyzerView::analyserArea() const
+{
+    return Analyzer::labelRoom().subtractedFrom(getLocalBounds());
+}
+
 void SpectrumAnalyzerView::resized()
 {
     analyzerView->setBounds(getLocalBounds());
     if (warningView != nullptr)
-        warningView->setBounds(getLocalBounds());
+        warningView->setBounds(analyserArea());
 }
 
 } // namespace UI_Multiband

@@ -40,6 +40,9 @@ public:
     QuarnUI::Warning* warning() const noexcept { return warningView.get(); }
     // The plot (spectrum and handles) on the screen.
     juce::Rectangle<int> plotScreenBounds() const;
+    // The area the page gives the analyser: the view's bounds less the room
+    // its end labels take right of and below it. The warning veils this.
+    juce::Rectangle<int> analyserArea() const;
 
     void resized() override;
 

@@ -118,7 +118,7 @@ void Tab::setProps(Props newProps)
     props = std::move(newProps);
     name.setButtonText(TabState::rawValue(props.band->name()));
     observe();
-    refresh();
+    update(appearance(*props.tabState, *props.state, *props.band, hover));
     resized();
 }
 
@@ -138,7 +138,19 @@ void Tab::handleAsyncUpdate()
 
 void Tab::refresh()
 {
-    shown = appearance(*props.tabState, *props.state, *props.band, hover);
+    // Announcements come for changes elsewhere too (another band's mute, the
+    // plug-in state): what shows no change paints nothing, so the band card
+    // kept as a picture is not drawn again for it.
+    const auto next = appearance(*props.tabState, *props.state, *props.band, hover);
+    if (next == shown && shownBand == props.band->name())
+        return;
+    update(next);
+}
+
+void Tab::update(Appearance next)
+{
+    shown = next;
+    shownBand = props.band->name();
     const auto band = props.band->name();
     name.setEnabled(shown.nameEnabled);
     bypass.setStyle(charStyle(band, shown.bypassFilled));

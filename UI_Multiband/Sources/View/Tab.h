@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace UI_Multiband
 {
@@ -99,11 +100,14 @@ private:
 
     void handleAsyncUpdate() override;
     void observe();
+    // Shows the appearance, whatever was shown before.
+    void update(Appearance next);
     float nameWidth() const;
 
     Props props;
     bool hover = false;
     Appearance shown;
+    std::optional<TabState::Tab> shownBand;
     NameButton name{*this};
     QuarnUI::StyledButton bypass;
     QuarnUI::StyledButton solo;

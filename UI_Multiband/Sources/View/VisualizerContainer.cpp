@@ -5,6 +5,7 @@
 #include "QuarnUI/Sources/Styles/GlowingRoundedButtonStyle.h"
 #include "QuarnUI/Sources/Theme/Color.h"
 #include "QuarnUI/Sources/Theme/Gradient.h"
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
 #include "QuarnUI/Sources/Theme/Styles.h"
 #include "UI_Multiband/Sources/Constants/Layout.h"
 
@@ -81,7 +82,7 @@ VisualizerContainer::VisualizerContainer(Props initialProps)
     {
         button->setMouseCursor(juce::MouseCursor::PointingHandCursor);
         // The glow is a blur: drawn again only when the button changes, not with every meter frame.
-        button->setBufferedToImage(true);
+        QuarnUI::KeptPicture::keep(*button);
         addAndMakeVisible(*button);
     }
     // The same value again when it is already shown: the picture stays.

@@ -9,9 +9,34 @@
 namespace UI_Shared
 {
 
+namespace
+{
+const ScopedAnimationClock* innermost = nullptr;
+}
+
 AnimationClock systemAnimationClock()
 {
-    return [] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; };
+    return []
+    {
+        if (const auto* scoped = ScopedAnimationClock::current())
+            return scoped->now();
+        return juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    };
+}
+
+ScopedAnimationClock::ScopedAnimationClock(AnimationClock c) : clock(std::move(c)), previous(innermost)
+{
+    innermost = this;
+}
+
+ScopedAnimationClock::~ScopedAnimationClock()
+{
+    innermost = previous;
+}
+
+const ScopedAnimationClock* ScopedAnimationClock::current() noexcept
+{
+    return innermost;
 }
 
 void EaseOutValue::setTarget(double target, double now, double duration)

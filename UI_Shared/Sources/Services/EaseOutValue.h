@@ -8,8 +8,27 @@ namespace UI_Shared
 // Seconds on a monotonic clock; views take one so tests can move time by hand.
 using AnimationClock = std::function<double()>;
 
-// The process uptime in seconds.
+// The process uptime in seconds, or while a ScopedAnimationClock lives, its time.
 AnimationClock systemAnimationClock();
+
+// Stands in for the system clock of every view animating on systemAnimationClock(),
+// so a whole window's animations can be stepped by hand. Message thread only.
+class ScopedAnimationClock
+{
+public:
+    explicit ScopedAnimationClock(AnimationClock clock);
+    ~ScopedAnimationClock();
+    ScopedAnimationClock(const ScopedAnimationClock&) = delete;
+    ScopedAnimationClock& operator=(const ScopedAnimationClock&) = delete;
+
+    // The innermost living one, or none.
+    static const ScopedAnimationClock* current() noexcept;
+    double now() const { return clock(); }
+
+private:
+    AnimationClock clock;
+    const ScopedAnimationClock* previous;
+};
 
 // A value that moves to each new target over a fixed duration with the toolkit's
 // ease-out curve (QuarnUI::easeOutProgress), starting from wherever it is at that moment.

@@ -25,8 +25,17 @@ juce::Path CardLook::cardOutline() const
     return outline;
 }
 
+void CardLook::setBackdrop(std::optional<juce::Colour> colour)
+{
+    backdrop = colour;
+    setOpaque(backdrop.has_value() && backdrop->isOpaque());
+    repaint();
+}
+
 void CardLook::paint(juce::Graphics& g)
 {
+    if (backdrop.has_value())
+        g.fillAll(*backdrop);
     const auto scale = juce::jmax(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     if (!shadowPicture.isValid() || scale != shadowScale)
     {
@@ -55,7 +64,12 @@ void CardLook::paint(juce::Graphics& g)
         g.reduceClipRegion(outline);
         g.setOrigin(cardBounds().getPosition());
         clippedContent->setBounds(cardBounds().withZeroOrigin());
-        clippedContent->paintEntireComponent(g, false);
+        // Through its own kept picture, if it keeps one: the content is no
+        // child here, so the framework would not use the picture.
+        if (auto* kept = clippedContent->getCachedComponentImage())
+            kept->paint(g);
+        else
+            clippedContent->paintEntireComponent(g, false);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace UI_Shared
 {
 
@@ -19,6 +21,11 @@ public:
 
     static int margin();
 
+    // A card that lies on a plain backdrop of this colour paints it under its
+    // shadows itself and is then opaque, so a picture kept of it is copied,
+    // not blended.
+    void setBackdrop(std::optional<juce::Colour> colour);
+
     // This component's bounds for a card at `card` (in the parent's coordinates).
     static juce::Rectangle<int> boundsForCard(juce::Rectangle<int> card) { return card.expanded(margin()); }
     juce::Rectangle<int> cardBounds() const { return getLocalBounds().reduced(margin()); }
@@ -31,6 +38,7 @@ private:
     juce::Path cardOutline() const;
 
     juce::Component* clippedContent;
+    std::optional<juce::Colour> backdrop;
     juce::Image shadowPicture;
     float shadowScale = 0.0f;
 };

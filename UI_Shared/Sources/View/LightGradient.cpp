@@ -1,6 +1,7 @@
 #include "UI_Shared/Sources/View/LightGradient.h"
 
 #include "QuarnUI/Sources/Theme/Gradient.h"
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
 
 namespace UI_Shared
 {
@@ -8,7 +9,7 @@ namespace UI_Shared
 LightGradient::LightGradient()
 {
     setInterceptsMouseClicks(false, false);
-    setBufferedToImage(true);
+    QuarnUI::KeptPicture::keep(*this);
 }
 
 void LightGradient::paint(juce::Graphics& g)

@@ -2,9 +2,9 @@
 
 #include "QuarnUI/Sources/Animation/Animations.h"
 #include "QuarnUI/Sources/Theme/Color.h"
-#include "QuarnUI/Sources/Theme/ViewEffect.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace UI_Shared::SoundFieldVisualizer
 {
@@ -38,31 +38,6 @@ juce::PathStrokeType strokeOf(float width)
     return juce::PathStrokeType(width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 }
 
-// A stroked circle with the toolkit's glow around it, drawn at a low pixel
-// density: the glow is soft, and blurring it at full density would cost tens of
-// milliseconds per frame. The crisp stroke is painted over it afterwards.
-
-GlowPicture makeGlowPicture(juce::Rectangle<float> frame, float lineWidth, const QuarnUI::Color& color,
-                            double radius, int density, float maximumScale)
-{
-    const auto effect = QuarnUI::glow(color, radius, density);
-    // The widest blur (the shadows, radius / density) gets about three pixels of
-    // deviation; the narrower overlay is soft enough at that density too.
-    const auto sigma = QuarnUI::ViewEffect::sigmaForRadius(radius / std::max(density, 1));
-    const auto scale = juce::jlimit(0.05f, maximumScale, static_cast<float>(3.0 / std::max(sigma, 1e-3)));
-    const auto area = frame.expanded(static_cast<float>(effect.margin()));
-    juce::Image content(juce::Image::ARGB, std::max(1, juce::roundToInt(area.getWidth() * scale)),
-                        std::max(1, juce::roundToInt(area.getHeight() * scale)), true,
-                        juce::SoftwareImageType());
-    {
-        juce::Graphics cg(content);
-        cg.addTransform(juce::AffineTransform::translation(-area.getPosition()).scaled(scale));
-        cg.setColour(juce::Colours::white);
-        cg.strokePath(circleOutline(frame), strokeOf(lineWidth));
-    }
-    return {effect.applied(content, scale), area, {frame, radius, maximumScale}};
-}
-
 enum Slot
 {
     outerScale,
@@ -79,14 +54,48 @@ std::array<double, 6> asArray(const CirclesValues& v)
             v.middleCircleScale, v.middleCircleOpacity, v.innerGlowScale};
 }
 
-// The picture is made again only when the frame, radius or density changed.
-const GlowPicture& cachedGlow(GlowPicture& cache, juce::Rectangle<float> frame, float lineWidth,
-                              const QuarnUI::Color& color, double radius, int density, float maximumScale)
+// The ring's picture, made again only when the ring or the pixel density changed.
+// Still rings are blurred in full; rings that move are drawn from their
+// profile along the radius, which costs a fraction of a blur.
+const RingPicture& cachedRing(RingPicture& cache, const GlowingRing& ring, float pixelsPerPoint, bool moving)
 {
-    const GlowPicture::Key key{frame, radius, maximumScale};
-    if (!cache.image.isValid() || !(cache.key == key))
-        cache = makeGlowPicture(frame, lineWidth, color, radius, density, maximumScale);
+    if (!cache.image.isValid() || !(cache.ring == ring) || cache.pixelsPerPoint != pixelsPerPoint)
+    {
+        cache.ring = ring;
+        cache.pixelsPerPoint = pixelsPerPoint;
+        cache.area = ring.pixelBounds(pixelsPerPoint);
+        cache.image = moving ? ring.fromRadialProfile(cache.area, pixelsPerPoint)
+                             : ring.blurred(cache.area, pixelsPerPoint);
+        // How far out from the centre the picture stays clear, along the row through it.
+        const auto centre = (ring.centre * pixelsPerPoint).toInt() - cache.area.getPosition();
+        const juce::Image::BitmapData data(cache.image, juce::Image::BitmapData::readOnly);
+        int clear = 0;
+        if (juce::isPositiveAndBelow(centre.y, data.height))
+            while (centre.x + clear + 1 < data.width && centre.x - clear - 1 >= 0 &&
+                   data.getPixelColour(centre.x + clear + 1, centre.y).getAlpha() == 0 &&
+                   data.getPixelColour(centre.x - clear - 1, centre.y).getAlpha() == 0)
+                ++clear;
+        cache.clearWithin = static_cast<float>(clear);
+    }
     return cache;
+}
+
+// Draws the picture, skipping the square that its clear middle holds.
+void drawRing(juce::Graphics& g, const RingPicture& picture, juce::Point<float> centre)
+{
+    juce::Graphics::ScopedSaveState state(g);
+    const auto half = (picture.clearWithin - 2.0f) / std::sqrt(2.0f) / picture.pixelsPerPoint;
+    if (half > 4.0f)
+    {
+        const juce::Rectangle<float> hole(centre.x - half, centre.y - half, 2 * half, 2 * half);
+        const auto left = static_cast<int>(std::ceil(hole.getX())),
+                   top = static_cast<int>(std::ceil(hole.getY()));
+        g.excludeClipRegion({left, top, static_cast<int>(std::floor(hole.getRight())) - left,
+                             static_cast<int>(std::floor(hole.getBottom())) - top});
+    }
+    g.drawImageTransformed(picture.image,
+                           juce::AffineTransform::translation(picture.area.getPosition().toFloat())
+                               .scaled(1.0f / picture.pixelsPerPoint));
 }
 
 } // namespace
@@ -154,6 +163,8 @@ CirclesView::~CirclesView()
 
 void CirclesView::setProps(Props p)
 {
+    if (!(p.linearGradient == props.linearGradient))
+        requested.reset(); // every circle looks different
     props = std::move(p);
     const auto now = clock();
     const auto duration = QuarnUI::Animations::duration(props.animationDuration);
@@ -167,7 +178,7 @@ void CirclesView::setProps(Props p)
     }
     if (isAnimating())
         startTimerHz(60);
-    repaint();
+    repaintChanges();
 }
 
 CirclesValues CirclesView::currentValues() const
@@ -187,9 +198,52 @@ bool CirclesView::isAnimating() const
 
 void CirclesView::timerCallback()
 {
-    repaint();
+    advanceFrame();
+}
+
+void CirclesView::advanceFrame()
+{
+    repaintChanges();
     if (!isAnimating())
         stopTimer();
+}
+
+juce::Rectangle<int> CirclesView::changedArea(juce::Rectangle<float> frame, const CirclesValues& before,
+                                              const CirclesValues& after)
+{
+    const auto centre = frame.getCentre();
+    const auto half = std::min(frame.getWidth(), frame.getHeight()) / 2;
+    // A circle of that scale with the given reach beyond its line, and a pixel for the edges.
+    const auto around = [&](double scale, float beyond)
+    {
+        const auto r = half * static_cast<float>(scale) + beyond + 1.0f;
+        return juce::Rectangle<float>(centre.x - r, centre.y - r, 2 * r, 2 * r);
+    };
+    juce::Rectangle<float> area;
+    if (before.outerCircleScale != after.outerCircleScale ||
+        before.outerCircleOpacity != after.outerCircleOpacity)
+        area = around(std::max(before.outerCircleScale, after.outerCircleScale), 1.5f);
+    // The middle ring and its glow stay inside its disc.
+    if (before.middleGlowScale != after.middleGlowScale ||
+        before.middleCircleScale != after.middleCircleScale ||
+        before.middleCircleOpacity != after.middleCircleOpacity)
+        area = area.getUnion(around(std::max(before.middleCircleScale, after.middleCircleScale), 0.0f));
+    if (before.innerGlowScale != after.innerGlowScale)
+        area = area.getUnion(around(innerCircleScale, 0.0f));
+    return area.getSmallestIntegerContainer();
+}
+
+void CirclesView::repaintChanges()
+{
+    const auto now = currentValues();
+    if (!requested.has_value())
+        repaint();
+    else if (const auto area =
+                 drawnDifferently.getUnion(changedArea(getLocalBounds().toFloat(), *requested, now));
+             !area.isEmpty())
+        repaint(area);
+    requested = now;
+    drawnDifferently = {};
 }
 
 void CirclesView::paint(juce::Graphics& g)
@@ -199,18 +253,19 @@ void CirclesView::paint(juce::Graphics& g)
         return;
     const auto values = currentValues();
     const auto centre = frame.getCentre();
-    const auto gradient = props.linearGradient.in(frame);
+    if (requested.has_value())
+        drawnDifferently = drawnDifferently.getUnion(changedArea(frame, *requested, values));
 
-    // Outer circle: no glow.
+    // Outer circle: no glow. One stroke never overlaps itself, so its opacity
+    // needs no layer of its own.
     {
         juce::Graphics::ScopedSaveState state(g);
         g.addTransform(juce::AffineTransform::scale(static_cast<float>(values.outerCircleScale),
                                                     static_cast<float>(values.outerCircleScale), centre.x,
                                                     centre.y));
-        g.beginTransparencyLayer(static_cast<float>(juce::jlimit(0.0, 1.0, values.outerCircleOpacity)));
-        g.setGradientFill(gradient);
+        g.setGradientFill(props.linearGradient.in(frame));
+        g.setOpacity(static_cast<float>(juce::jlimit(0.0, 1.0, values.outerCircleOpacity)));
         g.strokePath(circleOutline(frame), strokeOf(3.0f));
-        g.endTransparencyLayer();
     }
     paintMiddleCircle(g, values, frame);
     paintInnerCircle(g, values, frame);
@@ -219,53 +274,36 @@ void CirclesView::paint(juce::Graphics& g)
 void CirclesView::paintMiddleCircle(juce::Graphics& g, const CirclesValues& values,
                                     juce::Rectangle<float> frame) const
 {
-    const auto centre = frame.getCentre();
-    const auto shorterSide = std::min(frame.getWidth(), frame.getHeight());
-    const auto scale = static_cast<float>(values.middleCircleScale);
+    const auto side = std::min(frame.getWidth(), frame.getHeight());
     const auto physical = juce::jmax(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-
+    const GlowingRing ring{frame.getCentre(),
+                           side / 2,
+                           14.0f,
+                           juce::FillType(props.linearGradient.in(frame)),
+                           QuarnUI::Color::glowColor().opacityMultiplied(0.8),
+                           middleGlowRadius(values, side),
+                           2,
+                           static_cast<float>(values.middleCircleScale)};
+    // The ring, its glow and the disc that masks them take the opacity together.
     juce::Graphics::ScopedSaveState state(g);
-    g.addTransform(juce::AffineTransform::scale(scale, scale, centre.x, centre.y));
-    g.beginTransparencyLayer(static_cast<float>(juce::jlimit(0.0, 1.0, values.middleCircleOpacity)));
-    {
-        // The glow and the ring show only inside the disc.
-        juce::Graphics::ScopedSaveState masked(g);
-        g.reduceClipRegion(circleOutline(frame));
-        const auto radius = middleGlowRadius(values, shorterSide);
-        if (radius > 0.25)
-        {
-            const auto& glow =
-                cachedGlow(middleGlowPicture, frame, 14.0f,
-                           QuarnUI::Color::glowColor().opacityMultiplied(0.8), radius, 2, physical * scale);
-            g.drawImage(glow.image, glow.area, juce::RectanglePlacement::stretchToFit);
-        }
-        g.setGradientFill(props.linearGradient.in(frame));
-        g.strokePath(circleOutline(frame), strokeOf(14.0f));
-    }
-    g.endTransparencyLayer();
+    g.setOpacity(static_cast<float>(juce::jlimit(0.0, 1.0, values.middleCircleOpacity)));
+    drawRing(g, cachedRing(middlePicture, ring, physical, true), ring.centre);
 }
 
 void CirclesView::paintInnerCircle(juce::Graphics& g, const CirclesValues& values,
                                    juce::Rectangle<float> frame) const
 {
-    const auto centre = frame.getCentre();
-    const auto shorterSide = std::min(frame.getWidth(), frame.getHeight());
-    const auto scale = static_cast<float>(innerCircleScale);
+    const auto side = std::min(frame.getWidth(), frame.getHeight());
     const auto physical = juce::jmax(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-
-    juce::Graphics::ScopedSaveState state(g);
-    g.addTransform(juce::AffineTransform::scale(scale, scale, centre.x, centre.y));
-    g.reduceClipRegion(circleOutline(frame));
-    const auto radius = innerGlowRadius(values, shorterSide);
-    if (radius > 0.25)
-    {
-        const auto& glow =
-            cachedGlow(innerGlowPicture, frame, 2.0f, QuarnUI::Color::white().opacityMultiplied(0.8), radius,
-                       5, physical * scale);
-        g.drawImage(glow.image, glow.area, juce::RectanglePlacement::stretchToFit);
-    }
-    g.setColour(juce::Colours::white);
-    g.strokePath(circleOutline(frame), strokeOf(2.0f));
+    const GlowingRing ring{frame.getCentre(),
+                           side / 2,
+                           2.0f,
+                           juce::FillType(juce::Colours::white),
+                           QuarnUI::Color::white().opacityMultiplied(0.8),
+                           innerGlowRadius(values, side),
+                           5,
+                           static_cast<float>(innerCircleScale)};
+    drawRing(g, cachedRing(innerPicture, ring, physical, false), ring.centre);
 }
 
 } // namespace UI_Shared::SoundFieldVisualizer

@@ -3,12 +3,14 @@
 #include "QuarnBasics/Sources/ObservableAudioProcessorParameter.h"
 #include "QuarnUI/Sources/Theme/Gradient.h"
 #include "UI_Shared/Sources/Services/EaseOutValue.h"
+#include "UI_Shared/Sources/View/GlowingRing.h"
 #include "UI_Shared/Sources/View/SoundFieldGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The sound-field picture: a fixed field of dot rings under three circles whose
@@ -60,20 +62,14 @@ private:
     std::vector<std::unique_ptr<CircularDots>> ringViews;
 };
 
-// A glow drawn once and kept while its circle does not change.
-struct GlowPicture
+// A glowing ring drawn once and kept while it does not change.
+struct RingPicture
 {
-    struct Key
-    {
-        juce::Rectangle<float> frame;
-        double radius = 0.0;
-        float scale = 0.0f;
-        bool operator==(const Key&) const = default;
-    };
-
+    GlowingRing ring;
+    float pixelsPerPoint = 0.0f;
+    juce::Rectangle<int> area; // in pixels
     juce::Image image;
-    juce::Rectangle<float> area;
-    Key key;
+    float clearWithin = 0.0f; // pixels from the ring's centre that the picture leaves clear
 };
 
 // The three circles. Each value moves to a new target with an ease-out of
@@ -95,14 +91,26 @@ public:
     void setProps(Props props);
     const Props& getProps() const noexcept { return props; }
 
+    // What the view's timer does at each frame while it animates: repaints
+    // what moved since the last frame.
+    void advanceFrame();
+
     // The values as drawn now, part way through any running animation.
     CirclesValues currentValues() const;
     bool isAnimating() const;
 
     void paint(juce::Graphics& g) override;
 
+    // What a repaint must cover when the picture in `frame` goes from `before`
+    // to `after`: each circle that changed, at the larger of its two sizes.
+    static juce::Rectangle<int> changedArea(juce::Rectangle<float> frame, const CirclesValues& before,
+                                            const CirclesValues& after);
+
 private:
     void timerCallback() override;
+    // Repaints only what moved since the last request (and whatever a paint
+    // drew differently meanwhile).
+    void repaintChanges();
     void paintMiddleCircle(juce::Graphics& g, const CirclesValues& values,
                            juce::Rectangle<float> frame) const;
     void paintInnerCircle(juce::Graphics& g, const CirclesValues& values, juce::Rectangle<float> frame) const;
@@ -110,7 +118,9 @@ private:
     Props props;
     AnimationClock clock;
     std::array<EaseOutValue, 6> animated;
-    mutable GlowPicture middleGlowPicture, innerGlowPicture;
+    mutable RingPicture middlePicture, innerPicture;
+    std::optional<CirclesValues> requested;
+    mutable juce::Rectangle<int> drawnDifferently;
 };
 
 // Glow intensities and the mapping of the three parameters onto the circles.
@@ -146,6 +156,7 @@ public:
     }
 
     const CirclesView& circlesView() const noexcept { return view; }
+    CirclesView& circlesView() noexcept { return view; }
     void resized() override { view.setBounds(getLocalBounds()); }
 
     // The primary gradient from the bottom-left to the top-right corner.

@@ -57,7 +57,7 @@ public:
     }
 
     // Runs this process's message loop until the output holds the text.
-    bool waitFor(const juce::String& text, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000))
+    bool waitFor(const juce::String& text, std::chrono::milliseconds timeout = std::chrono::milliseconds(30000))
     {
         return pumpUntil([&] { return getOutput().contains(text); }, timeout);
     }

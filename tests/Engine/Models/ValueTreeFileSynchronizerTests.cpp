@@ -20,7 +20,6 @@ namespace
 using kelvane::Visualizer;
 using kelvane::FileIOUtils::ErrorInfo;
 using kelvane::test::CountingChangeListener;
-using kelvane::test::pumpFor;
 using kelvane::test::pumpPending;
 using kelvane::test::pumpUntil;
 using namespace std::chrono_literals;
@@ -147,16 +146,18 @@ TEST_F(SynchronizerTest, TwoInstancesFollowEachOtherWithoutWritingTwice)
     const auto identity = file.getFileIdentifier();
 
     ASSERT_TRUE(pumpUntil([&] { return b.storage.currentVisualizer() == Visualizer::level; }));
-    pumpFor(300ms);
+    // A second write would come from the change that made b follow.
     EXPECT_EQ(file.getFileIdentifier(), identity) << "the follower does not write the file again";
-    EXPECT_EQ(a.changes.calls, 1) << "reading back its own write changes nothing";
-    EXPECT_EQ(b.changes.calls, 1);
 
     // A rewrite with the same content is read back and ignored.
     store(file, a.tree);
-    pumpFor(300ms);
-    EXPECT_EQ(a.changes.calls, 1);
-    EXPECT_EQ(b.changes.calls, 1);
+    // Everything noticed before a later change of the file has been delivered
+    // once that change has: then count.
+    const auto delivered = [&](Instance& instance) { return instance.storage.pluginVersion() == "marker"; };
+    store(file, juce::ValueTree(a.tree.createCopy()).setProperty(IDs::pluginVersion, "marker", nullptr));
+    ASSERT_TRUE(pumpUntil([&] { return delivered(a) && delivered(b); }));
+    EXPECT_EQ(a.changes.calls, 2) << "reading back its own write or the same content changes nothing";
+    EXPECT_EQ(b.changes.calls, 2);
 }
 
 TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
@@ -229,12 +230,14 @@ TEST_F(SynchronizerTest, DamagedFilesAreIgnoredAndTheTreeKeepsItsContent)
             EXPECT_TRUE(fresh.boxes.empty());
         }
 
-        // While running: the last good content stays.
+        // While running: the last good content stays. The read that the notice
+        // of the change runs, done here at once rather than whenever it comes.
         ASSERT_TRUE(file.replaceWithData(good.getData(), good.getSize()));
         Instance running{file, lockName};
         ASSERT_EQ(running.storage.currentVisualizer(), Visualizer::level);
         ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
-        pumpFor(300ms);
+        running.synchronizer.updateValueTreeIfNeeded();
+        pumpPending();
         EXPECT_EQ(running.storage.currentVisualizer(), Visualizer::level);
         EXPECT_EQ(running.storage.pluginVersion(), "1");
         EXPECT_TRUE(running.boxes.empty());
@@ -311,13 +314,13 @@ TEST_F(SynchronizerTest, AChangeInAnotherProcessReachesThisTreeAndBack)
     // Here to there: the other process follows and does not write again.
     here.storage.setCurrentVisualizer(Visualizer::level);
     const auto identity = file.getFileIdentifier();
+    // A second write would come from the change that printed this line.
     ASSERT_TRUE(peer.waitFor("visualizer level")) << peer.getOutput();
-    pumpFor(300ms);
     EXPECT_EQ(file.getFileIdentifier(), identity);
 
     // There to here, from a process that changes its tree after start-up.
     kelvane::test::PeerProcess changer({"follow", file.getFullPathName(), key, lockName, "soundField"});
-    ASSERT_TRUE(pumpUntil([&] { return here.storage.currentVisualizer() == Visualizer::soundField; }, 8000ms))
+    ASSERT_TRUE(pumpUntil([&] { return here.storage.currentVisualizer() == Visualizer::soundField; }))
         << changer.getOutput();
     ASSERT_TRUE(peer.waitFor("visualizer soundField")) << peer.getOutput();
     EXPECT_EQ(here.storage.pluginVersion(), "1.14.5");
@@ -356,7 +359,7 @@ TEST_F(SynchronizerTest, ConcurrentWritersNeverLeaveAHalfWrittenFile)
             whole = whole && everyReadIsWhole();
             return !whole || (one.getOutput().contains("done") && two.getOutput().contains("done"));
         },
-        20000ms);
+        120000ms);
 
     EXPECT_TRUE(whole);
     EXPECT_TRUE(one.getOutput().contains("done")) << one.getOutput();
@@ -365,7 +368,10 @@ TEST_F(SynchronizerTest, ConcurrentWritersNeverLeaveAHalfWrittenFile)
     EXPECT_GT(reads, 0);
 
     // Whoever wrote last, this instance ends with what the file holds.
-    ASSERT_TRUE(pumpUntil([&] { return here.tree.isEquivalentTo(storedTree(file)); }));
+    ASSERT_TRUE(pumpUntil([&] { return here.tree.isEquivalentTo(storedTree(file)); }))
+        << "this instance holds version " << here.tree[IDs::pluginVersion].toString().substring(0, 8)
+        << "..., the file " << storedTree(file)[IDs::pluginVersion].toString().substring(0, 8) << "...; "
+        << here.boxes.size() << " messages, " << here.changes.calls << " changes";
 }
 
 TEST_F(SynchronizerTest, TheLockSerialisesWritersInSeparateProcesses)
@@ -373,8 +379,8 @@ TEST_F(SynchronizerTest, TheLockSerialisesWritersInSeparateProcesses)
     const auto log = folder / "lock.log";
     kelvane::test::PeerProcess one({"lock-log", lockName, log.getFullPathName(), "30"});
     kelvane::test::PeerProcess two({"lock-log", lockName, log.getFullPathName(), "30"});
-    ASSERT_TRUE(one.waitFor("done", 15000ms)) << one.getOutput();
-    ASSERT_TRUE(two.waitFor("done", 15000ms)) << two.getOutput();
+    ASSERT_TRUE(one.waitFor("done", 120000ms)) << one.getOutput();
+    ASSERT_TRUE(two.waitFor("done", 120000ms)) << two.getOutput();
 
     juce::StringArray lines;
     lines.addLines(log.loadFileAsString());

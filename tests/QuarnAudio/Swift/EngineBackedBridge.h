@@ -2,6 +2,7 @@
 
 #include "Engine/AudioTap.h"
 #include "Engine/SpectrumAnalyzer.h"
+#include "JUCEWrappers/BridgeObject.h"
 #include "JUCEWrappers/BridgingChangeListenerWrapper.h"
 #include "JUCEWrappers/JUCEWrappersObjC_ObjectFactory.h"
 #include "JUCEWrappers/JuceAudioProcessorWrapper.h"
@@ -72,10 +73,12 @@ public:
     void
     removeNumChannelsChangeListener(std::shared_ptr<JUCEWrappersSwift::ObjCChangeListener> listener) override
     {
-        EXPECT_TRUE(onMessageThread()) << "listeners are removed on the message thread";
+        // Wherever it is called, as the bridge does.
         ++listenersRemoved;
         if (auto* bridging = dynamic_cast<BridgingChangeListenerWrapper*>(listener.get()))
-            tap.getNumChannelsChangeBroadcaster().removeChangeListener(bridging->getInternalPtr());
+            BridgeObject::changeListeners(
+                [&]
+                { tap.getNumChannelsChangeBroadcaster().removeChangeListener(bridging->getInternalPtr()); });
     }
 
     std::shared_ptr<JUCEWrappersSwift::ObjCAudioProcessorParameterArray> getParameters() override

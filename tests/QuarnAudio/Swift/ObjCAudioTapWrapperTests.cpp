@@ -170,15 +170,18 @@ TEST_F(TapWrapperTest, AReleasedWrapperUnregistersAndHearsNothingMore)
     EXPECT_EQ(notices, 0);
 }
 
-TEST_F(TapWrapperTest, ReleasedByAnotherThreadItUnregistersOnTheMessageThread)
+TEST_F(TapWrapperTest, ReleasedOnAnyThreadItUnregistersAtOnce)
 {
-    auto wrapper = ObjCAudioTapWrapper::create(bridge);
-    std::thread releasing([&] { wrapper.reset(); });
-    releasing.join();
+    for (const auto caller : test::allCallers)
+    {
+        SCOPED_TRACE(test::describe(caller));
+        bridge->listenersRemoved = 0;
+        auto wrapper = ObjCAudioTapWrapper::create(bridge);
+        test::callFrom(caller, [&] { wrapper.reset(); });
 
-    EXPECT_EQ(bridge->listenersRemoved, 0);
-    ASSERT_TRUE(test::pumpUntil([&] { return bridge->listenersRemoved == 1; }));
-    prepareElsewhere(juce::AudioChannelSet::create5point1());
+        EXPECT_EQ(bridge->listenersRemoved, 1);
+    }
+    prepareElsewhere(juce::AudioChannelSet::create5point1()); // would reach a freed listener if one were left
 }
 
 TEST_F(TapWrapperTest, MakingOneNeedsTheAudioFactory)

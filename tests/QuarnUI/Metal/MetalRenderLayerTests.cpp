@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace
@@ -334,6 +335,7 @@ TEST(MetalView, IsConfiguredForScreenCompositingAtThirtyFramesPerSecond)
     EXPECT_FALSE(view->currentDrawable().has_value());
 }
 
+// In place, or over its own copy of what lies behind, whatever it paints into.
 TEST(MetalView, ScreenBlendsItsFrameOverWhatLiesBehind)
 {
     Backdrop parent;
@@ -343,12 +345,52 @@ TEST(MetalView, ScreenBlendsItsFrameOverWhatLiesBehind)
     parent.addAndMakeVisible(*view);
     view->setBounds(parent.getLocalBounds());
     view->drawFrame();
-    ASSERT_TRUE(delegate->drawn);
 
-    const auto snapshot = parent.createComponentSnapshot(parent.getLocalBounds());
-    // screen(b, s) = b + s - b s per channel.
-    expectPixel(snapshot, 2, 5, screen(0xc0, 128), screen(0x80, 0), screen(0x00, 255));
-    expectPixel(snapshot, 15, 5, screen(0x40, 128), screen(0x40, 0), screen(0x40, 255));
+    struct Case
+    {
+        const char* what;
+        juce::Image::PixelFormat format;
+        std::function<void(juce::Graphics&)> prepare;
+    };
+    const Case cases[] = {
+        {"ARGB picture", juce::Image::ARGB, [](juce::Graphics&) {}},
+        {"RGB picture", juce::Image::RGB, [](juce::Graphics&) {}},
+        {"an offset and a clip of rectangles", juce::Image::ARGB,
+         [](juce::Graphics& g)
+         {
+             g.setOrigin({3, 2});
+             g.excludeClipRegion({10, 0, 1, 10});
+         }},
+        // A clip with soft edges: the view paints its own copy of what lies behind.
+        {"a clip shaped by a path", juce::Image::ARGB,
+         [](juce::Graphics& g)
+         {
+             juce::Path p;
+             p.addRectangle(0.0f, 0.0f, 20.5f, 10.0f);
+             g.reduceClipRegion(p);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        juce::Image image(c.format, 30, 20, true, juce::SoftwareImageType());
+        juce::Point<int> origin;
+        {
+            juce::Graphics g(image);
+            c.prepare(g);
+            origin = g.getClipBounds().getPosition() * -1;
+            parent.paintEntireComponent(g, false);
+        }
+        // screen(b, s) = b + s - b s per channel.
+        const auto at = [&](int x, int y) { return image.getPixelAt(origin.x + x, origin.y + y); };
+        for (const auto& [x, behind] :
+             {std::pair<int, juce::Colour>{2, juce::Colour(0xffc08000)}, {15, juce::Colour(0xff404040)}})
+        {
+            const auto p = at(x, 5);
+            EXPECT_NEAR(p.getRed(), screen(behind.getRed(), 128), 1) << c.what << " at " << x;
+            EXPECT_NEAR(p.getGreen(), screen(behind.getGreen(), 0), 1) << c.what << " at " << x;
+            EXPECT_NEAR(p.getBlue(), screen(behind.getBlue(), 255), 1) << c.what << " at " << x;
+        }
+    }
 }
 
 TEST(MetalView, AFrameThatDrawsNothingLeavesTheBackdropExactly)
@@ -463,10 +505,11 @@ TEST(MetalView, ShownItDrawsOnItsOwnClockAndHiddenItStops)
     view->setBounds(parent.getLocalBounds());
     kelvane::test::TestWindow window(parent, {100, 100, 20, 10});
     ASSERT_TRUE(
-        kelvane::test::pumpUntil([&] { return delegate->frames >= 3; }, std::chrono::milliseconds(2000)));
+        kelvane::test::pumpUntil([&] { return delegate->frames >= 3; }));
 
     parent.setVisible(false);
-    kelvane::test::pumpFor(std::chrono::milliseconds(50));
+    // A frame already on its way is drawn; then none comes for a while.
+    kelvane::test::pumpPending();
     const int framesWhenHidden = delegate->frames;
     kelvane::test::pumpFor(std::chrono::milliseconds(150));
     EXPECT_EQ(delegate->frames, framesWhenHidden);

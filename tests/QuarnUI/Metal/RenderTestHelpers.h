@@ -2,14 +2,37 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstring>
+
 namespace QuarnUI::test
 {
 
-// A pixel's bytes as stored, whatever the image's premultiplication.
+// A pixel's bytes as stored, whatever the image's premultiplication; a
+// picture without alpha (an opaque component's snapshot) reads as opaque.
 inline juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
 {
     const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    if (data.pixelFormat == juce::Image::RGB)
+    {
+        const auto& rgb = *reinterpret_cast<const juce::PixelRGB*>(data.getPixelPointer(x, y));
+        return juce::PixelARGB(255, rgb.getRed(), rgb.getGreen(), rgb.getBlue());
+    }
     return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
+}
+
+// How many pixels of two pictures of one size and format differ in any byte.
+inline int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData first(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second(b, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x)
+            differing += std::memcmp(first.getPixelPointer(x, y), second.getPixelPointer(x, y),
+                                     static_cast<std::size_t>(first.pixelStride)) != 0
+                             ? 1
+                             : 0;
+    return differing;
 }
 
 // The screen blend of one 8-bit channel: behind + drawn - behind x drawn / 255.

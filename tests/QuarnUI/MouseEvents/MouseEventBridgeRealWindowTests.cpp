@@ -26,11 +26,10 @@ TEST(MouseEventBridgeRealWindow, ClicksFromTheXServerReachTheCallbacksAsDecided)
     juce::StringArray gestures;
     for (int attempt = 0; attempt < 2 && gestures.isEmpty(); ++attempt)
     {
-        juce::ChildProcess process;
-        ASSERT_TRUE(process.start(
-            juce::StringArray{"xvfb-run", "-a", "-s", "-screen 0 800x600x24", probe.getFullPathName()}));
-        output = process.readAllProcessOutput();
-        ASSERT_TRUE(process.waitForProcessToFinish(60000));
+        const auto run = kelvane::test::runWithDeadline(
+            {"xvfb-run", "-a", "-s", "-screen 0 800x600x24", probe.getFullPathName()}, std::chrono::seconds(90));
+        output = run.output;
+        ASSERT_FALSE(run.timedOut) << output;
         for (const auto& line : juce::StringArray::fromLines(output))
             if (line.startsWith("gesture "))
                 gestures.add(line.fromFirstOccurrenceOf("gesture ", false, false));

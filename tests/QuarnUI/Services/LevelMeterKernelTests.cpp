@@ -204,7 +204,10 @@ TEST_F(LevelMeterKernelTest, OfSeveralQueuedCountNoticesOnlyTheLatestIsApplied)
     EXPECT_EQ(announced, (std::vector<Int>{4, 3}));
 }
 
-TEST_F(LevelMeterKernelTest, NoticesAndBuffersQueuedForAReleasedKernelReachNothing)
+// For the sanitizer build: a notice or buffer that reached the freed kernel
+// would be a use after free. Here only the release itself is checked (nothing
+// queued keeps it).
+TEST_F(LevelMeterKernelTest, QueuedNoticesAndBuffersTouchNoFreedKernelUnderTheSanitizer)
 {
     tap->readable = 1024;
     reader->update(1024); // posts the mapped levels

@@ -98,7 +98,7 @@ TEST_F(TapReaderAutoUpdaterTest, WithoutADisplayLinkNoReaderIsEverUpdated)
     auto updater = Updater::create({input, output}, [] { return std::unique_ptr<DisplayLink>(); });
     EXPECT_FALSE(updater->displayLinkManager().hasDisplayLink());
     inputTap->readable = 4096;
-    pumpFor(std::chrono::milliseconds(50));
+    pumpPending();
     EXPECT_EQ(inputTap->readAttempts, 0);
 }
 

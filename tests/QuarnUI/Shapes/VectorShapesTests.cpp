@@ -1,3 +1,4 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
 #include "QuarnUI/Sources/Shapes/GridLines.h"
 #include "QuarnUI/Sources/Shapes/LinkIcon.h"
 #include "QuarnUI/Sources/Shapes/ReversedTriangle.h"
@@ -154,6 +155,68 @@ TEST(GridLines, PaintsItsLinesWhereTheyBelong)
     grid.setProps({{}, {}, 2.0, Color::quarnCyan()});
     EXPECT_EQ(kelvane::test::countPixels(paintToImage(grid), [](juce::Colour c) { return c.getAlpha() > 0; }),
               0);
+}
+
+// The grid lays its kept fill straight into the picture; the window gets
+// exactly the pixels of stroking the lines anew, over any backdrop, through a
+// resize and a change of lines, into ARGB and RGB pictures.
+TEST(GridLines, AKeptFillLaysExactlyTheStrokedLines)
+{
+    struct Backdrop : juce::Component
+    {
+        void paint(juce::Graphics& g) override
+        {
+            g.setGradientFill(juce::ColourGradient(juce::Colour(0xff102030), 0.0f, 0.0f,
+                                                   juce::Colour(0x80c0a060), static_cast<float>(getWidth()),
+                                                   30.0f, false));
+            g.fillAll();
+            if (strokeItself)
+            {
+                // As a grid child at (3, 2) is painted: moved there and clipped to its bounds.
+                g.setOrigin({3, 2});
+                g.reduceClipRegion(0, 0, getWidth() - 7, getHeight() - 5);
+                g.setColour(props.lineColor);
+                g.strokePath(GridLines::path(props, static_cast<float>(getWidth() - 7),
+                                             static_cast<float>(getHeight() - 5)),
+                             juce::PathStrokeType(static_cast<float>(props.lineWidth),
+                                                  juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            }
+        }
+        GridLines::Props props;
+        bool strokeItself = false;
+    };
+    const auto picture = [](Backdrop& backdrop, juce::Image::PixelFormat format)
+    {
+        juce::Image image(format, backdrop.getWidth(), backdrop.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        backdrop.paintEntireComponent(g, false);
+        return image;
+    };
+    const GridLines::Props first{
+        {0.0, 0.0912, 0.3, 0.6059, 1.0}, {0.0, 1.0 / 7.0, 0.5, 1.0}, 0.5, Color::fromHex("8E8E93")};
+    const GridLines::Props second{{0.1, 0.5}, {0.3}, 1.3, Color::quarnCyan().opacityMultiplied(0.6)};
+    for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
+    {
+        Backdrop kept, stroked;
+        GridLines grid(first);
+        kept.addAndMakeVisible(grid);
+        stroked.strokeItself = true;
+        for (const auto& [props, size] :
+             {std::pair{first, juce::Point<int>(207, 105)}, {first, {151, 77}}, {second, {151, 77}}})
+        {
+            kept.setSize(size.x, size.y);
+            grid.setBounds(3, 2, size.x - 7, size.y - 5);
+            grid.setProps(props);
+            stroked.setSize(size.x, size.y);
+            stroked.props = props;
+            // Twice: the first paint takes the fill, the second lays it again.
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                EXPECT_EQ(QuarnUI::test::differingPixels(picture(kept, format), picture(stroked, format)), 0)
+                    << size.x << " x " << size.y << ", frame " << frame;
+            }
+        }
+    }
 }
 
 TEST(ShapeView, FillsWithTheThemesForegroundUnlessGivenAColour)

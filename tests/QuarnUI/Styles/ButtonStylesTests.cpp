@@ -327,7 +327,10 @@ TEST(CustomMenuStyle, PadsTheMenuAndOutlinesIt)
 }
 
 // All five looks, enabled, disabled and pressed, for a person to look at.
-TEST(ButtonStyles, Gallery)
+// Every style in its three states side by side (enabled, disabled, pressed): each
+// draws, a press always shows, and all but the glowing styles (which take no
+// notice of it) look disabled when disabled.
+TEST(ButtonStyles, GalleryShowsEveryStyleEnabledDisabledAndPressed)
 {
     QuarnLookAndFeel look;
     const LinearGradient lg{Gradient::primaryGradient()};
@@ -360,6 +363,37 @@ TEST(ButtonStyles, Gallery)
     }
     const auto file = kelvane::test::saveArtefact(image, "button-styles");
     EXPECT_TRUE(file.existsAsFile());
+
+    const auto cell = [](int r, int column) { return juce::Rectangle<int>(column * 170, r * 70, 170, 70); };
+    const auto differing = [&](juce::Rectangle<int> a, juce::Rectangle<int> b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += kelvane::test::coloursClose(pixelAt(image, a.getX() + x, a.getY() + y),
+                                                 pixelAt(image, b.getX() + x, b.getY() + y), 6)
+                         ? 0
+                         : 1;
+        return n;
+    };
+    const auto background = juce::Colour(Color::background());
+    for (int r = 0; r < static_cast<int>(styles.size()); ++r)
+    {
+        SCOPED_TRACE(styles[static_cast<std::size_t>(r)].first);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_GT(kelvane::test::countPixels(image.getClippedImage(cell(r, column)),
+                                                 [&](juce::Colour c)
+                                                 { return !kelvane::test::coloursClose(c, background, 12); }),
+                      40)
+                << "drawn in column " << column;
+        const auto& label = styles[static_cast<std::size_t>(r)].first;
+        const bool glowing = label == "Capsule" || label == "Rounded";
+        if (glowing)
+            EXPECT_EQ(differing(cell(r, 0), cell(r, 1)), 0) << "disabled";
+        else
+            EXPECT_GT(differing(cell(r, 0), cell(r, 1)), 150) << "disabled";
+        EXPECT_GT(differing(cell(r, 0), cell(r, 2)), 150) << "pressed";
+    }
 }
 
 } // namespace

@@ -111,7 +111,9 @@ TEST_F(ReturnMotionAnimatorTest, ACountNoticeResetsToTheInitialValueAndRestartsT
     EXPECT_TRUE(animator->current().empty());
 }
 
-TEST_F(ReturnMotionAnimatorTest, DeliveriesAfterReleaseReachNothing)
+// For the sanitizer build: a delivery that reached the freed animator would be
+// a use after free. Here only the release itself is checked (nothing keeps it).
+TEST_F(ReturnMotionAnimatorTest, DeliveriesAfterReleaseTouchNoFreedMemoryUnderTheSanitizer)
 {
     auto animator = make(1, 80.0f);
     std::weak_ptr<ReturnMotionAnimator> weak = animator;

@@ -106,10 +106,20 @@ TEST(PeakDBTextTest, AChangeAnnouncementRepaintsAndAnotherProviderIsFollowed)
     PeakDBText text({first, 20.0f});
     EXPECT_EQ(text.font(), QuarnUI::QuarnLookAndFeel::font(20.0f));
     text.setProps({second});
-    second->set(-6.0f);
-    EXPECT_EQ(text.currentLabel(), "-6.0 dB");
     text.setSize(100, 20);
     TestWindow window(text);
+    {
+        RepaintCounter repaints(text);
+        pumpPending();
+        const auto settled = repaints.count();
+        second->set(-6.0f);
+        EXPECT_GT(repaints.count(), settled) << "the followed provider's announcement repaints at once";
+        const auto before = repaints.count();
+        first->set(-3.0f);
+        pumpPending();
+        EXPECT_EQ(repaints.count(), before) << "the provider it no longer follows does not";
+    }
+    EXPECT_EQ(text.currentLabel(), "-6.0 dB");
     mouse::click(text, {50.0f, 10.0f});
     EXPECT_EQ(first->resets, 0);
     EXPECT_EQ(second->resets, 1);

@@ -98,6 +98,20 @@ struct Shader
         return {column, within >= gapLowerBound && within <= gapUpperBound, in.varyings[1]};
     }
 
+    // Along a row only the column and whether the pixel lies in its gap
+    // change: between pixels of a row that share both the colour is one.
+    struct SpanKey
+    {
+        int column = 0;
+        bool inGap = false;
+        friend bool operator==(const SpanKey&, const SpanKey&) = default;
+    };
+    static SpanKey spanKey(const FragmentIn& in, const Inputs& inputs) noexcept
+    {
+        const auto key = fragmentKey(in, inputs);
+        return {key.column, key.inGap};
+    }
+
     using FragmentResources = Inputs;
     static Inputs fragmentResources(const MetalResourceBindings& buffers);
     static Float4 fragment(const FragmentIn& in, const Inputs& inputs) noexcept

@@ -15,21 +15,37 @@ YTickLabels::Props yLabelProps()
     props.width = static_cast<float>(AnalyzerViewSkeleton::yTickLabelsWidth);
     props.decibels = gridDecibels();
     props.textAlignment = juce::Justification::centredRight;
+    props.endRoom = static_cast<float>(YTickLabels::endRoomFor(props));
+    return props;
+}
+
+XTickLabels::Props xLabelProps()
+{
+    XTickLabels::Props props{static_cast<float>(AnalyzerViewSkeleton::xTickLabelsHeight),
+                             {10.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f}};
+    props.endRoom = static_cast<float>(XTickLabels::endRoomFor(props));
     return props;
 }
 } // namespace
 
+juce::BorderSize<int> AnalyzerViewSkeleton::labelRoom()
+{
+    return {0, 0, YTickLabels::endRoomFor(yLabelProps()), XTickLabels::endRoomFor(xLabelProps())};
+}
+
 AnalyzerViewSkeleton::Frames AnalyzerViewSkeleton::frames(juce::Rectangle<int> bounds)
 {
-    bounds = bounds.withTrimmedRight(rightMargin).withTrimmedBottom(bottomMargin);
+    const auto room = labelRoom();
+    bounds = room.subtractedFrom(bounds);
     Frames f;
     const int top = xTickLabelsHeight + spacing;
-    f.yTickLabels = {bounds.getX(), bounds.getY() + top, yTickLabelsWidth,
-                     std::max(0, bounds.getHeight() - top)};
     const int plotX = bounds.getX() + yTickLabelsWidth + spacing;
     const int plotWidth = std::max(0, bounds.getRight() - plotX);
-    f.xTickLabels = {plotX, bounds.getY(), plotWidth, xTickLabelsHeight};
     f.plot = {plotX, bounds.getY() + top, plotWidth, std::max(0, bounds.getHeight() - top)};
+    // Each strip as long as the plot's side and its room at both ends.
+    const int across = room.getRight(), down = room.getBottom();
+    f.xTickLabels = {plotX - across, bounds.getY(), plotWidth + 2 * across, xTickLabelsHeight};
+    f.yTickLabels = {bounds.getX(), f.plot.getY() - down, yTickLabelsWidth, f.plot.getHeight() + 2 * down};
     return f;
 }
 
@@ -53,10 +69,7 @@ void AnalyzerViewSkeleton::Plot::resized()
 }
 
 AnalyzerViewSkeleton::AnalyzerViewSkeleton(std::optional<juce::Colour> plotFill)
-    : yTickLabels(yLabelProps()),
-      xTickLabels(XTickLabels::Props{static_cast<float>(xTickLabelsHeight),
-                                     {10.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f}}),
-      grid(BackgroundGrid::Props{Color::gray(), 0.5})
+    : yTickLabels(yLabelProps()), xTickLabels(xLabelProps()), grid(BackgroundGrid::Props{Color::gray(), 0.5})
 {
     setInterceptsMouseClicks(false, true);
     plot.setFill(plotFill);

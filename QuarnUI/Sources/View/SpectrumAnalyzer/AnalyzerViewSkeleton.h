@@ -14,19 +14,23 @@ namespace QuarnUI::SpectrumAnalyzer
 // The layout every analyser view shares: decibel labels in a 28-point column
 // on the left, frequency labels in a 12-point strip above, 8 points between
 // each strip and the plot, the plot taking the rest. The plot's layers are the
-// view's own; each layer fills the plot. A small margin on the right and at
-// the bottom keeps the outermost labels whole.
+// view's own; each layer fills the plot.
+//
+// The labels on the axis ends are centred on the plot's edges and reach past
+// them by half their size. Each strip reaches past the plot by that much too,
+// so that it owns every pixel it paints; on the left and at the top that room
+// lies inside the layout, on the right and at the bottom the view keeps it
+// around the layout (labelRoom): an enclosing view that gives the view its
+// area grown by that room leaves the plot the size of the layout's.
 class AnalyzerViewSkeleton : public juce::Component
 {
 public:
     static constexpr int xTickLabelsHeight = 12;
     static constexpr int spacing = 8;
     static constexpr int yTickLabelsWidth = 28;
-    // The last frequency label and the lowest decibel label are centred on the
-    // plot's right and bottom edges; a component cannot paint outside its
-    // bounds, so the view keeps room for their overhanging halves.
-    static constexpr int rightMargin = 12;
-    static constexpr int bottomMargin = 7;
+
+    // The room kept right of and below the layout.
+    static juce::BorderSize<int> labelRoom();
 
     struct Frames
     {
@@ -34,6 +38,7 @@ public:
         juce::Rectangle<int> xTickLabels;
         juce::Rectangle<int> plot;
     };
+    // The frames in a view of these bounds (the layout's area and its room).
     static Frames frames(juce::Rectangle<int> bounds);
 
     // The plot: an optional opaque fill under its layers, which all fill it.

@@ -52,10 +52,13 @@ std::vector<float> Coordinator::getRelativeXPositions() const
         return {};
     const auto rate = spectrumProvider->sampleRate();
     const float nyquist = rate.has_value() ? static_cast<float>(*rate) / 2.0f : defaultNyquist;
+    if (binPositions.bins == bins && binPositions.nyquist == nyquist)
+        return binPositions.x;
     std::vector<float> freqs(static_cast<std::size_t>(bins));
     vdsp::vramp(0.0f, 1.0f, freqs.data(), freqs.size());
     vdsp::vsmul(freqs.data(), nyquist / static_cast<float>(bins - 1), freqs.data(), freqs.size());
-    return FreqsToRelativePosition::convert(freqs);
+    binPositions = {bins, nyquist, FreqsToRelativePosition::convert(freqs)};
+    return binPositions.x;
 }
 
 std::vector<float> Coordinator::spectrumToRelativeHeights(const std::vector<std::vector<float>>& spectrum)

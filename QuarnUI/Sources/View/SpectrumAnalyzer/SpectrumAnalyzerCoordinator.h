@@ -64,6 +64,15 @@ public:
 
 private:
     MetalRenderPassDescriptor descriptor = MetalRenderPassDescriptor::clearingToOpaqueBlack();
+    // The bin positions depend on the bin count and the rate alone: kept
+    // until either changes.
+    struct BinPositions
+    {
+        std::int64_t bins = 0;
+        float nyquist = 0.0f;
+        std::vector<float> x;
+    };
+    mutable BinPositions binPositions;
 };
 
 } // namespace QuarnUI::SpectrumAnalyzer

@@ -7,19 +7,85 @@
 namespace QuarnUI::SpectrumAnalyzer
 {
 
-Shader::VertexOut Shader::vertex(std::uint32_t vertexId, const MetalResourceBindings& buffers)
+namespace
+{
+
+struct VertexInputs
+{
+    const float* x;
+    const float* y;
+    std::int64_t numBins;
+    std::int32_t subdivisionLevel;
+    std::int32_t drawMode;
+};
+
+VertexInputs vertexInputs(const MetalResourceBindings& buffers)
 {
     const int xIndex = indexOf(VertexBufferType::xPositionBuffer);
     const int yIndex = indexOf(VertexBufferType::yPositionBuffer);
     // The lists' own length bounds every read.
-    const auto numBins = static_cast<std::int64_t>(
-        std::min(buffers.vertexCount<float>(xIndex), buffers.vertexCount<float>(yIndex)));
+    return {buffers.vertex<float>(xIndex), buffers.vertex<float>(yIndex),
+            static_cast<std::int64_t>(
+                std::min(buffers.vertexCount<float>(xIndex), buffers.vertexCount<float>(yIndex))),
+            *buffers.vertex<std::int32_t>(indexOf(VertexBufferType::subdivideLevelBuffer)),
+            *buffers.vertex<std::int32_t>(indexOf(VertexBufferType::drawModeBuffer))};
+}
+
+} // namespace
+
+Shader::VertexOut Shader::vertex(std::uint32_t vertexId, const MetalResourceBindings& buffers)
+{
+    const auto in = vertexInputs(buffers);
     VertexOut out;
-    out.position =
-        vertexPosition(vertexId, buffers.vertex<float>(xIndex), buffers.vertex<float>(yIndex), numBins,
-                       *buffers.vertex<std::int32_t>(indexOf(VertexBufferType::subdivideLevelBuffer)),
-                       *buffers.vertex<std::int32_t>(indexOf(VertexBufferType::drawModeBuffer)));
+    out.position = vertexPosition(vertexId, in.x, in.y, in.numBins, in.subdivisionLevel, in.drawMode);
     return out;
+}
+
+void Shader::vertices(std::uint32_t first, std::int64_t count, const MetalResourceBindings& buffers,
+                      VertexOut* out)
+{
+    const auto in = vertexInputs(buffers);
+    const auto one = [&](std::int64_t k)
+    {
+        out[k].position = vertexPosition(static_cast<std::uint32_t>(first + static_cast<std::uint64_t>(k)),
+                                         in.x, in.y, in.numBins, in.subdivisionLevel, in.drawMode);
+    };
+    if (in.numBins <= 0 || in.subdivisionLevel <= 0 || first % 2 != 0)
+    {
+        for (std::int64_t k = 0; k < count; ++k)
+            one(k);
+        return;
+    }
+
+    // Point by point, section by section: the three bin points of a section
+    // and the L interpolation parameters are found once, and both vertices of
+    // a point take its curve position (the lower one the bottom edge instead
+    // when filling). The arithmetic is vertexPosition's own.
+    const std::int64_t level = in.subdivisionLevel;
+    const std::int64_t last = in.numBins - 1;
+    const auto bin = [last](std::int64_t i)
+    { return static_cast<std::size_t>(i < 0 ? 0 : (i > last ? last : i)); };
+    const bool fill = in.drawMode == fillModeValue;
+    const std::int64_t numPoints = count / 2;
+    std::int64_t point = static_cast<std::int64_t>(first / 2);
+    std::int64_t k = 0;
+    while (k / 2 < numPoints)
+    {
+        const std::int64_t section = point / level;
+        const auto s = bin(section), e = bin(section + 1), n = bin(section + 2);
+        const Float2 p0 = convertToNDC({in.x[s], in.y[s]});
+        const Float2 p1 = convertToNDC({in.x[e], in.y[e]});
+        const Float2 p2 = convertToNDC({in.x[n], in.y[n]});
+        for (std::int64_t j = point - section * level; j < level && k / 2 < numPoints; ++j, ++point, k += 2)
+        {
+            const Float2 q =
+                hermiteInterpolate(p0, p1, p2, static_cast<float>(j) / static_cast<float>(level));
+            out[k].position = {q.x, fill ? -1.0f : -q.y, 0.0f, 1.0f};
+            out[k + 1].position = {q.x, -q.y, 0.0f, 1.0f};
+        }
+    }
+    if (k < count)
+        one(k);
 }
 
 Shader::FragmentResources Shader::fragmentResources(const MetalResourceBindings& buffers)

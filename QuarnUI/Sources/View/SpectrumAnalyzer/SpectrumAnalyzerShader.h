@@ -67,6 +67,10 @@ struct Shader
     }
 
     static VertexOut vertex(std::uint32_t vertexId, const MetalResourceBindings& buffers);
+    // Vertices first ... first + count - 1, each as vertex() makes it; the two
+    // vertices of a point share its curve position, computed once.
+    static void vertices(std::uint32_t first, std::int64_t count, const MetalResourceBindings& buffers,
+                         VertexOut* out);
 
     struct FragmentResources
     {

@@ -5,12 +5,14 @@
 #include "QuarnUI/Sources/Utils/FixedPointText.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/FreqsToRelativePosition.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace QuarnUI::SpectrumAnalyzer
 {
 
 XTickLabels::XTickLabels(Props initialProps) : props(std::move(initialProps))
 {
-    setPaintingIsUnclipped(true);
     setInterceptsMouseClicks(false, false);
 }
 
@@ -29,12 +31,32 @@ juce::String XTickLabels::freqToLabel(float freq)
 
 std::vector<XTickLabels::Label> XTickLabels::layout(const Props& props, float width)
 {
+    const auto axis = width - 2.0f * props.endRoom;
     std::vector<Label> labels;
     for (const auto freq : props.freqs)
-        labels.push_back(
-            {freqToLabel(freq),
-             {static_cast<float>(FreqsToRelativePosition::convert(freq)) * width, props.height / 2.0f}});
+        labels.push_back({freqToLabel(freq),
+                          {props.endRoom + static_cast<float>(FreqsToRelativePosition::convert(freq)) * axis,
+                           props.height / 2.0f}});
     return labels;
+}
+
+namespace
+{
+// The frame a label is drawn in: its text and a point to spare, centred.
+float frameWidth(const juce::Font& font, const juce::String& text)
+{
+    return font.getStringWidthFloat(text) + 2.0f;
+}
+} // namespace
+
+int XTickLabels::endRoomFor(const Props& props)
+{
+    if (props.freqs.empty())
+        return 0;
+    const auto f = QuarnLookAndFeel::font(props.height);
+    const auto widest = std::max(frameWidth(f, freqToLabel(props.freqs.front())),
+                                 frameWidth(f, freqToLabel(props.freqs.back())));
+    return static_cast<int>(std::ceil(widest / 2.0f));
 }
 
 juce::Font XTickLabels::font() const
@@ -49,8 +71,8 @@ void XTickLabels::paint(juce::Graphics& g)
     g.setColour(Color::gray());
     for (const auto& label : layout(props, static_cast<float>(getWidth())))
     {
-        const auto textWidth = f.getStringWidthFloat(label.text) + 2.0f;
-        const auto frame = juce::Rectangle<float>(textWidth, f.getHeight()).withCentre(label.centre);
+        const auto frame =
+            juce::Rectangle<float>(frameWidth(f, label.text), f.getHeight()).withCentre(label.centre);
         g.drawText(label.text, frame, juce::Justification::centred, false);
     }
 }

@@ -8,9 +8,9 @@ namespace QuarnUI::SpectrumAnalyzer
 {
 
 // Frequency labels over the plot: each centred on its frequency's position
-// across the strip's width, at half its height, in grey text as tall as the
-// strip. The first and last labels overhang the strip's ends by half their
-// width, so the strip paints outside its bounds (its parent clips).
+// along the axis, at half the strip's height, in grey text as tall as the
+// strip. The axis runs from endRoom to the width less endRoom, so that the
+// labels centred on its ends lie inside the strip, which owns their pixels.
 class XTickLabels : public juce::Component
 {
 public:
@@ -18,6 +18,8 @@ public:
     {
         float height = 0.0f;
         std::vector<float> freqs;
+        // Room at each end of the strip beyond the axis.
+        float endRoom = 0.0f;
     };
 
     struct Label
@@ -35,6 +37,9 @@ public:
     static juce::String freqToLabel(float freq);
     // The labels in a strip of the given width.
     static std::vector<Label> layout(const Props& props, float width);
+    // The room that keeps the labels on the axis ends whole (half the wider
+    // one, whole points).
+    static int endRoomFor(const Props& props);
     juce::Font font() const;
 
     void paint(juce::Graphics& g) override;

@@ -7,6 +7,8 @@
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/DecibelsToRelativePositions.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/GridValues.h"
 
+#include <cmath>
+
 namespace QuarnUI
 {
 
@@ -15,7 +17,6 @@ YTickLabels::YTickLabels() : YTickLabels(Props{}) {}
 YTickLabels::YTickLabels(Props initialProps) : props(std::move(initialProps))
 {
     KELVANE_PRECONDITION(props.decibelToRelativePos != nullptr, "tick labels need a decibel scale");
-    setPaintingIsUnclipped(true);
     setInterceptsMouseClicks(false, false);
 }
 
@@ -39,15 +40,21 @@ double YTickLabels::defaultDecibelToRelativePos(float decibel)
 std::vector<YTickLabels::Label> YTickLabels::layout(const Props& props, float height)
 {
     const auto lineHeight = QuarnLookAndFeel::font(props.fontSize).getHeight();
+    const auto axis = height - 2.0f * props.endRoom;
     std::vector<Label> labels;
     for (const auto decibel : props.decibels)
     {
-        const auto y = static_cast<float>(props.decibelToRelativePos(decibel)) * height;
+        const auto y = props.endRoom + static_cast<float>(props.decibelToRelativePos(decibel)) * axis;
         labels.push_back(
             {formatFixed(static_cast<double>(decibel), 0),
              juce::Rectangle<float>(props.width, lineHeight).withCentre({props.width / 2.0f, y})});
     }
     return labels;
+}
+
+int YTickLabels::endRoomFor(const Props& props)
+{
+    return static_cast<int>(std::ceil(QuarnLookAndFeel::font(props.fontSize).getHeight() / 2.0f));
 }
 
 juce::Font YTickLabels::font() const
@@ -62,8 +69,9 @@ void YTickLabels::paint(juce::Graphics& g)
     g.setColour(Color::gray());
     for (const auto& label : layout(props, static_cast<float>(getHeight())))
     {
-        // A label wider than its frame ("-120" in a large font) overflows on the
-        // side away from its alignment rather than losing characters.
+        // A label wider than its frame ("-120" in a large font) is laid out on
+        // the side away from its alignment rather than losing characters; the
+        // strip's bounds still hold it.
         auto area = label.frame;
         const auto textWidth = f.getStringWidthFloat(label.text) + 1.0f;
         if (textWidth > area.getWidth())

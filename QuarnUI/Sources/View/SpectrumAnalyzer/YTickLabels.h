@@ -9,9 +9,9 @@ namespace QuarnUI
 {
 
 // Decibel labels beside the plot: each in a frame of the strip's width, centred
-// on its decibel's position down the strip's height, in grey text. The top and
-// bottom labels overhang the strip's ends by half their height, so the strip
-// paints outside its bounds (its parent clips).
+// on its decibel's position down the axis, in grey text. The axis runs from
+// endRoom to the height less endRoom, so that the labels centred on its ends
+// lie inside the strip, which owns their pixels.
 class YTickLabels : public juce::Component
 {
 public:
@@ -23,6 +23,8 @@ public:
         // A decibel value to a position from the top, 0 ... 1.
         std::function<double(float)> decibelToRelativePos = defaultDecibelToRelativePos;
         juce::Justification textAlignment = juce::Justification::centredLeft;
+        // Room at each end of the strip beyond the axis.
+        float endRoom = 0.0f;
     };
 
     struct Label
@@ -43,6 +45,9 @@ public:
 
     // The labels in a strip of the given height.
     static std::vector<Label> layout(const Props& props, float height);
+    // The room that keeps the labels on the axis ends whole (half a line,
+    // whole points).
+    static int endRoomFor(const Props& props);
     juce::Font font() const;
 
     void paint(juce::Graphics& g) override;

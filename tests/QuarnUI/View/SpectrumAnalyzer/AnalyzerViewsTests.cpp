@@ -1,4 +1,8 @@
 #include "QuarnUI/Metal/RenderTestHelpers.h"
+#include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/Utils/CurrentTime.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/DecibelsToRelativePositions.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/FreqsToRelativePosition.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/GenericAnalyzerview.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumAnalyzerViewWithPeakHold.h"
 
@@ -7,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -53,13 +58,47 @@ public:
     QuarnBasics::PassthroughSubject<SpectrumFrame> frames;
 };
 
-TEST(AnalyzerViewSkeleton, LabelsAboveAndLeftOfThePlot)
+TEST(AnalyzerViewSkeleton, LabelsAboveAndLeftOfThePlotWithTheirRoomAroundTheLayout)
 {
-    const auto f = AnalyzerViewSkeleton::frames({0, 0, 700, 450});
-    // 12 points kept on the right and 7 at the bottom for the outermost labels.
-    EXPECT_EQ(f.yTickLabels, juce::Rectangle<int>(0, 20, 28, 423));
-    EXPECT_EQ(f.xTickLabels, juce::Rectangle<int>(36, 0, 652, 12));
-    EXPECT_EQ(f.plot, juce::Rectangle<int>(36, 20, 652, 423));
+    const auto room = AnalyzerViewSkeleton::labelRoom();
+    EXPECT_EQ(room.getTop(), 0);
+    EXPECT_EQ(room.getLeft(), 0);
+    EXPECT_GT(room.getRight(), 4);
+    EXPECT_GT(room.getBottom(), 4);
+
+    // Given the layout's area of 700 x 450 grown by the room, the plot keeps
+    // the layout's size: all but the 28 + 8 points on the left and 12 + 8 on top.
+    const auto f = AnalyzerViewSkeleton::frames(room.addedTo(juce::Rectangle<int>(0, 0, 700, 450)));
+    EXPECT_EQ(f.plot, juce::Rectangle<int>(36, 20, 664, 430));
+    // The strips run along the plot's sides and past both ends by the room.
+    EXPECT_EQ(f.xTickLabels, juce::Rectangle<int>(36 - room.getRight(), 0, 664 + 2 * room.getRight(), 12));
+    EXPECT_EQ(f.yTickLabels, juce::Rectangle<int>(0, 20 - room.getBottom(), 28, 430 + 2 * room.getBottom()));
+    EXPECT_FALSE(f.xTickLabels.intersects(f.yTickLabels));
+    EXPECT_FALSE(f.xTickLabels.intersects(f.plot));
+    EXPECT_FALSE(f.yTickLabels.intersects(f.plot));
+}
+
+// Only the area right of the plot repainted, where the "20k" label ends: the
+// strip that owns those pixels paints it again.
+TEST(AnalyzerViewSkeleton, APartialRepaintBesideThePlotRedrawsTheEndLabels)
+{
+    auto source = std::make_shared<FrameSource>();
+    source->bins = 0;
+    GenericAnalyzerview<FrameSource> view(source, SpectrumAnalyzerDrawMode::fill);
+    view.setSize(400, 250);
+    const auto f = AnalyzerViewSkeleton::frames(view.getLocalBounds());
+    const auto grey = Color::gray().toColour();
+    const auto inkOf = [&](juce::Rectangle<int> area)
+    {
+        const auto image = view.createComponentSnapshot(area);
+        return kelvane::test::countPixels(
+            image,
+            [&](juce::Colour c) { return c.getAlpha() > 100 && kelvane::test::coloursClose(c, grey, 60); });
+    };
+    // Right of the plot, level with the frequency labels: the second half of "20k".
+    EXPECT_GT(inkOf({f.plot.getRight(), 0, view.getWidth() - f.plot.getRight(), 12}), 3);
+    // Below the plot, beside it: the lower half of "-120".
+    EXPECT_GT(inkOf({0, f.plot.getBottom(), 28, view.getHeight() - f.plot.getBottom()}), 3);
 }
 
 TEST(GenericAnalyzerview, WithoutBinsShowsFillAndGridOnly)
@@ -102,10 +141,32 @@ TEST(SpectrumAnalyzerViewWithPeakHold, DrawsTheLiveAndTheHeldCurve)
     ASSERT_NE(fixture.view.getLivePath(), nullptr);
     fixture.source->publishSlope(-10.0f);
     kelvane::test::pumpPending();
+    const auto heldFrame = fixture.view.getPeakHoldKernel()->readSpectrum().front();
+    const auto peak = static_cast<std::size_t>(
+        std::distance(heldFrame.begin(), std::max_element(heldFrame.begin(), heldFrame.end())));
+    const auto top = heldFrame[peak];
+
+    // The live curve falls from the higher frame at 60 dB/s, timed from the
+    // lower frame's arrival (between these two readings of the views' clock);
+    // the held one stays. Checked at every reading until it has fallen 6 dB.
+    const auto sent = getCurrentTime();
     fixture.source->publishSlope(-40.0f);
     kelvane::test::pumpPending();
-    // The live curve falls at 60 dB/s; the held one stays.
-    kelvane::test::pumpFor(std::chrono::milliseconds(250));
+    const auto arrived = getCurrentTime();
+    float fallen = 0.0f;
+    const auto fell = kelvane::test::pumpUntil(
+        [&]
+        {
+            const auto before = getCurrentTime();
+            const auto live = fixture.view.getKernel()->readSpectrum().front()[peak];
+            const auto after = getCurrentTime();
+            fallen = top - live;
+            EXPECT_GE(fallen, 60.0f * static_cast<float>(before - arrived) - 0.01f);
+            EXPECT_LE(fallen, 60.0f * static_cast<float>(after - sent) + 0.01f);
+            return fallen >= 6.0f || ::testing::Test::HasFailure();
+        });
+    EXPECT_TRUE(fell) << fallen;
+    EXPECT_EQ(fixture.view.getPeakHoldKernel()->readSpectrum().front()[peak], top);
     fixture.view.getLivePath()->getDrawingView().drawFrame();
     fixture.view.getHoldPath()->getDrawingView().drawFrame();
     const auto image = kelvane::test::paintToImage(fixture.view);
@@ -116,6 +177,21 @@ TEST(SpectrumAnalyzerViewWithPeakHold, DrawsTheLiveAndTheHeldCurve)
     // Near the bottom of the plot the filled spectrum shows green.
     const auto plot = AnalyzerViewSkeleton::frames(fixture.view.getLocalBounds()).plot;
     EXPECT_GT(rawPixel(image, plot.getX() + 20, plot.getBottom() - 3).getGreen(), 150);
+    // The held line's peak where the higher frame put it, over the dark plot.
+    const auto frequency = static_cast<float>(peak) * 24000.0f / static_cast<float>(fixture.source->bins - 1);
+    const int x = plot.getX() +
+                  juce::roundToInt(FreqsToRelativePosition::convert(frequency) * plot.getWidth());
+    const int y = plot.getY() +
+                  juce::roundToInt(DecibelsToRelativePositions::shared().convert(top) * plot.getHeight());
+    int lineAtPeak = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -3; dy <= 3; ++dy)
+            lineAtPeak += rawPixel(image, x + dx, y + dy).getGreen() > 150 ? 1 : 0;
+    EXPECT_GT(lineAtPeak, 2) << "at " << x << ", " << y;
+    int aboveThePeak = 0;
+    for (int dy = 8; dy < 30; ++dy)
+        aboveThePeak += rawPixel(image, x, y - dy).getGreen() > 150 ? 1 : 0;
+    EXPECT_EQ(aboveThePeak, 0);
 }
 
 TEST(SpectrumAnalyzerViewWithPeakHold, EveryPressReplacesBothKernelsAndNothingElseDoes)

@@ -1,5 +1,8 @@
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/CrossoverHandles.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/DecibelsToRelativePositions.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/FreqFilter.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/FreqFilterGeometry.h"
+#include "QuarnUI/Sources/View/SpectrumAnalyzer/FreqsToRelativePosition.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumAnalyzerViewWithFreqFilter.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/SpectrumAnalyzerViewWithHandles.h"
 
@@ -333,7 +336,54 @@ TEST(SpectrumAnalyzerViewWithFreqFilter, TheHandleComesWithTheSpectrum)
     Card card(view);
     card.setSize(720, 370);
     view.getPath()->getDrawingView().drawFrame();
-    kelvane::test::saveArtefact(kelvane::test::paintToImage(card), "spectrum-with-freq-filter");
+    const auto image = kelvane::test::paintToImage(card);
+    kelvane::test::saveArtefact(image, "spectrum-with-freq-filter");
+
+    // The filter's orange gradient lies over whatever is below it at 0.7 opacity:
+    // each pixel is the picture without the filter with the gradient's colour at
+    // its height blended in at 0.7 of the colour's own alpha.
+    view.getFilter()->setVisible(false);
+    const auto without = kelvane::test::paintToImage(card);
+    view.getFilter()->setVisible(true);
+    const auto plot = view.getPlot().getBounds() + juce::Point<int>(10, 10);
+    const auto gradient = FreqFilterGeometry::gradient(plot.getHeight());
+    const auto xAt = [&](float frequency)
+    { return plot.getX() + juce::roundToInt(FreqsToRelativePosition::convert(frequency) * plot.getWidth()); };
+    const auto yAt = [&](float decibels)
+    {
+        return plot.getY() +
+               juce::roundToInt(DecibelsToRelativePositions::shared().convert(decibels) * plot.getHeight());
+    };
+    for (const auto& [frequency, decibels] : {std::pair{30.0f, -50.0f}, std::pair{500.0f, -60.0f},
+                                              std::pair{1500.0f, -100.0f}, std::pair{200.0f, -115.0f}})
+    {
+        const int x = xAt(frequency), y = yAt(decibels);
+        const auto colour = gradient.getColourAtPosition(static_cast<double>(y - plot.getY()) / plot.getHeight());
+        const auto expected = without.getPixelAt(x, y).overlaidWith(
+            colour.withMultipliedAlpha(0.7f));
+        EXPECT_TRUE(kelvane::test::coloursClose(image.getPixelAt(x, y), expected, 4))
+            << frequency << " Hz, " << decibels << " dB: " << image.getPixelAt(x, y).toString() << " against "
+            << expected.toString();
+    }
+    // Above the flat part and past the slope's end the spectrum shows unveiled.
+    for (const auto& [frequency, decibels] : {std::pair{1000.0f, -30.0f}, std::pair{10000.0f, -110.0f}})
+        EXPECT_EQ(image.getPixelAt(xAt(frequency), yAt(decibels)), without.getPixelAt(xAt(frequency), yAt(decibels)))
+            << frequency << " Hz";
+
+    // The spectrum's own fill runs from white at the top of the plot to a faint
+    // orange at the bottom: whitish under the curve where it is high (15 Hz), a
+    // dim orange at the bottom where it is low (12 kHz).
+    const int x = xAt(15.0f);
+    int curve = plot.getY();
+    while (curve < plot.getBottom() && without.getPixelAt(x, curve).getBrightness() < 0.6f)
+        ++curve;
+    ASSERT_LT(curve, yAt(-20.0f) + 30);
+    const auto nearCurve = without.getPixelAt(x, curve + 4);
+    const auto atBottom = without.getPixelAt(xAt(12000.0f), plot.getBottom() - 3);
+    EXPECT_LT(nearCurve.getSaturation(), 0.3f) << nearCurve.toString();
+    EXPECT_GT(nearCurve.getBrightness(), 0.6f) << nearCurve.toString();
+    EXPECT_GT(atBottom.getRed(), atBottom.getBlue() + 20) << atBottom.toString();
+    EXPECT_LT(atBottom.getBrightness(), nearCurve.getBrightness() - 0.2f) << atBottom.toString();
 }
 
 } // namespace

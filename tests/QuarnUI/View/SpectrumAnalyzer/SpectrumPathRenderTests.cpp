@@ -133,10 +133,14 @@ TEST(SpectrumPathRender, SilenceFillsNothingAndDrawsTheLineAlongTheBottom)
     for (const int y : {0, 50, 99})
         expectPixel(image, 100, y, dark, "nothing visible");
 
+    // The curve lies on the bottom edge, y = 100 exactly: its line runs along the bottom row.
     PathFixture line(std::make_shared<FixedSpectrum>(129, -200.0f), SpectrumAnalyzerDrawMode::line);
     image = line.frame();
-    // The bottom edge is y = 100 exactly: the line's row lies just outside the view.
-    expectPixel(image, 100, 98, dark, "above the bottom row");
+    for (const int x : {0, 1, 40, 100, 160, 199})
+    {
+        expectPixel(image, x, 99, defaultGradientOverDark(99, 100), "the line along the bottom row");
+        expectPixel(image, x, 98, dark, "above the bottom row");
+    }
 }
 
 TEST(SpectrumPathRender, FramesThatCannotBeDrawnAreSkipped)

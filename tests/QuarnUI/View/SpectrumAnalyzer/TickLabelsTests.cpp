@@ -81,20 +81,42 @@ TEST(YTickLabelsTest, AnotherScaleAndListMoveTheLabels)
     EXPECT_NEAR(layout[1].frame.getCentreY(), 0.0f, 1e-4f);
 }
 
-// The strips inside a parent with room around them, as the analyser views hold
-// them: the end labels overhang the strips' ends and are seen whole.
-TEST(TickLabelsTest, PaintedInGreyAndOverhangingTheirStrips)
+// Ink (alpha above 100) of a picture inside an area.
+int inkIn(const juce::Image& image, juce::Rectangle<int> area)
 {
+    int count = 0;
+    for (int py = area.getY(); py < area.getBottom(); ++py)
+        for (int px = area.getX(); px < area.getRight(); ++px)
+            count += image.getPixelAt(px, py).getAlpha() > 100 ? 1 : 0;
+    return count;
+}
+
+// The strips inside a parent, each given the room its end labels need: the
+// labels centred on the axis ends are drawn whole, and nothing is painted
+// outside either strip.
+TEST(TickLabelsTest, EndLabelsLieWholeInsideTheRoomOfTheirStrips)
+{
+    constexpr float scale = 2.0f;
     juce::Component parent;
-    parent.setSize(480, 260);
-    XTickLabels x({12.0f, {10.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f}});
-    x.setBounds(50, 10, 400, 12);
-    YTickLabels y;
-    y.setBounds(10, 40, 28, 200);
+    parent.setSize(480, 300);
+    XTickLabels::Props xProps{12.0f, {10.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f}};
+    const int xRoom = XTickLabels::endRoomFor(xProps);
+    xProps.endRoom = static_cast<float>(xRoom);
+    XTickLabels x(xProps);
+    // The axis from 60 to 460.
+    x.setBounds(60 - xRoom, 10, 400 + 2 * xRoom, 12);
+    YTickLabels::Props yProps;
+    const int yRoom = YTickLabels::endRoomFor(yProps);
+    yProps.endRoom = static_cast<float>(yRoom);
+    YTickLabels y(yProps);
+    // The axis from 60 to 260.
+    y.setBounds(10, 60 - yRoom, 28, 200 + 2 * yRoom);
     parent.addAndMakeVisible(x);
     parent.addAndMakeVisible(y);
+    EXPECT_GT(xRoom, 4);
+    EXPECT_GT(yRoom, 4);
 
-    const auto image = paintToImage(parent, 2.0f);
+    const auto image = paintToImage(parent, scale);
     saveArtefact(image, "TickLabels");
     const auto grey = QuarnUI::Color::gray().toColour();
     const auto isGrey = [&](juce::Colour c) { return c.getAlpha() > 200 && coloursClose(c, grey, 40); };
@@ -104,18 +126,21 @@ TEST(TickLabelsTest, PaintedInGreyAndOverhangingTheirStrips)
                     { return c.getAlpha() > 60 && !coloursClose(c.withAlpha(grey.getAlpha()), grey, 40); }),
         0);
 
-    // Ink left of the x strip (the "10" centred on its left end) and above the y strip (the "20").
-    const auto inkIn = [&](juce::Rectangle<int> area)
-    {
-        int count = 0;
-        for (int py = area.getY(); py < area.getBottom(); ++py)
-            for (int px = area.getX(); px < area.getRight(); ++px)
-                count += image.getPixelAt(px, py).getAlpha() > 100 ? 1 : 0;
-        return count;
-    };
-    EXPECT_GT(inkIn({2 * 40, 2 * 10, 2 * 10, 2 * 12}), 0);
-    EXPECT_GT(inkIn({2 * 10, 2 * 32, 2 * 28, 2 * 8}), 0);
-    EXPECT_EQ(inkIn({2 * 200, 2 * 100, 2 * 40, 2 * 40}), 0); // nothing in the middle
+    const auto scaled = [scale](juce::Rectangle<int> r) { return (r.toFloat() * scale).toNearestInt(); };
+    const auto everything = inkIn(image, image.getBounds());
+    EXPECT_EQ(inkIn(image, scaled(x.getBounds())) + inkIn(image, scaled(y.getBounds())), everything)
+        << "ink outside the strips";
+    // "10" and "20k" in the x strip's room beyond the axis ends, "20" and "-120" in the y strip's.
+    EXPECT_GT(inkIn(image, scaled({x.getX(), 10, xRoom, 12})), 0);
+    EXPECT_GT(inkIn(image, scaled({460, 10, xRoom, 12})), 0);
+    EXPECT_GT(inkIn(image, scaled({10, y.getY(), 28, yRoom})), 0);
+    EXPECT_GT(inkIn(image, scaled({10, 260, 28, yRoom})), 0);
+    // Whole: no ink on the strips' outermost pixels.
+    EXPECT_EQ(inkIn(image, scaled({x.getX(), 10, 1, 12})), 0);
+    EXPECT_EQ(inkIn(image, scaled({x.getRight() - 1, 10, 1, 12})), 0);
+    EXPECT_EQ(inkIn(image, scaled({10, y.getY(), 28, 1})), 0);
+    EXPECT_EQ(inkIn(image, scaled({10, y.getBottom() - 1, 28, 1})), 0);
+    EXPECT_EQ(inkIn(image, scaled({200, 100, 40, 40})), 0); // nothing in the middle
 }
 
 } // namespace

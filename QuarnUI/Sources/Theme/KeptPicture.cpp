@@ -1,0 +1,167 @@
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
+
+#include "QuarnUI/Sources/Utils/PaintTarget.h"
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace QuarnUI
+{
+
+namespace
+{
+
+// A premultiplied pixel over another, as the framework blends one: each
+// component becomes source + destination x (256 - source alpha) / 256
+// (rounded down), at most 255.
+inline std::uint8_t over(std::uint32_t source, std::uint8_t behind, int shift) noexcept
+{
+    const auto keep = 256u - (source >> 24);
+    const auto sum = ((source >> shift) & 0xffu) + ((behind * keep) >> 8);
+    return static_cast<std::uint8_t>(sum > 255u ? 255u : sum);
+}
+
+#if defined(__SSE2__)
+// Four pixels over four, the same arithmetic in 16-bit lanes.
+inline __m128i overFour(__m128i source, __m128i behind) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    // 256 - alpha of each pixel, in each of its four lanes.
+    const __m128i alpha = _mm_srli_epi32(source, 24);
+    const __m128i alphaTwice = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i keepLow = _mm_sub_epi16(full, _mm_unpacklo_epi32(alphaTwice, alphaTwice));
+    const __m128i keepHigh = _mm_sub_epi16(full, _mm_unpackhi_epi32(alphaTwice, alphaTwice));
+    const __m128i low =
+        _mm_add_epi16(_mm_unpacklo_epi8(source, zero),
+                      _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(behind, zero), keepLow), 8));
+    const __m128i high =
+        _mm_add_epi16(_mm_unpackhi_epi8(source, zero),
+                      _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(behind, zero), keepHigh), 8));
+    return _mm_packus_epi16(low, high);
+}
+#endif
+
+// The picture (ARGB, one pixel per point) over the target inside its clip;
+// false, with nothing written, for a target format it does not know.
+bool layOver(const juce::Image& picture, PaintTarget& target)
+{
+    juce::Image::BitmapData destination(target.image, juce::Image::BitmapData::readWrite);
+    const bool argb = destination.pixelFormat == juce::Image::ARGB && destination.pixelStride == 4;
+    const bool rgb = destination.pixelFormat == juce::Image::RGB && destination.pixelStride >= 3;
+    if (!argb && !rgb)
+        return false;
+    const juce::Image::BitmapData source(picture, juce::Image::BitmapData::readOnly);
+    const auto area = picture.getBounds() + target.origin;
+    for (auto r : target.clip)
+    {
+        r = r.getIntersection(area).getIntersection(target.image.getBounds());
+        const auto width = static_cast<std::size_t>(r.getWidth());
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            const auto* s = reinterpret_cast<const std::uint32_t*>(
+                source.getPixelPointer(r.getX() - target.origin.x, y - target.origin.y));
+            auto* d = destination.getPixelPointer(r.getX(), y);
+            std::size_t x = 0;
+            if (argb)
+            {
+#if defined(__SSE2__)
+                for (; x + 4 <= width; x += 4)
+                {
+                    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+                    // Four clear pixels change nothing.
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_setzero_si128())) == 0xffff)
+                        continue;
+                    auto* pixels = reinterpret_cast<__m128i*>(d + 4 * x);
+                    _mm_storeu_si128(pixels, overFour(four, _mm_loadu_si128(pixels)));
+                }
+#endif
+                for (; x < width; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        d[4 * x + static_cast<std::size_t>(c)] =
+                            over(s[x], d[4 * x + static_cast<std::size_t>(c)], 8 * c);
+                continue;
+            }
+            const auto stride = static_cast<std::size_t>(destination.pixelStride);
+            for (; x < width; ++x)
+            {
+                auto* pixel = d + x * stride;
+                pixel[juce::PixelRGB::indexR] = over(s[x], pixel[juce::PixelRGB::indexR], 16);
+                pixel[juce::PixelRGB::indexG] = over(s[x], pixel[juce::PixelRGB::indexG], 8);
+                pixel[juce::PixelRGB::indexB] = over(s[x], pixel[juce::PixelRGB::indexB], 0);
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void KeptPicture::keep(juce::Component& component)
+{
+    component.setCachedComponentImage(new KeptPicture(component));
+}
+
+void KeptPicture::paint(juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bounds = owner.getLocalBounds();
+    const auto pictureBounds = bounds * scale;
+    if (!picture.isValid() || picture.getBounds() != pictureBounds)
+    {
+        picture = juce::Image(owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
+                              std::max(1, pictureBounds.getWidth()), std::max(1, pictureBounds.getHeight()),
+                              !owner.isOpaque());
+        upToDate.clear();
+    }
+
+    if (!upToDate.containsRectangle(bounds))
+    {
+        juce::Graphics pictureGraphics(picture);
+        auto& context = pictureGraphics.getInternalContext();
+        context.addTransform(juce::AffineTransform::scale(scale));
+        for (const auto& r : upToDate)
+            context.excludeClipRectangle(r);
+        if (!owner.isOpaque())
+        {
+            context.setFill(juce::Colours::transparentBlack);
+            context.fillRect(bounds, true);
+            context.setFill(juce::Colours::black);
+        }
+        owner.paintEntireComponent(pictureGraphics, true);
+    }
+    upToDate = bounds;
+
+    if (picture.getFormat() == juce::Image::ARGB && picture.getBounds() == bounds && owner.getAlpha() >= 1.0f)
+        if (auto target = PaintTarget::of(g); target.has_value() && layOver(picture, *target))
+            return;
+    g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
+    g.drawImageTransformed(
+        picture,
+        juce::AffineTransform::scale(
+            static_cast<float>(bounds.getWidth()) / static_cast<float>(picture.getWidth()),
+            static_cast<float>(bounds.getHeight()) / static_cast<float>(picture.getHeight())),
+        false);
+}
+
+bool KeptPicture::invalidateAll()
+{
+    upToDate.clear();
+    return true;
+}
+
+bool KeptPicture::invalidate(const juce::Rectangle<int>& area)
+{
+    upToDate.subtract(area);
+    return true;
+}
+
+void KeptPicture::releaseResources()
+{
+    picture = {};
+}
+
+} // namespace QuarnUI

@@ -1,0 +1,123 @@
+#include "QuarnUI/Metal/RenderTestHelpers.h"
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+using QuarnUI::KeptPicture;
+using QuarnUI::test::differingPixels;
+
+// Half-transparent shapes over nothing: every kind of pixel a kept picture holds
+// (clear, soft edge, translucent, opaque).
+class Shapes : public juce::Component
+{
+public:
+    void paint(juce::Graphics& g) override
+    {
+        ++paints;
+        g.setGradientFill(juce::ColourGradient(juce::Colour(0x80ff8000), 0.0f, 0.0f, juce::Colour(0x2000c0ff),
+                                               static_cast<float>(getWidth()),
+                                               static_cast<float>(getHeight()), false));
+        g.fillEllipse(getLocalBounds().reduced(3).toFloat());
+        g.setColour(colour);
+        g.fillRect(juce::Rectangle<float>(4.5f, 6.25f, 9.0f, 5.5f));
+    }
+    juce::Colour colour{0xff20e040};
+    int paints = 0;
+};
+
+class Backdrop : public juce::Component
+{
+public:
+    void paint(juce::Graphics& g) override
+    {
+        g.setGradientFill(juce::ColourGradient(juce::Colour(0xff303040), 0.0f, 0.0f, juce::Colour(0x60e0e0a0),
+                                               static_cast<float>(getWidth()), 0.0f, false));
+        g.fillAll();
+    }
+};
+
+struct Scene
+{
+    explicit Scene(bool kept)
+    {
+        backdrop.setSize(61, 37);
+        backdrop.addAndMakeVisible(shapes);
+        shapes.setBounds(7, 3, 45, 29);
+        if (kept)
+            KeptPicture::keep(shapes);
+        else
+            shapes.setBufferedToImage(true);
+    }
+
+    juce::Image paint(juce::Image::PixelFormat format, const std::function<void(juce::Graphics&)>& prepare)
+    {
+        juce::Image image(format, 61, 37, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        prepare(g);
+        backdrop.paintEntireComponent(g, false);
+        return image;
+    }
+
+    Backdrop backdrop;
+    Shapes shapes;
+};
+
+// Laid over in place or drawn by the framework, the window gets exactly the
+// pixels the framework's own kept picture gives it.
+TEST(KeptPicture, LaysItselfOverExactlyAsTheFrameworksPictureDoes)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Image::PixelFormat format;
+        std::function<void(juce::Graphics&)> prepare;
+    };
+    const Case cases[] = {
+        {"ARGB", juce::Image::ARGB, [](juce::Graphics&) {}},
+        {"RGB", juce::Image::RGB, [](juce::Graphics&) {}},
+        {"a clip of rectangles", juce::Image::ARGB,
+         [](juce::Graphics& g) {
+             g.excludeClipRegion({20, 0, 3, 37});
+         }},
+        {"a soft-edged clip", juce::Image::ARGB,
+         [](juce::Graphics& g)
+         {
+             juce::Path oval;
+             oval.addEllipse(2.5f, 1.5f, 55.0f, 33.0f);
+             g.reduceClipRegion(oval);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        Scene ours(true), frameworks(false);
+        // Twice: the first paint makes the picture, the second only lays it over.
+        for (int frame = 0; frame < 2; ++frame)
+            EXPECT_EQ(differingPixels(ours.paint(c.format, c.prepare), frameworks.paint(c.format, c.prepare)),
+                      0)
+                << c.what << ", frame " << frame;
+    }
+}
+
+TEST(KeptPicture, PaintsTheComponentAgainOnlyWhereItChanged)
+{
+    Scene scene(true);
+    const auto none = [](juce::Graphics&) {};
+    scene.paint(juce::Image::ARGB, none);
+    scene.paint(juce::Image::ARGB, none);
+    EXPECT_EQ(scene.shapes.paints, 1);
+
+    scene.shapes.colour = juce::Colour(0xffff0000);
+    scene.shapes.repaint();
+    const auto image = scene.paint(juce::Image::ARGB, none);
+    EXPECT_EQ(scene.shapes.paints, 2);
+    const auto p = image.getPixelAt(7 + 8, 3 + 8);
+    EXPECT_EQ(p.getRed(), 255);
+    EXPECT_EQ(p.getGreen(), 0);
+}
+
+} // namespace

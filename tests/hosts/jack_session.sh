@@ -1,0 +1,55 @@
+# Sourced by the tests that run the LV2 bundle in jalv: a throw-away folder as
+# home (the plug-in's settings file stays in it), a private JACK server with the
+# dummy driver, and a teardown that stops the client first, then the server,
+# each waited for, so the server leaves JACK's machine-wide table clean.
+# The sourcing script keeps jalv's process id in `jalv_pid`.
+
+jackd_pid=""
+jalv_pid=""
+
+# Stops a process: politely, then for good if it has not ended within two seconds.
+stop_process() {
+    local pid=$1
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 1 20); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
+jack_session_end() {
+    exec 3>&- 2>/dev/null
+    [ -n "$jalv_pid" ] && stop_process "$jalv_pid"
+    [ -n "$jackd_pid" ] && stop_process "$jackd_pid"
+    rm -rf "$work"
+}
+
+# Usage: jack_session_begin <folder holding the .lv2 bundle> <server name>
+# Sets `work` (the home folder) and `server`.
+jack_session_begin() {
+    work=$(mktemp -d)
+    server=$2
+    export JACK_NO_AUDIO_RESERVATION=1
+    export JACK_NO_START_SERVER=1
+    export LV2_PATH="$1"
+    export HOME="$work"
+    export XDG_CONFIG_HOME="$work/config"
+    trap jack_session_end EXIT
+    trap 'exit 1' TERM INT
+
+    # JACK keeps a table of eight server slots and reclaims a dead server's slot
+    # only for a server of the same name. With no JACK server running at all,
+    # whatever the table still lists is left over from servers that died.
+    if ! pgrep -x jackd > /dev/null 2>&1 && ! pgrep -x jackdbus > /dev/null 2>&1; then
+        rm -f /dev/shm/jack-shm-registry /dev/shm/jack_sem.*_"$server"* 2>/dev/null
+    fi
+}
+
+# Starts the server; fails if it is not up within ten seconds.
+jack_server_start() {
+    jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
+    jackd_pid=$!
+    jack_wait -s "$server" -w -t 10 > /dev/null 2>&1
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The LV2 bundle in a real host with its own window: jalv.gtk3 on a private JACK
+# server (dummy driver) inside its own Xvfb, with audio running through the
+# plug-in while its window is shown. Checks chosen pixels of a screenshot of the
+# window, then quits jalv as a user would and checks that it ends cleanly (the
+# window torn down in the host). Every wait has a deadline; everything started
+# here is stopped here.
+# Usage: jalv_window_test.sh <folder holding the .lv2 bundle> <plugin-uri> <jack_probe> <WindowShotCheck> <artefact-folder>
+set -uo pipefail
+
+if [ "${1:-}" != "--inside-display" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
+fi
+shift
+bundle_folder=$(realpath "$1")
+plugin_uri=$2
+probe=$3
+checker=$4
+out=$5
+
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
+
+# A server name of this build folder's own: parallel runs from other checkouts
+# don't meet, and a run that died leaves a slot in JACK's table that the next
+# run of the same name reclaims.
+source "$(dirname "$0")/../hosts/jack_session.sh"
+jack_session_begin "$bundle_folder" "kelvane_win_$(printf '%s' "$out" | cksum | cut -d' ' -f1)"
+client="lumbrell_window"
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- jackd"; cat "$work/jackd.log" 2>/dev/null
+    echo "--- jalv"; cat "$out/jalv.log" 2>/dev/null
+    exit 1
+}
+
+jack_server_start || fail "JACK server did not start"
+
+JACK_DEFAULT_SERVER="$server" jalv.gtk3 --no-menu --jack-name "$client" "$plugin_uri" > "$out/jalv.log" 2>&1 &
+jalv_pid=$!
+
+# The host's top-level window, named after the plug-in; the plug-in's own
+# window (700 x 450) fills it. Without a window manager it sits at the origin.
+wid=""
+for _ in $(seq 1 150); do
+    kill -0 "$jalv_pid" 2>/dev/null || fail "jalv ended before its window showed"
+    wid=$(xdotool search --onlyvisible --name '^Lumbrell Standard$' 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.2
+done
+[ -n "$wid" ] || fail "jalv showed no window within thirty seconds"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "jalv window ${WIDTH}x${HEIGHT}+$X+$Y"
+[ "$WIDTH" -eq 700 ] && [ "$HEIGHT" -eq 450 ] || fail "the window is ${WIDTH}x${HEIGHT}, not the plug-in's 700x450"
+xwininfo -root -tree > "$out/windows.log" 2>&1
+
+# Audio through the plug-in while its window is up.
+for _ in $(seq 1 100); do
+    jack_lsp -s "$server" 2>/dev/null | grep -q "^$client:" && break
+    sleep 0.1
+done
+"$probe" "$server" "$client" 2 || fail "no audio came back through the plug-in"
+
+# The window draws once its first frames are in: screenshot until the checks
+# pass, for up to thirty seconds.
+passed=""
+for _ in $(seq 1 60); do
+    import -window root "$out/jalv.png"
+    if "$checker" main "$out/jalv.png" "$X" "$Y" > "$out/check.log" 2>&1; then
+        passed=yes
+        break
+    fi
+    sleep 0.5
+done
+cat "$out/check.log"
+[ -n "$passed" ] || fail "the plug-in's window does not show as it should"
+
+# Quitting: jalv closes the window and the plug-in and ends by itself.
+kill -TERM "$jalv_pid"
+ended=""
+for _ in $(seq 1 100); do
+    kill -0 "$jalv_pid" 2>/dev/null || { ended=yes; break; }
+    sleep 0.1
+done
+[ -n "$ended" ] || fail "jalv did not end within ten seconds of being told to quit"
+wait "$jalv_pid"
+status=$?
+jalv_pid=""
+[ "$status" -eq 0 ] || fail "jalv ended with status $status"
+
+if grep -iE "error|failed|unable|cannot" "$out/jalv.log"; then
+    fail "jalv reported an error"
+fi
+grep -q "Lumbrell Standard v1.14.5" "$out/jalv.log" || fail "start-up line missing"
+echo "jalv window test passed; screenshot in $out/jalv.png"
