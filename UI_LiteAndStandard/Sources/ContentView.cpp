@@ -76,8 +76,10 @@ ContentView::ContentView(Environment env) : environment(env)
             { navigator->navigate(UI_Shared::pathText(UI_Shared::ModalPath::settings), false); };
         else
             action = [] { QuarnUI::StaticLink::defaultOpener()(juce::URL(documentationAddress())); };
+        // Every icon of this header is light grey.
         buttons.push_back(std::make_unique<UI_Shared::HeaderIconButton>(
-            button.symbol, button.helpText, UI_Shared::systemSymbol(button.symbol, iconSize)));
+            button.symbol, button.helpText, UI_Shared::systemSymbol(button.symbol, iconSize),
+            QuarnUI::Color::lightGray().toColour()));
         buttons.back()->onClick = std::move(action);
         addAndMakeVisible(*buttons.back());
     }

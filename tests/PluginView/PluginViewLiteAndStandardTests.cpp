@@ -232,6 +232,22 @@ TEST_F(WindowFixture, HeaderButtonsOpenThePagesAndTheDocumentation)
     EXPECT_FALSE(modals().currentPage().has_value());
 }
 
+TEST_F(WindowFixture, EveryHeaderIconIsLightGrey)
+{
+    for (const auto& button : view().contentView().iconButtons())
+    {
+        const auto image = kelvane::test::paintToImage(*button);
+        // Opaque pixels only: the icon's own colour, not its anti-aliased rim.
+        const auto grey = kelvane::test::countPixels(
+            image, [](juce::Colour c)
+            { return c.getAlpha() == 255 && kelvane::test::coloursClose(c, juce::Colour(0xffcccccc), 2); });
+        const auto brighter = kelvane::test::countPixels(
+            image, [](juce::Colour c) { return c.getAlpha() == 255 && c.getBrightness() > 0.83f; });
+        EXPECT_GT(grey, 10) << button->getName();
+        EXPECT_EQ(brighter, 0) << button->getName();
+    }
+}
+
 TEST_F(WindowFixture, ClosingDuringADragAPageAndAnAnimationLeavesNothingBehind)
 {
     QuarnUI::Animations::setEnabled(true);

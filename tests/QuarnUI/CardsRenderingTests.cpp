@@ -57,7 +57,8 @@ bool isLight(juce::Colour c)
 
 std::unique_ptr<juce::Component> text(const juce::String& s, float size = QuarnUI::TextLine::bodySize)
 {
-    return std::make_unique<QuarnUI::TextLine>(QuarnUI::TextLine::Props{s, size, false, std::nullopt, false});
+    return std::make_unique<QuarnUI::TextLine>(
+        QuarnUI::TextLine::Props{s, size, QuarnUI::QuarnLookAndFeel::Weight::regular, std::nullopt, false});
 }
 
 TEST(CardsRendering, CardOverABackdropThatFillsTheArea)

@@ -188,6 +188,99 @@ TEST(FloatParameterPanel, TypingSurvivesParameterChangesAndIsDroppedByABackgroun
     EXPECT_EQ(f.view().tmpValue(), "50.0");
 }
 
+TEST(FloatParameterPanel, TypingEndsOnAClickAnywhereOffTheFieldAndTheSlider)
+{
+    struct Place
+    {
+        const char* name;
+        std::function<juce::Point<float>(PanelFixture&)> inView;
+    };
+    const Place places[] = {
+        {"the background's corner", [](PanelFixture&) { return juce::Point<float>(3.0f, 3.0f); }},
+        {"the name",
+         [](PanelFixture& f)
+         {
+             auto& name = f.view().getLayout().getNameLabel();
+             return f.view().getLocalPoint(&name, name.getLocalBounds().getCentre()).toFloat();
+         }},
+        {"the value bar",
+         [](PanelFixture& f) { return f.view().getValueBar().getBounds().getCentre().toFloat(); }},
+        {"the strip before the slider's left end",
+         [](PanelFixture& f)
+         {
+             const auto slider = f.view().getSlider().getBounds();
+             return juce::Point<float>(static_cast<float>(slider.getX() + 3), slider.getCentreY());
+         }},
+        {"the strip after the slider's right end",
+         [](PanelFixture& f)
+         {
+             const auto slider = f.view().getSlider().getBounds();
+             return juce::Point<float>(static_cast<float>(slider.getRight() - 3), slider.getCentreY());
+         }},
+    };
+    for (const auto& place : places)
+    {
+        PanelFixture f;
+        f.clickValueText();
+        f.type("60");
+        ASSERT_TRUE(f.view().isTextEditMode()) << place.name;
+        mouse::click(f.view(), place.inView(f));
+        EXPECT_FALSE(f.view().isTextEditMode()) << place.name;
+        EXPECT_TRUE(f.parameter->writes().isEmpty())
+            << place.name << ": " << f.parameter->writes().joinIntoString(", ").toStdString();
+    }
+}
+
+TEST(FloatParameterPanel, OnlyThePrimaryButtonDragsResetsOrOpensTheField)
+{
+    for (const auto button :
+         {juce::ModifierKeys::rightButtonModifier, juce::ModifierKeys::middleButtonModifier})
+    {
+        const juce::ModifierKeys other(button);
+        struct Case
+        {
+            const char* action;
+            std::function<void(PanelFixture&)> run;
+        };
+        const Case cases[] = {
+            {"drag on the triangle",
+             [&](PanelFixture& f)
+             {
+                 const auto start = f.onTrack(0.25);
+                 mouse::press(f.slider(), start, other);
+                 mouse::drag(f.slider(), start.translated(40.0f, 0.0f));
+                 mouse::release(f.slider(), start.translated(40.0f, 0.0f));
+             }},
+            {"press on the track",
+             [&](PanelFixture& f) { mouse::click(f.slider(), f.onTrack(0.75), other); }},
+            {"double click on the track",
+             [&](PanelFixture& f) { mouse::click(f.slider(), f.onTrack(0.75), other, 2); }},
+            {"click on the value text",
+             [&](PanelFixture& f)
+             {
+                 auto& text = f.view().getValueText();
+                 mouse::click(text, text.getLocalBounds().getCentre().toFloat(), other);
+             }},
+        };
+        for (const auto& c : cases)
+        {
+            PanelFixture f;
+            c.run(f);
+            kelvane::test::pumpPending();
+            EXPECT_TRUE(f.parameter->calls.isEmpty())
+                << c.action << " with button " << button << ": "
+                << f.parameter->calls.joinIntoString(", ").toStdString();
+            EXPECT_FALSE(f.view().isTextEditMode()) << c.action;
+        }
+
+        // The field stays open under another button's click off it, too.
+        PanelFixture f;
+        f.clickValueText();
+        mouse::click(f.view(), {3.0f, 3.0f}, other);
+        EXPECT_TRUE(f.view().isTextEditMode());
+    }
+}
+
 TEST(FloatParameterPanel, CtrlClickOnTheValueTextStaysInDisplayMode)
 {
     PanelFixture f;

@@ -18,13 +18,14 @@ TEST(ParameterPanelLayout, FrameIsFixedAndTheBodyInset)
     EXPECT_EQ(f.body.getX(), ParameterPanelLayout::horizontalInset);
     EXPECT_EQ(f.body.getRight(), 400.0 - ParameterPanelLayout::horizontalInset);
 
-    // Title line: name on the left, value then unit (2 apart) on the right.
+    // Title line: name on the left, value then unit (2 apart) on the right, the
+    // name ending 8 before the value.
     EXPECT_EQ(f.unit.getRight(), f.body.getRight());
     EXPECT_EQ(f.unit.getWidth(), 20.0);
     EXPECT_EQ(f.value.getRight(), f.unit.getX() - 2.0);
     EXPECT_EQ(f.value.getWidth(), 40.0);
     EXPECT_EQ(f.name.getX(), f.body.getX());
-    EXPECT_EQ(f.name.getRight(), f.value.getX());
+    EXPECT_EQ(f.name.getRight(), f.value.getX() - ParameterPanelLayout::nameValueSpacing);
     // Content at the bottom of the body.
     EXPECT_EQ(f.content.getBottom(), f.body.getBottom());
     EXPECT_EQ(f.content.getHeight(), 10.0);

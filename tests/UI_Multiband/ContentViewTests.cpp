@@ -100,6 +100,32 @@ TEST_F(MultibandContentViewTest, HeaderButtonsCarryTheirHelpAndOpenTheirPagesOve
     EXPECT_EQ(opened, ContentView::documentationAddress());
 }
 
+// The brightest colour a component paints: its icon's colour, away from the edges.
+juce::Colour brightestPixel(juce::Component& component)
+{
+    const auto image = test::paintToImage(component);
+    juce::Colour brightest(0x00000000);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            if (c.getAlpha() == 255 && c.getPerceivedBrightness() > brightest.getPerceivedBrightness())
+                brightest = c;
+        }
+    return brightest;
+}
+
+TEST_F(MultibandContentViewTest, OnlyTheDocumentationIconIsLightGrey)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto expected =
+            view->iconSymbol(i) == "questionmark.circle" ? juce::Colour(0xffcccccc) : juce::Colours::white;
+        EXPECT_TRUE(test::coloursClose(brightestPixel(view->iconButton(i)), expected, 2))
+            << view->iconSymbol(i) << ": " << brightestPixel(view->iconButton(i)).toDisplayString(false);
+    }
+}
+
 TEST_F(MultibandContentViewTest, ModalPagesLeaveThePageAsItWas)
 {
     click(view->iconButton(0));

@@ -7,6 +7,7 @@
 #include "UI_Shared/Sources/Models/ObservablePluginState.h"
 #include "UI_Shared/Sources/View/LFESelect.h"
 #include "support/MessageLoop.h"
+#include "support/UITest.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,77 @@ TEST_F(LFEFixture, TheRowIsRebuiltWhenTheListChanges)
     EXPECT_EQ(select.toggleButtons()[11]->getButtonText(), "ch 12");
     // Twelve toggles do not fit 300 points: the row scrolls.
     EXPECT_GT(select.toggleButtons()[11]->getRight(), 300);
+}
+
+TEST_F(LFEFixture, OnlyThePrimaryButtonSwitchesAToggle)
+{
+    namespace mouse = kelvane::test::mouse;
+    auto list = listWith({false, false, false});
+    LFESelect select({list});
+    std::ostringstream out;
+    select.setOutputStream(out);
+    select.setSize(300, select.idealHeight());
+    kelvane::test::TestWindow window(select);
+    auto& toggle = *select.toggleButtons()[0];
+    const auto centre = toggle.getLocalBounds().getCentre().toFloat();
+
+    for (const auto button :
+         {juce::ModifierKeys::rightButtonModifier, juce::ModifierKeys::middleButtonModifier})
+    {
+        mouse::press(toggle, centre, juce::ModifierKeys(button));
+        EXPECT_FALSE(toggle.isDown()) << "button " << button;
+        mouse::release(toggle, centre);
+        kelvane::test::pumpPending();
+        EXPECT_EQ(engineFlags(), (std::vector<bool>{false, false, false})) << "button " << button;
+    }
+    EXPECT_TRUE(out.str().empty());
+
+    mouse::click(toggle, centre);
+    kelvane::test::pumpPending();
+    EXPECT_EQ(engineFlags(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(LFEFixture, AWideRowScrollsWithTheWheelAnywhereOverItAndShowsItsIndicator)
+{
+    namespace mouse = kelvane::test::mouse;
+    auto list = listWith({false, false, false});
+    LFESelect select({list});
+    select.setSize(300, select.idealHeight());
+    kelvane::test::TestWindow window(select);
+    auto& view = select.scrollView();
+    EXPECT_FALSE(view.getHorizontalScrollBar().isVisible()) << "three toggles fit: nothing to scroll";
+    mouse::wheel(select, {150.0f, 5.0f}, -0.5f);
+    EXPECT_EQ(view.getViewPositionX(), 0);
+
+    // 7.1.4: twelve toggles, wider than the row.
+    state.channelList()->replaceChannels(std::vector<bool>(12, false));
+    kelvane::test::pumpPending();
+    ASSERT_EQ(select.toggleButtons().size(), 12u);
+    EXPECT_TRUE(view.getHorizontalScrollBar().isVisible()) << "an indicator while there is more";
+    EXPECT_FALSE(view.getVerticalScrollBar().isVisible());
+    EXPECT_EQ(view.getViewedComponent()->getHeight(), view.getMaximumVisibleHeight())
+        << "the row scrolls sideways only";
+    // The toggles stay whole above the indicator.
+    for (const auto& toggle : select.toggleButtons())
+        EXPECT_LE(toggle->getBottom(), view.getMaximumVisibleHeight());
+
+    // Over the padding before the first toggle, between two toggles, and on a toggle.
+    const auto& toggles = select.toggleButtons();
+    const auto between = select.getLocalPoint(toggles[0]->getParentComponent(),
+                                              juce::Point<int>(toggles[1]->getX() - 3, toggles[1]->getY()));
+    const juce::Point<float> places[] = {
+        {3.0f, 3.0f},
+        between.toFloat(),
+        select.getLocalPoint(toggles[0].get(), toggles[0]->getLocalBounds().getCentre()).toFloat()};
+    int last = view.getViewPositionX();
+    for (const auto& place : places)
+    {
+        mouse::wheel(select, place, -0.3f);
+        EXPECT_GT(view.getViewPositionX(), last) << place.toString();
+        last = view.getViewPositionX();
+    }
+    mouse::wheel(select, {150.0f, 5.0f}, 1.0f);
+    EXPECT_LT(view.getViewPositionX(), last) << "and back";
 }
 
 } // namespace

@@ -119,6 +119,12 @@ TEST_F(ModalsFixture, TheSettingsPageShowsTheLFESectionForThreeChannelsOrMore)
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(settings->showsLFESection()) << "stereo: nothing to choose";
     EXPECT_EQ(settings->lfeSelect(), nullptr);
+    // Stereo shows no section, and no help text anywhere on the card.
+    kelvane::test::TestWindow window(modals, {0, 0, 700, 450});
+    for (const auto& p :
+         {settings->getLocalBounds().getCentre(), settings->getLocalBounds().getCentre().translated(0, -40),
+          settings->getLocalBounds().getCentre().translated(-150, 30)})
+        EXPECT_EQ(kelvane::test::tooltipAt(*settings, p), "") << p.toString();
 
     setChannels({false, false, false});
     ASSERT_TRUE(settings->showsLFESection()) << "the page follows the channel list";
@@ -132,6 +138,26 @@ TEST_F(ModalsFixture, TheSettingsPageShowsTheLFESectionForThreeChannelsOrMore)
         EXPECT_TRUE(toggle->isEnabled());
         EXPECT_EQ(toggle->getTooltip(), SettingsViewContainer::helpText);
     }
+
+    // The help text shows over the LFE section, and nowhere else on the card.
+    auto& section = *select->getParentComponent();
+    // The section holds all it shows, the headline and the row's scroll indicator included.
+    for (auto* child : section.getChildren())
+        EXPECT_TRUE(section.getLocalBounds().contains(child->getBounds())) << child->getBounds().toString();
+    const auto inSettings = [&](juce::Component& c, juce::Point<int> p)
+    { return settings->getLocalPoint(&c, p); };
+    EXPECT_EQ(kelvane::test::tooltipAt(*settings, inSettings(section, {2, 2})),
+              SettingsViewContainer::helpText);
+    EXPECT_EQ(kelvane::test::tooltipAt(*settings, inSettings(*select, {2, 2})),
+              SettingsViewContainer::helpText)
+        << "over the row's padding";
+    auto& toggle = *select->toggleButtons()[1];
+    EXPECT_EQ(kelvane::test::tooltipAt(*settings, inSettings(toggle, toggle.getLocalBounds().getCentre())),
+              SettingsViewContainer::helpText);
+    EXPECT_EQ(kelvane::test::tooltipAt(
+                  *settings, inSettings(section, {section.getWidth() / 2, section.getHeight() + 20})),
+              "")
+        << "below the section";
 
     select->toggleButtons()[0]->triggerClick();
     kelvane::test::pumpPending();

@@ -4,13 +4,19 @@
 // it the Lite/Standard window of a real processor. Built with the tests, never
 // installed.
 //
-//   WindowGallery [--seconds N]
+//   WindowGallery [--seconds N] [--standard-layout stereo|5.1|7.1.4|9.1.6]
 //
 // It prints where things are on the screen ("at <name> x y w h"), so a test
 // driving it with xdotool knows where to click. Key "i" in the Multiband window
 // sets the crossovers out of order, as a host's automation could; "q" quits.
+// "settings shown" reports the Lite/Standard window's settings page on screen.
 
+#include "Engine/PluginEditor.h"
 #include "Engine/PluginProcessor.h"
+#include "PluginView/Sources/PluginViewLiteAndStandard.h"
+#include "UI_LiteAndStandard/Sources/ContentView.h"
+#include "UI_Shared/Sources/Constants/ModalPath.h"
+#include "UI_Shared/Sources/View/ModalsContainer.h"
 #include "PluginView/Sources/PluginViewMultiband.h"
 #include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/CrossoverHandlesGeometry.h"
@@ -69,9 +75,18 @@ public:
 int main(int argc, char** argv)
 {
     double seconds = 0.0;
+    juce::AudioChannelSet standardLayout = juce::AudioChannelSet::stereo();
     for (int i = 1; i + 1 < argc; ++i)
-        if (juce::String(argv[i]) == "--seconds")
-            seconds = juce::String(argv[i + 1]).getDoubleValue();
+    {
+        const juce::String option(argv[i]), value(argv[i + 1]);
+        if (option == "--seconds")
+            seconds = value.getDoubleValue();
+        if (option == "--standard-layout")
+            standardLayout = value == "5.1"     ? juce::AudioChannelSet::create5point1()
+                             : value == "7.1.4" ? juce::AudioChannelSet::create7point1point4()
+                             : value == "9.1.6" ? juce::AudioChannelSet::create9point1point6()
+                                                : juce::AudioChannelSet::stereo();
+    }
 
     auto* heldDisplay = kelvane::test::internWindowManagerAtoms();
     if (heldDisplay == nullptr)
@@ -121,10 +136,10 @@ int main(int argc, char** argv)
 
         // The Lite/Standard window: the editor of a real processor, as a host opens it.
         kelvane::PluginProcessor<kelvane::Edition::standard> standard;
-        juce::AudioProcessor::BusesLayout stereo;
-        stereo.inputBuses.add(juce::AudioChannelSet::stereo());
-        stereo.outputBuses.add(juce::AudioChannelSet::stereo());
-        standard.setBusesLayout(stereo);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(standardLayout);
+        layout.outputBuses.add(standardLayout);
+        standard.setBusesLayout(layout);
         standard.setRateAndBufferSizeDetails(48000.0, 512);
         standard.prepareToPlay(48000.0, 512);
         std::unique_ptr<juce::AudioProcessorEditor> editor(standard.createEditorIfNeeded());
@@ -173,6 +188,7 @@ int main(int argc, char** argv)
         const auto start = juce::Time::getMillisecondCounterHiRes();
         bool warningReported = false;
         bool metersReported = false;
+        bool settingsReported = false;
         while (!quitRequested &&
                (seconds <= 0.0 || juce::Time::getMillisecondCounterHiRes() - start < seconds * 1000.0))
         {
@@ -184,6 +200,18 @@ int main(int argc, char** argv)
             auto* visualizer = content.visualizerContainer();
             const auto metersShown = visualizer != nullptr && visualizer->inputMeter() != nullptr &&
                                      visualizer->outputMeter() != nullptr;
+            auto* standardView = editor != nullptr
+                                     ? dynamic_cast<Lumbrell_PluginView::PluginViewLiteAndStandard*>(
+                                           static_cast<kelvane::PluginEditor&>(*editor).getEntryView())
+                                     : nullptr;
+            const auto settingsShown =
+                standardView != nullptr &&
+                standardView->contentView().modals().currentPage() == UI_Shared::ModalPath::settings;
+            if (settingsShown != settingsReported)
+            {
+                settingsReported = settingsShown;
+                std::cout << "settings " << (settingsShown ? "shown" : "gone") << std::endl;
+            }
             if (metersShown != metersReported)
             {
                 metersReported = metersShown;

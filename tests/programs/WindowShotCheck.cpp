@@ -8,6 +8,7 @@
 // Positions are in screen pixels; the editor's own positions are added to its
 // top-left corner. Exits 1 with a message for each failed check.
 
+#include "support/ShotCheck.h"
 #include "support/UITest.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -19,23 +20,9 @@
 namespace
 {
 
-int failures = 0;
-
-void check(bool condition, const juce::String& what)
-{
-    if (!condition)
-    {
-        std::cerr << "FAILED: " << what << std::endl;
-        ++failures;
-    }
-}
-
-bool close(juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs(a.getRed() - b.getRed()) <= tolerance &&
-           std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
-}
+using kelvane::test::shots::check;
+using kelvane::test::shots::close;
+using kelvane::test::shots::load;
 
 juce::String describe(juce::Colour c)
 {
@@ -110,17 +97,6 @@ juce::Rectangle<int> areaFrom(char** argv)
     return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])};
 }
 
-juce::Image load(const char* path)
-{
-    auto image = juce::ImageFileFormat::loadFrom(juce::File(juce::String(path)));
-    if (!image.isValid())
-    {
-        std::cerr << "cannot read " << path << std::endl;
-        std::exit(2);
-    }
-    return image;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,7 +123,8 @@ int main(int argc, char** argv)
         const int wanted = std::atoi(argv[9]);
         const auto n = shot.count(areaFrom(argv + 3).getIntersection(shot.image.getBounds()),
                                   [&](juce::Colour c) { return kelvane::test::hueNear(c, hue, tolerance); });
-        check(n >= wanted, juce::String(n) + " pixels of hue " + juce::String(argv[7]) + ", " + juce::String(wanted) + " wanted");
+        check(n >= wanted, juce::String(n) + " pixels of hue " + juce::String(argv[7]) + ", " +
+                               juce::String(wanted) + " wanted");
     }
     else if (mode == "brightness" && argc == 8)
     {
@@ -160,8 +137,8 @@ int main(int argc, char** argv)
         const auto bright = kelvane::test::meanBrightness(load(argv[2]), area),
                    dark = kelvane::test::meanBrightness(load(argv[3]), area);
         const auto ratio = static_cast<float>(std::atof(argv[8]));
-        check(dark < bright * ratio,
-              "darker: " + juce::String(dark) + " against " + juce::String(bright) + " times " + juce::String(argv[8]));
+        check(dark < bright * ratio, "darker: " + juce::String(dark) + " against " + juce::String(bright) +
+                                         " times " + juce::String(argv[8]));
     }
     else if ((mode == "main" || mode == "about" || mode == "settings") && argc == 5)
     {
@@ -176,11 +153,13 @@ int main(int argc, char** argv)
     else
     {
         std::cerr
-            << "usage: WindowShotCheck main|about|settings <png> <x> <y> | changed <a> <b> <x> <y> <w> <h> [n]"
+            << "usage: WindowShotCheck main|about|settings <png> <x> <y> | changed <a> <b> <x> <y> <w> <h> "
+               "[n]"
                " | hue <png> <x> <y> <w> <h> <hue> <tolerance> <n> | brightness <png> <x> <y> <w> <h> <min>"
                " | darker <a> <b> <x> <y> <w> <h> <ratio>\n";
         return 2;
     }
+    const auto failures = kelvane::test::shots::failures();
     std::cout << (failures == 0 ? "all checks passed" : "some checks failed") << std::endl;
     return failures == 0 ? 0 : 1;
 }

@@ -223,10 +223,20 @@ void send(juce::Component& component, juce::Point<float> position, juce::Modifie
                            juce::MouseInputSource::defaultOrientation, tick());
 }
 
+// The mouse button of a gesture: the one named among its modifiers, else the left one.
+juce::ModifierKeys heldButton{juce::ModifierKeys::leftButtonModifier};
+
+void hold(juce::ModifierKeys modifiers)
+{
+    heldKeys = modifiers.withoutMouseButtons();
+    const auto buttons = modifiers.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers;
+    heldButton = juce::ModifierKeys(buttons != 0 ? buttons : juce::ModifierKeys::leftButtonModifier);
+}
+
 void pressAt(juce::Component& component, juce::Point<float> position)
 {
     send(component, position, {});
-    send(component, position, juce::ModifierKeys::leftButtonModifier);
+    send(component, position, heldButton);
 }
 
 } // namespace
@@ -239,27 +249,39 @@ void move(juce::Component& component, juce::Point<float> position)
 void press(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers)
 {
     tick(2000);
-    heldKeys = modifiers.withoutMouseButtons();
+    hold(modifiers);
     pressAt(component, position);
 }
 
 void drag(juce::Component& component, juce::Point<float> position)
 {
-    send(component, position, juce::ModifierKeys::leftButtonModifier);
+    send(component, position, heldButton);
 }
 
 void release(juce::Component& component, juce::Point<float> position)
 {
     send(component, position, {});
-    heldKeys = {};
+    hold({});
     juce::ModifierKeys::currentModifiers = {};
+}
+
+void wheel(juce::Component& component, juce::Point<float> position, float deltaY)
+{
+    tick(2000);
+    send(component, position, {});
+    auto* peer = component.getPeer();
+    ASSERT_NE(peer, nullptr) << "the component must be in a window";
+    juce::MouseWheelDetails details{};
+    details.deltaY = deltaY;
+    peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse,
+                           peer->getComponent().getLocalPoint(&component, position), tick(), details);
 }
 
 void click(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
            int clickCount)
 {
     tick(2000);
-    heldKeys = modifiers.withoutMouseButtons();
+    hold(modifiers);
     for (int i = 0; i < clickCount; ++i)
     {
         juce::Component::SafePointer<juce::Component> safe(&component);
@@ -268,7 +290,7 @@ void click(juce::Component& component, juce::Point<float> position, juce::Modifi
             break;
         send(component, position, {});
     }
-    heldKeys = {};
+    hold({});
     juce::ModifierKeys::currentModifiers = {};
 }
 

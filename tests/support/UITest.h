@@ -84,8 +84,9 @@ private:
 
 // Mouse input through the peer of the component's window, at positions in
 // the component's own coordinates. Keyboard modifiers (Ctrl, Shift, ...) are
-// held for the whole gesture. Separate gestures lie far enough apart in time
-// that they never count as one multiple click.
+// held for the whole gesture; the gesture uses the mouse button named among the
+// modifiers (ModifierKeys::rightButtonModifier, ...), the left one when none is. Separate gestures lie far
+// enough apart in time that they never count as one multiple click.
 namespace mouse
 {
 
@@ -93,6 +94,10 @@ void move(juce::Component& component, juce::Point<float> position);
 void press(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {});
 void drag(juce::Component& component, juce::Point<float> position);
 void release(juce::Component& component, juce::Point<float> position);
+
+// One turn of the wheel with the pointer at a position: positive deltaY turns
+// it away from the user (upwards).
+void wheel(juce::Component& component, juce::Point<float> position, float deltaY);
 
 // clickCount press-release pairs in quick succession at one position: 2 is a
 // double click, 3 a triple click.

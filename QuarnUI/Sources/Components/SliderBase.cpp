@@ -62,6 +62,10 @@ SliderBase::SliderBase(Props initialProps,
         handle->setSize(side, side);
     }
     handle->setInterceptsMouseClicks(false, false);
+    // Only the track and the handle take presses: the ends kept for the handle's
+    // overhang, and a region without a clickable track, let clicks through to
+    // whatever lies below.
+    setInterceptsMouseClicks(false, true);
     handleArea.setSize(handle->getWidth(), handle->getHeight());
     handleArea.addAndMakeVisible(*handle);
 

@@ -25,7 +25,7 @@ void TextLine::update(Props newProps)
 
 juce::Font TextLine::getFont() const
 {
-    return QuarnLookAndFeel::font(props.fontSize, props.bold);
+    return QuarnLookAndFeel::font(props.fontSize, props.weight);
 }
 
 juce::Point<int> TextLine::getIdealSize() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -12,15 +14,15 @@ namespace QuarnUI
 class TextLine : public juce::Component
 {
 public:
-    // The platform's text styles, in points.
-    static constexpr float bodySize = 13.0f;
+    // The text styles, in points: the body, and the title-2 style of headings.
+    static constexpr float bodySize = QuarnLookAndFeel::bodyPointSize;
     static constexpr float title2Size = 17.0f;
 
     struct Props
     {
         juce::String text;
         float fontSize = bodySize;
-        bool bold = false;
+        QuarnLookAndFeel::Weight weight = QuarnLookAndFeel::Weight::regular;
         std::optional<juce::Colour> colour;
         // Long text breaks into lines at the component's width instead of running past it.
         bool wraps = false;

@@ -9,7 +9,10 @@ namespace QuarnUI
 class Title : public TextLine
 {
 public:
-    explicit Title(const juce::String& text) : TextLine({text, title2Size, true, std::nullopt}) {}
+    explicit Title(const juce::String& text)
+        : TextLine({text, title2Size, QuarnLookAndFeel::Weight::bold, std::nullopt})
+    {
+    }
 };
 
 } // namespace QuarnUI

@@ -71,6 +71,7 @@ TriangleSlider::TriangleSlider(Props initialProps)
       slider(sliderProps(props),
              [this] { return std::make_unique<Handle>(props.triangleDirection, props.triangleHeight); })
 {
+    setInterceptsMouseClicks(false, true);
     addAndMakeVisible(slider);
 }
 

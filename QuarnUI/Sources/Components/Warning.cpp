@@ -4,7 +4,7 @@ namespace QuarnUI
 {
 
 Warning::Warning(std::function<void()> onFix)
-    : text({message, TextLine::bodySize, false, std::nullopt}),
+    : text({message, TextLine::bodySize, QuarnLookAndFeel::Weight::regular, std::nullopt}),
       fixButton({fixLabel, PlatformButton::Look::bordered, std::nullopt, std::move(onFix)})
 {
     addAndMakeVisible(text);

@@ -1,5 +1,7 @@
 #include "QuarnUI/Sources/MouseEvents/MouseEventBridge.h"
 
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
+
 namespace QuarnUI
 {
 
@@ -109,6 +111,11 @@ bool MouseEventBridge::call(const MouseEventCallback& (MouseEventListener::*whic
 
 void MouseEventBridge::mouseDown(const juce::MouseEvent& e)
 {
+    // Another button's press, its drags and its release report nothing: the
+    // click stays free for whoever else wants it.
+    if (!isPrimaryButtonPress(e))
+        return;
+
     // The press that activates the window is a press like any other.
     if (auto* peer = getPeer(); peer != nullptr && !peer->isFocused())
         peer->toFront(true);
@@ -123,6 +130,8 @@ void MouseEventBridge::mouseDown(const juce::MouseEvent& e)
 
 void MouseEventBridge::mouseDrag(const juce::MouseEvent& e)
 {
+    if (!pressInProgress)
+        return;
     lastPosition = e.position;
     call(&MouseEventListener::onMouseDragged, convertToMouseEvent(*this, e.position));
 }

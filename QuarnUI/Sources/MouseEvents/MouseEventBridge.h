@@ -16,6 +16,9 @@ namespace QuarnUI
 // between click, command-click (Ctrl on Linux and Windows, Cmd on macOS) and
 // double click at the release.
 //
+// Only the primary (left) button presses: a right or middle press, its drags
+// and its release report nothing and leave the window as it is.
+//
 // Every press also reports one drag at the press position, brings the window
 // to the front and is accepted even when the window was inactive. A press
 // whose release can no longer arrive (the view, or one of its parents, hidden

@@ -12,7 +12,7 @@ BorderedCapsuleButtonStyle::BorderedCapsuleButtonStyle(Color c, Color disabled)
 
 ButtonLook BorderedCapsuleButtonStyle::makeBody(const ButtonConfiguration& configuration) const
 {
-    auto look = baseLook(configuration, QuarnLookAndFeel::bodyFont(true));
+    auto look = baseLook(configuration, QuarnLookAndFeel::bodyFont(QuarnLookAndFeel::Weight::bold));
     look.textColor = configuration.isEnabled ? color : disabledColor;
     look.hitArea = ButtonShape::capsule;
     look.border = ButtonBorder{look.textColor, 2.0};

@@ -12,8 +12,8 @@ CharButtonStyle::CharButtonStyle(Color primary, Color secondary, Color disabled,
 
 ButtonLook CharButtonStyle::makeBody(const ButtonConfiguration& configuration) const
 {
-    auto look =
-        baseLook(configuration, QuarnLookAndFeel::bodyFont(true), juce::Point<double>(labelSize, labelSize));
+    auto look = baseLook(configuration, QuarnLookAndFeel::bodyFont(QuarnLookAndFeel::Weight::bold),
+                         juce::Point<double>(labelSize, labelSize));
     const auto enabled = configuration.isEnabled;
     look.fill = (enabled && filled) ? primaryColor : Color::clear();
     look.textColor = !enabled ? disabledColor : filled ? Color::background() : secondaryColor;

@@ -27,7 +27,7 @@ GlowingCapsuleButtonStyle::GlowingCapsuleButtonStyle(std::optional<std::vector<C
 
 ButtonLook GlowingCapsuleButtonStyle::makeBody(const ButtonConfiguration& configuration) const
 {
-    auto look = baseLook(configuration, QuarnLookAndFeel::bodyFont(true));
+    auto look = baseLook(configuration, QuarnLookAndFeel::bodyFont(QuarnLookAndFeel::Weight::bold));
     look.fill = lg;
     look.textColor = Color::white();
     look.clip = ButtonShape::capsule;

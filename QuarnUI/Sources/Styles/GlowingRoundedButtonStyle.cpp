@@ -13,7 +13,8 @@ GlowingRoundedButtonStyle::GlowingRoundedButtonStyle(LinearGradient linearGradie
 
 ButtonLook GlowingRoundedButtonStyle::makeBody(const ButtonConfiguration& configuration) const
 {
-    auto look = baseLook(configuration, QuarnLookAndFeel::bodyFont(true), std::nullopt, maxWidth);
+    auto look = baseLook(configuration, QuarnLookAndFeel::bodyFont(QuarnLookAndFeel::Weight::bold),
+                         std::nullopt, maxWidth);
     look.fill = lg;
     look.textColor = Color::white();
     look.clip = ButtonShape::roundedRectangle;

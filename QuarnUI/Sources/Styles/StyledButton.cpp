@@ -4,7 +4,7 @@ namespace QuarnUI
 {
 
 StyledButton::StyledButton(const juce::String& label, AnyButtonStyle s)
-    : juce::Button(label), style(std::move(s))
+    : PrimaryButtonOnly<juce::Button>(label), style(std::move(s))
 {
     setTriggeredOnMouseDown(false);
 }

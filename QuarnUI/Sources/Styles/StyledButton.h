@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
 #include "QuarnUI/Sources/Styles/AnyButtonStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,7 +12,7 @@ namespace QuarnUI
 // button it shows by the look's margin on every side (room for glow and
 // border); only the look's hit area takes clicks. Size it with
 // getIdealSize(), or give it a width for a style that stretches.
-class StyledButton : public juce::Button
+class StyledButton : public PrimaryButtonOnly<juce::Button>
 {
 public:
     StyledButton(const juce::String& label, AnyButtonStyle style);

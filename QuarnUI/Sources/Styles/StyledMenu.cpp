@@ -4,7 +4,7 @@ namespace QuarnUI
 {
 
 StyledMenu::StyledMenu(juce::StringArray c, CustomMenuStyle s)
-    : juce::Button(c.isEmpty() ? juce::String() : c[0]), choices(std::move(c)), style(s)
+    : PrimaryButtonOnly<juce::Button>(c.isEmpty() ? juce::String() : c[0]), choices(std::move(c)), style(s)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
 #include "QuarnUI/Sources/Styles/CustomMenuStyle.h"
 
 #include <functional>
@@ -9,7 +10,7 @@ namespace QuarnUI
 
 // A pop-up menu of choices drawn in a menu style; a click opens the
 // platform's pop-up menu, and picking an entry calls onChange.
-class StyledMenu : public juce::Button
+class StyledMenu : public PrimaryButtonOnly<juce::Button>
 {
 public:
     StyledMenu(juce::StringArray choices, CustomMenuStyle style);

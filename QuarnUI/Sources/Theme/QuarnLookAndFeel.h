@@ -15,11 +15,26 @@ namespace QuarnUI
 class QuarnLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    // The one typeface of the interface; scripts/setup installs it, so text
-    // renders alike on every machine.
-    static constexpr const char* typefaceName = "DejaVu Sans";
-    // The body text size, in points.
-    static constexpr float bodyPointSize = 13.0f;
+    // The one typeface family of the interface, in four weights; scripts/setup
+    // installs it, so text renders alike on every machine.
+    static constexpr const char* typefaceName = "Open Sans";
+    // The body text size, in points. It lets the longest parameter name and
+    // its widest value share a 200-point panel's title line.
+    static constexpr float bodyPointSize = 12.0f;
+    // The family's line height (ascender plus descender) per point of type
+    // size: the framework sizes a font by its line height, the interface by
+    // its em, as the platforms do.
+    static constexpr float lineHeightPerPoint = 2789.0f / 2048.0f;
+
+    enum class Weight
+    {
+        light,
+        regular,
+        semibold,
+        bold
+    };
+    // The family's name for the style of a weight.
+    static juce::String styleName(Weight weight);
 
     explicit QuarnLookAndFeel(QuarnTheme theme = QuarnTheme::defaultValue(),
                               ColorScheme scheme = ColorScheme::light);
@@ -35,14 +50,20 @@ public:
     // The colour scheme in effect for a component (light without ours).
     static ColorScheme colorSchemeOf(const juce::Component& component);
 
-    // Our typeface at a size in points.
-    static juce::Font font(float points, bool bold = false);
+    // Our typeface at a size in points and a weight.
+    static juce::Font font(float points, Weight weight = Weight::regular);
     // The body text style.
-    static juce::Font bodyFont(bool bold = false) { return font(bodyPointSize, bold); }
+    static juce::Font bodyFont(Weight weight = Weight::regular) { return font(bodyPointSize, weight); }
 
     // A component without a cursor of its own shows the nearest one set on
     // its parents, so a cursor given to a view covers the whole view.
     juce::MouseCursor getMouseCursorFor(juce::Component& component) override;
+
+    // Help texts in the body font, left-aligned, in lines of at most 400 points.
+    static juce::TextLayout tooltipLayout(const juce::String& text, juce::Colour colour);
+    juce::Rectangle<int> getTooltipBounds(const juce::String& tipText, juce::Point<int> screenPosition,
+                                          juce::Rectangle<int> parentArea) override;
+    void drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height) override;
 
 private:
     QuarnTheme theme;

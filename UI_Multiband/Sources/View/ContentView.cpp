@@ -31,7 +31,8 @@ std::vector<ContentView::HeaderButton> ContentView::headerButtons(bool openGroup
 {
     return {{openGroupEditor ? "arrow.uturn.backward" : "slider.horizontal.3", "Parameter list page"},
             {"info.circle", "Information about this plugin"},
-            {"questionmark.circle", "Open the documentation in your browser"},
+            {"questionmark.circle", "Open the documentation in your browser",
+             QuarnUI::Color::lightGray().toColour()},
             {"gear", "Settings"}};
 }
 
@@ -99,7 +100,7 @@ ContentView::ContentView(Environment env) : environment(std::move(env))
     for (const auto& button : list)
     {
         buttons.push_back(std::make_unique<UI_Shared::HeaderIconButton>(
-            button.symbol, button.helpText, headerSymbol(button.symbol, iconSize)));
+            button.symbol, button.helpText, headerSymbol(button.symbol, iconSize), button.tint));
         addAndMakeVisible(*buttons.back());
     }
     buttons[0]->onClick = [this] { setGroupEditorOpen(!openGroupEditor); };

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace UI_Shared
@@ -61,6 +62,8 @@ public:
     {
         juce::String symbol;
         juce::String helpText;
+        // Without a tint, the plain button's default foreground.
+        std::optional<juce::Colour> tint;
     };
     static std::vector<HeaderButton> headerButtons(bool openGroupEditor);
     static juce::String editionText(juce::int64 edition);

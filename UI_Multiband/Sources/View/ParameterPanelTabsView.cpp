@@ -32,7 +32,8 @@ const juce::String linkBandsText{"Link Bands"};
 
 } // namespace
 
-ParameterPanelTabsView::LinkBandsButton::LinkBandsButton() : juce::Button(linkBandsText)
+ParameterPanelTabsView::LinkBandsButton::LinkBandsButton()
+    : QuarnUI::PrimaryButtonOnly<juce::Button>(linkBandsText)
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuarnBasics/Sources/Utils/Publishers.h"
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
 #include "QuarnUI/Sources/Styles/AnyButtonStyle.h"
 #include "QuarnUI/Sources/Styles/ButtonLook.h"
 #include "UI_Multiband/Sources/Services/SoloService.h"
@@ -31,7 +32,7 @@ public:
     };
 
     // The "Link Bands" switch: the link icon and the text in a capsule outline.
-    class LinkBandsButton : public juce::Button
+    class LinkBandsButton : public QuarnUI::PrimaryButtonOnly<juce::Button>
     {
     public:
         LinkBandsButton();

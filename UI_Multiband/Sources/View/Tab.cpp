@@ -65,11 +65,11 @@ QuarnUI::Color Tab::bandColor(TabState::Tab band)
 
 juce::Font Tab::nameFont(bool highlighted)
 {
-    // The typeface has no semibold cut: bold stands in for it.
-    return QuarnUI::QuarnLookAndFeel::bodyFont(highlighted);
+    using Weight = QuarnUI::QuarnLookAndFeel::Weight;
+    return QuarnUI::QuarnLookAndFeel::bodyFont(highlighted ? Weight::semibold : Weight::regular);
 }
 
-Tab::NameButton::NameButton(Tab& owner) : juce::Button("name"), tab(owner) {}
+Tab::NameButton::NameButton(Tab& owner) : QuarnUI::PrimaryButtonOnly<juce::Button>("name"), tab(owner) {}
 
 void Tab::NameButton::paintButton(juce::Graphics& g, bool, bool)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuarnBasics/Sources/Utils/Publishers.h"
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
 #include "QuarnUI/Sources/Styles/StyledButton.h"
 #include "QuarnUI/Sources/Theme/Color.h"
 #include "UI_Multiband/Sources/Services/SoloServiceBand.h"
@@ -86,7 +87,7 @@ public:
     void resized() override;
 
 private:
-    class NameButton : public juce::Button
+    class NameButton : public QuarnUI::PrimaryButtonOnly<juce::Button>
     {
     public:
         explicit NameButton(Tab& owner);

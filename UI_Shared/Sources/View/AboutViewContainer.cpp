@@ -5,6 +5,7 @@
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 #include "QuarnUI/Sources/View/AboutView.h"
 #include "UI_Shared/Sources/Constants/ModalPath.h"
+#include "UI_Shared/Sources/View/HeaderLogo.h"
 #include "UI_Shared/Sources/View/ProductNameShape.h"
 
 namespace UI_Shared
@@ -21,7 +22,8 @@ public:
 
     ProductHeading(juce::String editionText, const juce::String& versionText)
         : edition(std::move(editionText)),
-          version({versionText, QuarnUI::TextLine::bodySize, false, juce::Colours::white})
+          version({versionText, QuarnUI::TextLine::bodySize, QuarnUI::QuarnLookAndFeel::Weight::regular,
+                   juce::Colours::white})
     {
         setInterceptsMouseClicks(false, false);
         addAndMakeVisible(version);
@@ -34,7 +36,7 @@ public:
     {
         return static_cast<float>(letteringWidth / ProductNameShape::aspectRatio);
     }
-    static juce::Font editionFont() { return QuarnUI::QuarnLookAndFeel::font(16.0f); }
+    static juce::Font editionFont() { return HeaderLogo::editionFont(); }
 
     float firstRowHeight() const { return std::max(letteringHeight(), editionFont().getHeight()); }
 

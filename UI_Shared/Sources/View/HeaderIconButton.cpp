@@ -1,13 +1,14 @@
 #include "UI_Shared/Sources/View/HeaderIconButton.h"
 
 #include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/Theme/QuarnTheme.h"
 
 namespace UI_Shared
 {
 
 HeaderIconButton::HeaderIconButton(const juce::String& symbolName, const juce::String& helpText,
-                                   juce::Path symbol)
-    : juce::Button(symbolName)
+                                   juce::Path symbol, std::optional<juce::Colour> iconTint)
+    : QuarnUI::PrimaryButtonOnly<juce::Button>(symbolName), tint(iconTint)
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
     show(symbolName, helpText, std::move(symbol));
@@ -22,10 +23,15 @@ void HeaderIconButton::show(const juce::String& symbolName, const juce::String& 
     repaint();
 }
 
+juce::Colour HeaderIconButton::iconColour() const
+{
+    return tint.value_or(QuarnUI::quarnTheme(*this).foreground);
+}
+
 void HeaderIconButton::paintButton(juce::Graphics& g, bool, bool isButtonDown)
 {
     const auto area = getLocalBounds().toFloat();
-    g.setColour(QuarnUI::Color::lightGray().toColour().withMultipliedAlpha(isButtonDown ? 0.6f : 1.0f));
+    g.setColour(iconColour().withMultipliedAlpha(isButtonDown ? 0.6f : 1.0f));
     g.fillPath(symbolPath, juce::AffineTransform::translation(area.getCentreX() - iconSize / 2,
                                                               area.getCentreY() - iconSize / 2));
 }

@@ -31,7 +31,7 @@ void HeaderLogo::setProps(Props p)
 
 juce::Font HeaderLogo::editionFont()
 {
-    return QuarnUI::QuarnLookAndFeel::font(editionPointSize);
+    return QuarnUI::QuarnLookAndFeel::font(editionPointSize, QuarnUI::QuarnLookAndFeel::Weight::light);
 }
 
 HeaderLogo::Layout HeaderLogo::layout(float editionTextWidth)

@@ -1,5 +1,8 @@
 #include "UI_Shared/Sources/View/LFESelect.h"
 
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
+#include "QuarnUI/Sources/Utils/ScrollIndicators.h"
+
 namespace UI_Shared
 {
 namespace
@@ -30,11 +33,9 @@ bool LFESelect::setIsLFE(ObservableChannelList& list, QuarnBasics::Int index, bo
 
 LFESelect::LFESelect(Props initialProps)
 {
-    // Only the toggles take the mouse: elsewhere the pointer reaches the enclosing view.
-    setInterceptsMouseClicks(false, true);
-    viewport.setInterceptsMouseClicks(false, true);
-    row.setInterceptsMouseClicks(false, true);
-    viewport.setScrollBarsShown(false, false, false, true);
+    // The row takes the pointer all over, so the wheel scrolls it wherever the
+    // pointer rests on it (a toggle hands the wheel on to the row).
+    QuarnUI::showScrollIndicators(viewport, false, true);
     viewport.setViewedComponent(&row, false);
     addAndMakeVisible(viewport);
     setProps(std::move(initialProps));
@@ -57,6 +58,7 @@ void LFESelect::setProps(Props newProps)
 void LFESelect::setToggleTooltip(const juce::String& text)
 {
     toggleTooltip = text;
+    row.setTooltip(text);
     for (auto& button : buttons)
         button->setTooltip(text);
 }
@@ -74,7 +76,8 @@ void LFESelect::rebuild()
     while (buttons.size() < wanted.size())
     {
         const auto index = static_cast<QuarnBasics::Int>(buttons.size());
-        auto button = std::make_unique<juce::ToggleButton>();
+        std::unique_ptr<juce::ToggleButton> button =
+            std::make_unique<QuarnUI::PrimaryButtonOnly<juce::ToggleButton>>();
         button->setColour(juce::ToggleButton::textColourId, juce::Colours::white);
         button->setColour(juce::ToggleButton::tickColourId, juce::Colours::white);
         button->setMouseCursor(juce::MouseCursor::PointingHandCursor);
@@ -111,13 +114,16 @@ void LFESelect::layoutRow()
         x += width + spacing;
     }
     const auto contentWidth = x - spacing + padding;
-    // Centred while the row fits; scrolled horizontally once it does not.
+    // Centred while the row fits; scrolled sideways once it does not, the scroll
+    // indicator then taking the bottom of the padding.
+    const auto scrolls = contentWidth > getWidth();
     const auto rowWidth = std::max(contentWidth, getWidth());
+    const auto rowHeight =
+        std::max(toggleHeight, getHeight() - (scrolls ? viewport.getScrollBarThickness() : 0));
     const auto offset = (rowWidth - contentWidth) / 2;
     for (auto& button : buttons)
-        button->setTopLeftPosition(button->getX() + offset,
-                                   (std::max(getHeight(), idealHeight()) - toggleHeight) / 2);
-    row.setSize(rowWidth, std::max(getHeight(), idealHeight()));
+        button->setTopLeftPosition(button->getX() + offset, (rowHeight - toggleHeight) / 2);
+    row.setSize(rowWidth, rowHeight);
 }
 
 void LFESelect::resized()

@@ -52,8 +52,14 @@ public:
 
     const std::vector<std::unique_ptr<juce::ToggleButton>>& toggleButtons() const noexcept { return buttons; }
 
-    // Help text shown over every toggle (the section's, so it shows wherever the pointer rests).
+    // Help text shown over the whole row, toggles included (the section's, so it
+    // shows wherever the pointer rests on the section).
     void setToggleTooltip(const juce::String& text);
+
+    // The scroll view that holds the row: it scrolls sideways while the row is
+    // wider than it, with the wheel anywhere over the row, and shows a scroll
+    // indicator while it does.
+    juce::Viewport& scrollView() noexcept { return viewport; }
 
     // Where each toggle writes its line; standard output unless a test says otherwise.
     void setOutputStream(std::ostream& stream) { output = &stream; }
@@ -64,8 +70,12 @@ private:
 
     Props props;
     QuarnBasics::AnyCancellable subscription;
+    struct Row : juce::Component, juce::SettableTooltipClient
+    {
+    };
+
     juce::Viewport viewport;
-    juce::Component row;
+    Row row;
     std::vector<std::unique_ptr<juce::ToggleButton>> buttons;
     std::ostream* output = &std::cout;
     juce::String toggleTooltip;

@@ -11,24 +11,25 @@ namespace UI_Shared
 
 // What the card shows below its bar: the LFE section and a divider, or nothing
 // while the layout has two channels or fewer. It follows the channel list.
-class SettingsViewContainer::Content : public juce::Component, public juce::SettableTooltipClient
+class SettingsViewContainer::Content : public juce::Component
 {
 public:
     static constexpr float sectionShare = 0.4f;
     static constexpr int sectionSpacing = 10;
-    static constexpr float headlineSize = 13.0f;
+    // The headline style: the body size, bold.
+    static constexpr float headlineSize = QuarnUI::TextLine::bodySize;
 
     explicit Content(std::shared_ptr<ObservableChannelList> list)
-        : headline({"LFE Channels", headlineSize, true, std::nullopt}),
-          explanation(
-              {"Select the LFE channels to be bypassed.", QuarnUI::TextLine::bodySize, false, std::nullopt})
+        : headline({"LFE Channels", headlineSize, QuarnUI::QuarnLookAndFeel::Weight::bold, std::nullopt}),
+          explanation({"Select the LFE channels to be bypassed.", QuarnUI::TextLine::bodySize,
+                       QuarnUI::QuarnLookAndFeel::Weight::regular, std::nullopt})
     {
-        // The whole section carries the help text, so each part of it shows it too.
-        setTooltip(helpText);
-        headline.setInterceptsMouseClicks(false, false);
-        explanation.setInterceptsMouseClicks(false, false);
-        addChildComponent(headline);
-        addChildComponent(explanation);
+        // Only the section carries the help text: the rest of the card, and the
+        // whole card while there is no section, shows none.
+        section.setTooltip(helpText);
+        section.addAndMakeVisible(headline);
+        section.addAndMakeVisible(explanation);
+        addChildComponent(section);
         setMainBus(std::move(list));
     }
 
@@ -40,7 +41,7 @@ public:
         {
             select = std::make_unique<LFESelect>(LFESelect::Props{mainBus});
             select->setToggleTooltip(helpText);
-            addChildComponent(*select);
+            section.addAndMakeVisible(*select);
         }
         else
         {
@@ -53,40 +54,46 @@ public:
 
     void refresh()
     {
-        const auto shows = showsSection();
-        headline.setVisible(shows);
-        explanation.setVisible(shows);
-        select->setVisible(shows);
+        section.setVisible(showsSection());
         resized();
         repaint();
     }
 
+    // The headline, the explanation and the row with their spacing.
+    int stackHeight() const
+    {
+        return headline.getIdealSize().y + explanation.getIdealSize().y + select->idealHeight() +
+               2 * sectionSpacing;
+    }
+
+    // The section's share of the height, or more when its stack needs more (the
+    // section owns what it shows, so nothing of it is cut off).
     juce::Rectangle<int> sectionBounds() const
     {
-        const auto height = juce::roundToInt(sectionShare * static_cast<float>(getHeight()));
+        const auto height =
+            std::max(juce::roundToInt(sectionShare * static_cast<float>(getHeight())), stackHeight());
         const auto stack = height + dividerGap + 1;
         return {0, (getHeight() - stack) / 2, getWidth(), height};
     }
 
     void resized() override
     {
-        auto section = sectionBounds();
+        section.setBounds(sectionBounds());
+        const auto area = section.getLocalBounds();
         const auto headlineHeight = headline.getIdealSize().y,
                    explanationHeight = explanation.getIdealSize().y;
-        const auto stackHeight =
-            headlineHeight + explanationHeight + select->idealHeight() + 2 * sectionSpacing;
-        auto y = section.getY() + (section.getHeight() - stackHeight) / 2;
+        auto y = (area.getHeight() - stackHeight()) / 2;
         // Centred, each line at its own width.
         const auto centred = [&](QuarnUI::TextLine& line, int height)
         {
-            const auto width = std::min(section.getWidth(), line.getIdealSize().x);
-            line.setBounds(section.getCentreX() - width / 2, y, width, height);
+            const auto width = std::min(area.getWidth(), line.getIdealSize().x);
+            line.setBounds(area.getCentreX() - width / 2, y, width, height);
         };
         centred(headline, headlineHeight);
         y += headlineHeight + sectionSpacing;
         centred(explanation, explanationHeight);
         y += explanationHeight + sectionSpacing;
-        select->setBounds(section.getX(), y, section.getWidth(), select->idealHeight());
+        select->setBounds(0, y, area.getWidth(), select->idealHeight());
     }
 
     void paint(juce::Graphics& g) override
@@ -102,9 +109,13 @@ public:
 
 private:
     static constexpr int dividerGap = 8;
+    struct Section : juce::Component, juce::SettableTooltipClient
+    {
+    };
 
     std::shared_ptr<ObservableChannelList> mainBus;
     QuarnBasics::AnyCancellable subscription;
+    Section section;
     QuarnUI::TextLine headline, explanation;
     std::unique_ptr<LFESelect> select;
 };

@@ -87,6 +87,78 @@ TEST(MouseEventBridge, ThePressAlsoReportsADragAtItsPosition)
     EXPECT_EQ(view.calls(), "down drag drag click up");
 }
 
+TEST(MouseEventBridge, OnlyThePrimaryButtonPresses)
+{
+    constexpr int right = ModifierKeys::rightButtonModifier, middle = ModifierKeys::middleButtonModifier;
+    struct Case
+    {
+        const char* name;
+        std::function<void(BridgedView&)> gesture;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"left click",
+         [](BridgedView& v) {
+             mouse::click(v, {50, 50});
+         },
+         "down drag click up"},
+        {"right click",
+         [&](BridgedView& v) {
+             mouse::click(v, {50, 50}, ModifierKeys(right));
+         },
+         ""},
+        {"middle click",
+         [&](BridgedView& v) {
+             mouse::click(v, {50, 50}, ModifierKeys(middle));
+         },
+         ""},
+        {"right double click",
+         [&](BridgedView& v) {
+             mouse::click(v, {50, 50}, ModifierKeys(right), 2);
+         },
+         ""},
+        {"ctrl and right click",
+         [&](BridgedView& v) {
+             mouse::click(v, {50, 50}, ModifierKeys(right | ModifierKeys::ctrlModifier));
+         },
+         ""},
+        {"right drag",
+         [&](BridgedView& v)
+         {
+             mouse::press(v, {50, 50}, ModifierKeys(right));
+             mouse::drag(v, {90, 50});
+             mouse::drag(v, {300, 50});
+             mouse::release(v, {300, 50});
+         },
+         ""},
+        {"middle drag",
+         [&](BridgedView& v)
+         {
+             mouse::press(v, {50, 50}, ModifierKeys(middle));
+             mouse::drag(v, {20, 80});
+             mouse::release(v, {20, 80});
+         },
+         ""},
+        {"left click after a right one",
+         [&](BridgedView& v)
+         {
+             mouse::click(v, {50, 50}, ModifierKeys(right));
+             mouse::click(v, {50, 50});
+         },
+         "down drag click up"},
+    };
+    for (const auto& c : cases)
+    {
+        BridgedView view;
+        TestWindow window(view);
+        c.gesture(view);
+        EXPECT_EQ(view.calls(), c.expected) << c.name;
+        EXPECT_FALSE(view.bridge->isPressInProgress()) << c.name;
+        // Another button's press leaves the window where it is, too.
+        EXPECT_EQ(window.timesBroughtToFront(), juce::String(c.expected).isEmpty() ? 0 : 1) << c.name;
+    }
+}
+
 struct Location
 {
     juce::Point<float> position; // framework coordinates in the view

@@ -150,10 +150,11 @@ struct FrameCase
 
 TEST(ButtonStyles, FrameSizes)
 {
-    const auto textHeight = std::ceil(static_cast<double>(QuarnLookAndFeel::bodyFont(true).getHeight()));
+    const auto textHeight = std::ceil(
+        static_cast<double>(QuarnLookAndFeel::bodyFont(QuarnLookAndFeel::Weight::bold).getHeight()));
     const auto longLabel = juce::String("A rather long label for a button");
-    const auto longWidth =
-        std::ceil(static_cast<double>(QuarnLookAndFeel::bodyFont(true).getStringWidthFloat(longLabel)));
+    const auto longWidth = std::ceil(static_cast<double>(
+        QuarnLookAndFeel::bodyFont(QuarnLookAndFeel::Weight::bold).getStringWidthFloat(longLabel)));
     ASSERT_GT(longWidth, 75.0);
 
     const LinearGradient lg{Gradient::primaryGradient()};

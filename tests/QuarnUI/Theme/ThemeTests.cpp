@@ -52,13 +52,69 @@ TEST(QuarnTheme, TravelsDownTheTreeAndASubtreeMayReplaceIt)
 TEST(QuarnLookAndFeel, NamesItsTypeface)
 {
     QuarnLookAndFeel look;
-    const auto font = QuarnLookAndFeel::bodyFont(true);
+    const auto font = QuarnLookAndFeel::bodyFont(QuarnLookAndFeel::Weight::bold);
     EXPECT_EQ(font.getTypefaceName(), juce::String(QuarnLookAndFeel::typefaceName));
     EXPECT_TRUE(font.isBold());
     auto typeface = look.getTypefaceForFont(juce::Font(12.0f));
     ASSERT_NE(typeface, nullptr);
     EXPECT_EQ(typeface->getName(), juce::String(QuarnLookAndFeel::typefaceName))
         << "the font package is installed";
+}
+
+TEST(QuarnLookAndFeel, EachWeightIsItsOwnCutOfTheFamily)
+{
+    using Weight = QuarnLookAndFeel::Weight;
+    const struct
+    {
+        Weight weight;
+        const char* style;
+    } weights[] = {{Weight::light, "Light"},
+                   {Weight::regular, "Regular"},
+                   {Weight::semibold, "Semibold"},
+                   {Weight::bold, "Bold"}};
+    float lastWidth = 0.0f;
+    for (const auto& w : weights)
+    {
+        const auto font = QuarnLookAndFeel::font(16.0f, w.weight);
+        auto typeface = font.getTypefacePtr();
+        ASSERT_NE(typeface, nullptr) << w.style;
+        // The installed cut itself, not a stand-in drawn from another weight.
+        EXPECT_EQ(typeface->getName(), juce::String(QuarnLookAndFeel::typefaceName)) << w.style;
+        EXPECT_EQ(typeface->getStyle(), juce::String(w.style));
+        // Heavier cuts run wider.
+        const auto width = font.getStringWidthFloat("Ambience Low Pass");
+        EXPECT_GT(width, lastWidth) << w.style;
+        lastWidth = width;
+    }
+}
+
+TEST(QuarnLookAndFeel, SizesAreEmsInPoints)
+{
+    // The family's figures are 1171 units of its 2048-unit em wide.
+    for (const float points : {12.0f, 16.0f, 100.0f})
+        EXPECT_NEAR(QuarnLookAndFeel::font(points).getStringWidthFloat("0"), points * 1171.0f / 2048.0f,
+                    0.01f)
+            << points;
+}
+
+TEST(QuarnLookAndFeel, HelpTextsAreSetInTheBodyFont)
+{
+    QuarnLookAndFeel look;
+    const auto font = QuarnLookAndFeel::bodyFont();
+    const juce::Rectangle<int> screen(0, 0, 1000, 800);
+    const auto one = look.getTooltipBounds("Ambience Gain", {100, 100}, screen);
+    EXPECT_NEAR(one.getWidth(), font.getStringWidthFloat("Ambience Gain") + 14.0f, 1.5f);
+    EXPECT_NEAR(one.getHeight(), font.getHeight() + 8.0f, 1.5f);
+    EXPECT_EQ(one.getPosition(), juce::Point<int>(124, 106)) << "below and right of the pointer";
+
+    // Three lines, and a long one broken within the 400-point measure.
+    const auto three = look.getTooltipBounds("Gain\n\nLevel", {900, 700}, screen);
+    EXPECT_NEAR(three.getHeight(), 3.0f * font.getHeight() + 8.0f, 2.0f);
+    EXPECT_LE(three.getBottom(), 700) << "above the pointer in the lower half";
+    const auto wrapped =
+        look.getTooltipBounds(juce::String::repeatedString("ambience ", 80), {100, 100}, screen);
+    EXPECT_LE(wrapped.getWidth(), 400 + 14);
+    EXPECT_GT(wrapped.getHeight(), 4.0f * font.getHeight());
 }
 
 TEST(ViewEffects, BumpIsTwoShadowsInOrder)

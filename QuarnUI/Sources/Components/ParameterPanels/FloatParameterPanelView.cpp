@@ -232,14 +232,18 @@ void FloatParameterPanelView::attachMouseBridges()
     };
     valueTextBridge = addMouseEventBridge(valueText, std::move(onValueText));
 
-    // Clicks that land on no text and no slider end the typing, committing nothing.
-    MouseEventBridgingView onBackground;
-    onBackground.onClick = [this](const MouseEvent&)
+    // A click anywhere off the typing field and the slider ends the typing,
+    // committing nothing: on the background, on the name and on the value bar,
+    // which is no slider.
+    MouseEventBridgingView offTheField;
+    offTheField.onClick = [this](const MouseEvent&)
     {
         if (editSession.isOpen())
             setTextEditMode(false);
     };
-    backgroundBridge = addMouseEventBridge(background, std::move(onBackground));
+    backgroundBridge = addMouseEventBridge(background, offTheField);
+    nameBridge = addMouseEventBridge(layout.getNameLabel(), offTheField);
+    barBridge = addMouseEventBridge(*bar, std::move(offTheField));
 }
 
 void FloatParameterPanelView::resized()

@@ -134,6 +134,8 @@ private:
     ParameterPanelLayout layout;
     std::unique_ptr<MouseEventBridge> valueTextBridge;
     std::unique_ptr<MouseEventBridge> backgroundBridge;
+    std::unique_ptr<MouseEventBridge> nameBridge;
+    std::unique_ptr<MouseEventBridge> barBridge;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FloatParameterPanelView)
 };

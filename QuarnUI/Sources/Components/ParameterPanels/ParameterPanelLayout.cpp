@@ -30,7 +30,7 @@ ParameterPanelLayout::Frames ParameterPanelLayout::frames(std::optional<double> 
         f.unit = {title.getRight(), title.getY(), 0.0, 0.0};
     }
     f.value = title.removeFromRight(juce::jmin(title.getWidth(), juce::jmax(0.0, valueWidth)));
-    f.name = title;
+    f.name = title.withTrimmedRight(juce::jmin(title.getWidth(), nameValueSpacing));
 
     // The content sits at the bottom of the body; a flexible space fills what is left.
     const double available = f.body.getHeight() - titleLineHeight;

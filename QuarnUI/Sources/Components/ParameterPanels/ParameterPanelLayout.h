@@ -20,8 +20,12 @@ public:
     static constexpr double height = 58.0;
     // Above and below the body.
     static constexpr double verticalInset = 10.0;
-    static constexpr double horizontalInset = 16.0;
+    // At the sides of the body: with the body font, the longest name and the
+    // widest value of our parameters fit a 200-point panel with room to spare.
+    static constexpr double horizontalInset = 12.0;
     static constexpr double valueUnitSpacing = 2.0;
+    // The least room between the name and the value.
+    static constexpr double nameValueSpacing = 8.0;
     static constexpr double titleLineHeight = 16.0;
 
     struct Props
@@ -45,8 +49,9 @@ public:
     };
 
     // The body is `width` x `height` inset by `verticalInset` above and below and by
-    // `horizontalInset` at the sides. Content that needs more height than the body
-    // leaves below the title line spills evenly over the insets, the panel's frame
+    // `horizontalInset` at the sides. The value and unit take the title line's
+    // right end; the name what is left of it, `nameValueSpacing` before the value. Content that needs more
+    // height than the body leaves below the title line spills evenly over the insets, the panel's frame
     // staying as it is.
     static Frames frames(std::optional<double> width, double valueWidth, std::optional<double> unitWidth,
                          double contentHeight);

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The Standalone application's parameter panels in a real X window, worked with
+# the mouse as a person would: the names show whole, a right-button drag on a
+# triangle changes nothing, and the typing field closes on a click on the value
+# bar or beside the slider's ends. Then the gallery's Lite/Standard window over
+# a 7.1.4 layout opens its settings page. Runs inside its own Xvfb (xvfb-run -a
+# picks a free display) and stops everything it started. Every check waits for
+# its condition with a deadline.
+# Usage: standalone_panels_test.sh <standalone-app> <WindowGallery> <PanelShotCheck> <artefact-folder>
+set -euo pipefail
+
+if [ "${1:-}" != "--inside-display" ]; then
+    exec xvfb-run -a -s "-screen 0 1720x768x24" bash "$0" --inside-display "$@"
+fi
+shift
+app=$1
+gallery=$2
+checker=$3
+out=$4
+
+mkdir -p "$out"
+rm -f "$out"/*.png
+home=$(mktemp -d)
+pid=""
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+# Screenshots until the checker accepts one (the last is kept as <name>.png).
+# Usage: until_shot <name> <checker arguments, with SHOT for the screenshot>
+until_shot() {
+    local name=$1
+    shift
+    local deadline=$((SECONDS + 30))
+    while true; do
+        import -window root "$out/$name.png"
+        local args=("${@//SHOT/$out/$name.png}")
+        if "$checker" "${args[@]}" >"$out/$name.log" 2>&1; then
+            return 0
+        fi
+        if [ $SECONDS -ge $deadline ]; then
+            echo "$name: the window never showed what was wanted"
+            cat "$out/$name.log"
+            exit 1
+        fi
+        sleep 0.2
+    done
+}
+
+# --- The Standalone ---------------------------------------------------------
+HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$out/app.log" 2>&1 &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lumbrell Standard$' | head -1)
+[ -n "$wid" ] || { echo "the window did not appear"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+# The editor (700 x 450) fills the bottom of the window inside a one-pixel border.
+ex=$((X + (WIDTH - 700) / 2))
+ey=$((Y + HEIGHT - 1 - 450))
+echo "window ${WIDTH}x${HEIGHT}+$X+$Y, editor at $ex,$ey"
+at() { xdotool mousemove $((ex + $1)) $((ey + $2)); }
+
+# The four names, whole, at the window's 200-point panel width.
+until_shot names names SHOT "$ex" "$ey"
+
+# A right-button drag on the "Ambience Gain" triangle (panel 0) changes nothing.
+# The left click that follows, on the "Output Gain" value text (panel 3), opens its
+# typing field: once it shows, the drag before it has been handled too.
+at 135 142
+xdotool mousedown 3
+for step in 1 2 3 4 5 6; do
+    at $((135 + step * 8)) 142
+done
+xdotool mouseup 3
+at 197 328
+xdotool click 1
+until_shot right-dragged field open SHOT "$ex" "$ey" 3
+"$checker" same "$out/names.png" "$out/right-dragged.png" "$ex" "$ey" 0
+
+# A click on the value bar closes the field.
+at 135 371
+xdotool click 1
+until_shot bar-clicked field closed SHOT "$ex" "$ey" 3
+
+# So does a click on the strip before the slider's left end.
+at 197 328
+xdotool click 1
+until_shot reopened field open SHOT "$ex" "$ey" 3
+at 41 346
+xdotool click 1
+until_shot strip-clicked field closed SHOT "$ex" "$ey" 3
+
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+
+# --- The gallery's Lite/Standard window over 7.1.4 --------------------------
+HOME="$home" XDG_CONFIG_HOME="$home/.config" "$gallery" --standard-layout 7.1.4 >"$out/gallery.log" 2>&1 &
+pid=$!
+deadline=$((SECONDS + 30))
+until grep -q '^ready' "$out/gallery.log"; do
+    kill -0 "$pid" 2>/dev/null || { echo "the gallery ended early"; cat "$out/gallery.log"; exit 1; }
+    [ $SECONDS -lt $deadline ] || { echo "the gallery never got ready"; exit 1; }
+    sleep 0.2
+done
+read -r sx sy <<<"$(awk '$1 == "at" && $2 == "standard" { print $3, $4 }' "$out/gallery.log" | tail -1)"
+until_shot gallery names SHOT "$sx" "$sy"
+# The gear opens the settings page: the LFE row of twelve channels.
+xdotool mousemove $((sx + 655)) $((sy + 35)) click 1
+deadline=$((SECONDS + 30))
+until grep -q '^settings shown' "$out/gallery.log"; do
+    [ $SECONDS -lt $deadline ] || { echo "the settings page did not open"; cat "$out/gallery.log"; exit 1; }
+    sleep 0.2
+done
+until_shot settings-7.1.4 settings SHOT "$sx" "$sy"
+
+echo "panels in a real window: all checks passed; screenshots in $out"
