@@ -5,12 +5,13 @@
 # bar or beside the slider's ends. Then the gallery's Lite/Standard window over
 # a 7.1.4 layout opens its settings page. Runs inside its own Xvfb (xvfb-run -a
 # picks a free display) and stops everything it started. Every check waits for
-# its condition with a deadline.
+# its condition with a deadline; the whole run has one too.
 # Usage: standalone_panels_test.sh <standalone-app> <WindowGallery> <PanelShotCheck> <artefact-folder>
 set -euo pipefail
+source "$(dirname "$0")/deadlines.sh"
 
 if [ "${1:-}" != "--inside-display" ]; then
-    exec xvfb-run -a -s "-screen 0 1720x768x24" bash "$0" --inside-display "$@"
+    run_with_deadline 160 xvfb-run -a -s "-screen 0 1720x768x24" bash "$0" --inside-display "$@"
 fi
 shift
 app=$1
@@ -24,8 +25,7 @@ home=$(mktemp -d)
 pid=""
 cleanup() {
     if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        stop_process "$pid" 10 || true
     fi
     rm -rf "$home"
 }
@@ -94,8 +94,7 @@ at 41 346
 xdotool click 1
 until_shot strip-clicked field closed SHOT "$ex" "$ey" 3
 
-kill "$pid"
-wait "$pid" 2>/dev/null || true
+stop_process "$pid" 10 || true
 pid=""
 
 # --- The gallery's Lite/Standard window over 7.1.4 --------------------------
