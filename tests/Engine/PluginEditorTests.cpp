@@ -153,7 +153,7 @@ TEST(PluginEditorTest, MadeAndDeletedOnTheHostsThreadUnderTheLockItLeavesNoListe
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         test::callFrom(test::Caller::lockHolder, [&] { editor.reset(processor.createEditor()); });
         ASSERT_NE(dynamic_cast<PluginEditor*>(editor.get()), nullptr);
-        test::pumpFor(std::chrono::milliseconds(5));
+        test::pumpPending();
         test::callFrom(test::Caller::lockHolder, [&] { editor.reset(); });
         EXPECT_EQ(watchersOf(processor), before);
 

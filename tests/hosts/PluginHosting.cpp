@@ -569,7 +569,7 @@ TEST(VST3HostSessionTest, WindowOpenedAndClosedWhileAudioRunsThenRestoredAutomat
             ASSERT_NE(editor, nullptr);
             EXPECT_EQ(editor->getWidth(), 700);
             EXPECT_EQ(editor->getHeight(), 450);
-            kelvane::test::pumpFor(10ms);
+            kelvane::test::pumpPending();
             editor.reset();
 
             const auto project = static_cast<std::size_t>(round % 2);
@@ -600,7 +600,7 @@ TEST(VST3HostSessionTest, WindowOpenedAndClosedWhileAudioRunsThenRestoredAutomat
 
     instance->releaseResources();
     instance.reset();
-    kelvane::test::pumpFor(20ms);
+    kelvane::test::pumpPending();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginHostingTest,

@@ -2,27 +2,18 @@
 # home (the plug-in's settings file stays in it), a private JACK server with the
 # dummy driver, and a teardown that stops the client first, then the server,
 # each waited for, so the server leaves JACK's machine-wide table clean.
-# The sourcing script keeps jalv's process id in `jalv_pid`.
+# The sourcing script keeps jalv's process id in `jalv_pid`. Brings the
+# deadline helpers of the real-window scripts along.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../window/deadlines.sh"
 
 jackd_pid=""
 jalv_pid=""
 
-# Stops a process: politely, then for good if it has not ended within two seconds.
-stop_process() {
-    local pid=$1
-    kill "$pid" 2>/dev/null || return 0
-    for _ in $(seq 1 20); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
-
 jack_session_end() {
     exec 3>&- 2>/dev/null
-    [ -n "$jalv_pid" ] && stop_process "$jalv_pid"
-    [ -n "$jackd_pid" ] && stop_process "$jackd_pid"
+    [ -n "$jalv_pid" ] && { stop_process "$jalv_pid" 5 || true; }
+    [ -n "$jackd_pid" ] && { stop_process "$jackd_pid" 5 || true; }
     rm -rf "$work"
 }
 

@@ -7,9 +7,11 @@
 # here is stopped here.
 # Usage: jalv_window_test.sh <folder holding the .lv2 bundle> <plugin-uri> <jack_probe> <WindowShotCheck> <artefact-folder>
 set -uo pipefail
+source "$(dirname "$0")/deadlines.sh"
 
 if [ "${1:-}" != "--inside-display" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
+    # The whole run under one deadline, enforced from outside the display.
+    run_with_deadline 100 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
 fi
 shift
 bundle_folder=$(realpath "$1")
@@ -42,48 +44,34 @@ jalv_pid=$!
 
 # The host's top-level window, named after the plug-in; the plug-in's own
 # window (700 x 450) fills it. Without a window manager it sits at the origin.
-wid=""
-for _ in $(seq 1 150); do
-    kill -0 "$jalv_pid" 2>/dev/null || fail "jalv ended before its window showed"
+window_shows() {
+    has_ended "$jalv_pid" && fail "jalv ended before its window showed"
     wid=$(xdotool search --onlyvisible --name '^Lumbrell Standard$' 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    sleep 0.2
-done
-[ -n "$wid" ] || fail "jalv showed no window within thirty seconds"
+    [ -n "$wid" ]
+}
+wait_until "jalv shows its window" 30 window_shows || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "jalv window ${WIDTH}x${HEIGHT}+$X+$Y"
 [ "$WIDTH" -eq 700 ] && [ "$HEIGHT" -eq 450 ] || fail "the window is ${WIDTH}x${HEIGHT}, not the plug-in's 700x450"
 xwininfo -root -tree > "$out/windows.log" 2>&1
 
 # Audio through the plug-in while its window is up.
-for _ in $(seq 1 100); do
-    jack_lsp -s "$server" 2>/dev/null | grep -q "^$client:" && break
-    sleep 0.1
-done
-"$probe" "$server" "$client" 2 || fail "no audio came back through the plug-in"
+ports_registered() { jack_lsp -s "$server" 2>/dev/null | grep -q "^$client:"; }
+wait_until "jalv registers its ports" 10 ports_registered || fail "no ports"
+"$probe" "$server" "$client" 30 || fail "no audio came back through the plug-in"
 
-# The window draws once its first frames are in: screenshot until the checks
-# pass, for up to thirty seconds.
-passed=""
-for _ in $(seq 1 60); do
-    import -window root "$out/jalv.png"
-    if "$checker" main "$out/jalv.png" "$X" "$Y" > "$out/check.log" 2>&1; then
-        passed=yes
-        break
-    fi
-    sleep 0.5
-done
+# The window draws once its first frames are in: screenshot until the checks pass.
+shot_passes() {
+    import -window root "$out/jalv.png" && "$checker" main "$out/jalv.png" "$X" "$Y" > "$out/check.log" 2>&1
+}
+wait_until "the plug-in's window shows as it should" 30 shot_passes
+passed=$?
 cat "$out/check.log"
-[ -n "$passed" ] || fail "the plug-in's window does not show as it should"
+[ "$passed" -eq 0 ] || fail "the plug-in's window does not show as it should"
 
-# Quitting: jalv closes the window and the plug-in and ends by itself.
+# Quitting: jalv closes the window and the plug-in and ends by itself, cleanly.
 kill -TERM "$jalv_pid"
-ended=""
-for _ in $(seq 1 100); do
-    kill -0 "$jalv_pid" 2>/dev/null || { ended=yes; break; }
-    sleep 0.1
-done
-[ -n "$ended" ] || fail "jalv did not end within ten seconds of being told to quit"
+wait_until "jalv ends after being told to quit" 10 has_ended "$jalv_pid" || fail "jalv did not quit"
 wait "$jalv_pid"
 status=$?
 jalv_pid=""
