@@ -7,6 +7,7 @@
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/DecibelsToRelativePositions.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/GridValues.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QuarnUI
@@ -54,7 +55,23 @@ std::vector<YTickLabels::Label> YTickLabels::layout(const Props& props, float he
 
 int YTickLabels::endRoomFor(const Props& props)
 {
-    return static_cast<int>(std::ceil(QuarnLookAndFeel::font(props.fontSize).getHeight() / 2.0f));
+    // How far a label centred on an end of the axis paints past it: its figures'
+    // ink, not its whole line, whose room above and below the figures is empty
+    // (and large in our typeface).
+    const auto f = QuarnLookAndFeel::font(props.fontSize);
+    const auto baselineBelowCentre = f.getAscent() - f.getHeight() / 2.0f;
+    float reach = 0.0f;
+    for (const auto decibel : props.decibels)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText(f, formatFixed(static_cast<double>(decibel), 0), 0.0f, 0.0f);
+        juce::Path outline;
+        glyphs.createPath(outline);
+        const auto ink = outline.getBounds();
+        reach = std::max({reach, -(baselineBelowCentre + ink.getY()), baselineBelowCentre + ink.getBottom()});
+    }
+    // A point more for the figures' anti-aliased edge.
+    return static_cast<int>(std::ceil(reach)) + 1;
 }
 
 juce::Font YTickLabels::font() const

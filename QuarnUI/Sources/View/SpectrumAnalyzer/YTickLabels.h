@@ -45,8 +45,8 @@ public:
 
     // The labels in a strip of the given height.
     static std::vector<Label> layout(const Props& props, float height);
-    // The room that keeps the labels on the axis ends whole (half a line,
-    // whole points).
+    // The room that keeps the labels on the axis ends whole (how far their
+    // figures reach past the end, whole points).
     static int endRoomFor(const Props& props);
     juce::Font font() const;
 
