@@ -3,22 +3,11 @@
 #include "QuarnUI/Sources/Theme/Color.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/GridValues.h"
 
-#include <algorithm>
-
 namespace QuarnUI::SpectrumAnalyzer
 {
 
 namespace
 {
-// Half a line of the decibel labels, but no more than the spacing above the
-// plot, so that the column stays below the frequency strip: a typeface with a
-// tall line still keeps the digits' glyphs, which fill far less than a line,
-// well inside that.
-int decibelLabelRoom(const YTickLabels::Props& props)
-{
-    return std::min(YTickLabels::endRoomFor(props), AnalyzerViewSkeleton::spacing);
-}
-
 YTickLabels::Props yLabelProps()
 {
     YTickLabels::Props props;
@@ -26,7 +15,7 @@ YTickLabels::Props yLabelProps()
     props.width = static_cast<float>(AnalyzerViewSkeleton::yTickLabelsWidth);
     props.decibels = gridDecibels();
     props.textAlignment = juce::Justification::centredRight;
-    props.endRoom = static_cast<float>(decibelLabelRoom(props));
+    props.endRoom = static_cast<float>(YTickLabels::endRoomFor(props));
     return props;
 }
 
@@ -41,7 +30,7 @@ XTickLabels::Props xLabelProps()
 
 juce::BorderSize<int> AnalyzerViewSkeleton::labelRoom()
 {
-    return {0, 0, static_cast<int>(yLabelProps().endRoom), static_cast<int>(xLabelProps().endRoom)};
+    return {0, 0, YTickLabels::endRoomFor(yLabelProps()), XTickLabels::endRoomFor(xLabelProps())};
 }
 
 AnalyzerViewSkeleton::Frames AnalyzerViewSkeleton::frames(juce::Rectangle<int> bounds)
