@@ -23,6 +23,7 @@ using QuarnUI::test::rawPixel;
 using QuarnUI::test::screen;
 
 using namespace QuarnUI;
+using QuarnUI::test::renderOnce;
 
 // Shaders of the tests: vertices straight from buffer 0 (x, y pairs), every
 // pixel in the colour of fragment buffer 0; the quad shader also hands u and v
@@ -92,21 +93,6 @@ public:
 };
 
 const std::vector<float> fullViewQuad{-1, -1, 1, -1, -1, 1, 1, 1};
-
-template <typename Shader>
-juce::Image renderOnce(int w, int h, std::shared_ptr<TestBuffers> buffers, MetalPrimitiveType type,
-                       std::int64_t numVertices)
-{
-    MetalRenderCommandBufferFactory<Shader, TestBuffers> factory(numVertices, type, std::move(buffers));
-    auto descriptor = MetalRenderPassDescriptor::clearingToOpaqueBlack();
-    descriptor.colorAttachment0.texture =
-        juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    auto commandBuffer = factory.makeAndEncode(descriptor);
-    EXPECT_NE(commandBuffer, nullptr);
-    commandBuffer->commit();
-    EXPECT_EQ(commandBuffer->status(), MetalCommandBuffer::Status::completed);
-    return descriptor.colorAttachment0.texture;
-}
 
 void expectPixel(const juce::Image& image, int x, int y, int r, int g, int b, int tolerance = 1)
 {

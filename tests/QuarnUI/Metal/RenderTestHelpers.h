@@ -1,11 +1,35 @@
 #pragma once
 
+#include "QuarnUI/Sources/Metal/MetalRenderCommandBufferFactory.h"
+
 #include <juce_graphics/juce_graphics.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace QuarnUI::test
 {
+
+// One render pass of the shader over a cleared opaque black picture of w x h.
+template <typename Shader, typename Buffers>
+juce::Image renderOnce(int w, int h, std::shared_ptr<Buffers> buffers, MetalPrimitiveType type,
+                       std::int64_t numVertices)
+{
+    MetalRenderCommandBufferFactory<Shader, Buffers> factory(numVertices, type, std::move(buffers));
+    auto descriptor = MetalRenderPassDescriptor::clearingToOpaqueBlack();
+    descriptor.colorAttachment0.texture =
+        juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    auto commandBuffer = factory.makeAndEncode(descriptor);
+    EXPECT_NE(commandBuffer, nullptr);
+    if (commandBuffer == nullptr)
+        return descriptor.colorAttachment0.texture;
+    commandBuffer->commit();
+    EXPECT_EQ(commandBuffer->status(), MetalCommandBuffer::Status::completed);
+    return descriptor.colorAttachment0.texture;
+}
 
 // A pixel's bytes as stored, whatever the image's premultiplication; a
 // picture without alpha (an opaque component's snapshot) reads as opaque.

@@ -16,6 +16,7 @@ namespace
 {
 
 using namespace QuarnUI;
+using QuarnUI::test::renderOnce;
 
 // The shader's entry points alone, without any hint.
 template <typename S> struct WithoutHints
@@ -36,20 +37,6 @@ template <typename S> struct WithoutHints
     }
     static Float4 fragment(const FragmentIn& in, const FragmentResources& r) { return S::fragment(in, r); }
 };
-
-template <typename Shader, typename Buffers>
-juce::Image render(int w, int h, std::shared_ptr<Buffers> buffers, MetalPrimitiveType type,
-                   std::int64_t numVertices)
-{
-    MetalRenderCommandBufferFactory<Shader, Buffers> factory(numVertices, type, std::move(buffers));
-    auto descriptor = MetalRenderPassDescriptor::clearingToOpaqueBlack();
-    descriptor.colorAttachment0.texture =
-        juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    auto commandBuffer = factory.makeAndEncode(descriptor);
-    EXPECT_NE(commandBuffer, nullptr);
-    commandBuffer->commit();
-    return descriptor.colorAttachment0.texture;
-}
 
 // Both pictures, byte for byte.
 void expectSamePicture(const juce::Image& shortcut, const juce::Image& plain, const std::string& what)
@@ -81,8 +68,8 @@ TEST(StructuralRaster, MeterRunsDrawWhatEveryPixelWouldDraw)
         buffers->rmsHeightsBuffer.update(rms);
         buffers->peakHoldHeightsBuffer.update(holds);
         expectSamePicture(
-            render<LevelMeter::Shader>(c.w, c.h, buffers, MetalPrimitiveType::triangleStrip, 4),
-            render<WithoutHints<LevelMeter::Shader>>(c.w, c.h, buffers, MetalPrimitiveType::triangleStrip, 4),
+            renderOnce<LevelMeter::Shader>(c.w, c.h, buffers, MetalPrimitiveType::triangleStrip, 4),
+            renderOnce<WithoutHints<LevelMeter::Shader>>(c.w, c.h, buffers, MetalPrimitiveType::triangleStrip, 4),
             std::to_string(c.channels) + " channels");
     }
 }
@@ -132,8 +119,8 @@ TEST(StructuralRaster, SpectrumRowsAndBatchedVerticesDrawWhatThePlainPassDraws)
         const auto type = c.mode == SpectrumAnalyzerDrawMode::fill ? MetalPrimitiveType::triangleStrip
                                                                    : MetalPrimitiveType::lineStrip;
         const auto vertices = Coordinator::numVerticesFor(bins);
-        expectSamePicture(render<SpectrumAnalyzer::Shader>(c.w, c.h, buffers, type, vertices),
-                          render<WithoutHints<SpectrumAnalyzer::Shader>>(c.w, c.h, buffers, type, vertices),
+        expectSamePicture(renderOnce<SpectrumAnalyzer::Shader>(c.w, c.h, buffers, type, vertices),
+                          renderOnce<WithoutHints<SpectrumAnalyzer::Shader>>(c.w, c.h, buffers, type, vertices),
                           c.what);
     }
 }
