@@ -30,6 +30,15 @@ namespace
 
 using namespace std::chrono_literals;
 
+// The next block of the test sine, a phase apart on each channel.
+void fillWithSine(juce::AudioBuffer<float>& buffer, double& phase)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample(ch, i, 0.25f * static_cast<float>(std::sin(phase + i * 0.13 + ch * 0.7)));
+    phase += buffer.getNumSamples() * 0.13;
+}
+
 struct FormatCase
 {
     const char* name;
@@ -110,11 +119,7 @@ protected:
         return kelvane::test::pumpUntil(
             [&]
             {
-                for (int ch = 0; ch < channels; ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample(ch, i,
-                                         0.25f * static_cast<float>(std::sin(phase + i * 0.13 + ch * 0.7)));
-                phase += blockSize * 0.13;
+                fillWithSine(buffer, phase);
                 instance.processBlock(buffer, midi);
                 return condition(buffer);
             },
@@ -502,11 +507,7 @@ private:
         double phase = 0.0;
         while (running.load())
         {
-            for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample(ch, i,
-                                     0.25f * static_cast<float>(std::sin(phase + i * 0.13 + ch * 0.7)));
-            phase += blockSize * 0.13;
+            fillWithSine(buffer, phase);
             instance.processBlock(buffer, midi);
             blocks.fetch_add(1);
         }
