@@ -92,20 +92,30 @@ TEST(StructuralRaster, SpectrumRowsAndBatchedVerticesDrawWhatThePlainPassDraws)
     // A curve that turns back on itself over one stretch.
     auto turning = x;
     std::swap(turning[300], turning[303]);
+    // A noisy spectrum: every bin up or down by some rows, so that where many
+    // points share a pixel column the line crosses its rows again and again.
+    std::vector<float> noisy(bins);
+    for (std::size_t i = 0; i < noisy.size(); ++i)
+        noisy[i] = std::clamp(0.3f + 0.5f * static_cast<float>(i) / static_cast<float>(bins) +
+                                  0.04f * std::sin(0.7f * static_cast<float>(i)),
+                              0.0f, 1.0f);
 
     struct Case
     {
         const char* what;
         SpectrumAnalyzerDrawMode mode;
         const std::vector<float>* xs;
+        const std::vector<float>* ys;
         int w, h;
     };
     const Case cases[] = {
-        {"fill", SpectrumAnalyzerDrawMode::fill, &x, 300, 200},
-        {"line", SpectrumAnalyzerDrawMode::line, &x, 300, 200},
-        {"fill, large", SpectrumAnalyzerDrawMode::fill, &x, 1000, 600},
-        {"fill turning back", SpectrumAnalyzerDrawMode::fill, &turning, 1000, 600},
-        {"line turning back", SpectrumAnalyzerDrawMode::line, &turning, 1000, 600},
+        {"fill", SpectrumAnalyzerDrawMode::fill, &x, &y, 300, 200},
+        {"line", SpectrumAnalyzerDrawMode::line, &x, &y, 300, 200},
+        {"fill, large", SpectrumAnalyzerDrawMode::fill, &x, &y, 1000, 600},
+        {"fill turning back", SpectrumAnalyzerDrawMode::fill, &turning, &y, 1000, 600},
+        {"line turning back", SpectrumAnalyzerDrawMode::line, &turning, &y, 1000, 600},
+        {"fill, noisy", SpectrumAnalyzerDrawMode::fill, &x, &noisy, 1000, 600},
+        {"line, noisy", SpectrumAnalyzerDrawMode::line, &x, &noisy, 1000, 600},
     };
     for (const auto& c : cases)
     {
@@ -113,7 +123,7 @@ TEST(StructuralRaster, SpectrumRowsAndBatchedVerticesDrawWhatThePlainPassDraws)
             MetalGlobals::device(), bins, SpectrumAnalyzer::defaultGradient(),
             Coordinator::pathSubdivisionLevel, c.mode);
         buffers->xPositionBuffer.update(*c.xs);
-        buffers->yPositionBuffer.update(y);
+        buffers->yPositionBuffer.update(*c.ys);
         buffers->resolutionBuffer.update(
             std::vector<float>{static_cast<float>(c.w), static_cast<float>(c.h)});
         const auto type = c.mode == SpectrumAnalyzerDrawMode::fill ? MetalPrimitiveType::triangleStrip
