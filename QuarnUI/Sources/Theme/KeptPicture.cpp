@@ -98,6 +98,54 @@ bool layOver(const juce::Image& picture, PaintTarget& target)
     return true;
 }
 
+// The opaque picture copied over the target inside its clip, alpha full as
+// the framework gives a picture without alpha; false, with nothing written,
+// for a target format it does not know.
+bool copyOver(const juce::Image& picture, PaintTarget& target)
+{
+    juce::Image::BitmapData destination(target.image, juce::Image::BitmapData::readWrite);
+    const bool argb = destination.pixelFormat == juce::Image::ARGB && destination.pixelStride == 4;
+    const bool rgb = destination.pixelFormat == juce::Image::RGB && destination.pixelStride >= 3;
+    if (!argb && !rgb)
+        return false;
+    const juce::Image::BitmapData source(picture, juce::Image::BitmapData::readOnly);
+    const auto area = picture.getBounds() + target.origin;
+    for (auto r : target.clip)
+    {
+        r = r.getIntersection(area).getIntersection(target.image.getBounds());
+        const auto width = static_cast<std::size_t>(r.getWidth());
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            const auto* s = reinterpret_cast<const std::uint32_t*>(
+                source.getPixelPointer(r.getX() - target.origin.x, y - target.origin.y));
+            auto* d = destination.getPixelPointer(r.getX(), y);
+            if (argb)
+            {
+                auto* words = reinterpret_cast<std::uint32_t*>(d);
+                std::size_t x = 0;
+#if defined(__SSE2__)
+                const __m128i fullAlpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+                for (; x + 4 <= width; x += 4)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(words + x),
+                                     _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), fullAlpha));
+#endif
+                for (; x < width; ++x)
+                    words[x] = s[x] | 0xff000000u;
+                continue;
+            }
+            const auto stride = static_cast<std::size_t>(destination.pixelStride);
+            for (std::size_t x = 0; x < width; ++x)
+            {
+                auto* pixel = d + x * stride;
+                pixel[juce::PixelRGB::indexR] = static_cast<std::uint8_t>(s[x] >> 16);
+                pixel[juce::PixelRGB::indexG] = static_cast<std::uint8_t>(s[x] >> 8);
+                pixel[juce::PixelRGB::indexB] = static_cast<std::uint8_t>(s[x]);
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void KeptPicture::keep(juce::Component& component)
@@ -110,11 +158,16 @@ void KeptPicture::paint(juce::Graphics& g)
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto bounds = owner.getLocalBounds();
     const auto pictureBounds = bounds * scale;
-    if (!picture.isValid() || picture.getBounds() != pictureBounds)
+    // An opaque component is kept with alpha too, all of it full (as over
+    // black), so that it is copied over four bytes a pixel as it stands.
+    const bool opaque = owner.isOpaque();
+    if (!picture.isValid() || picture.getBounds() != pictureBounds || opaque != pictureOpaque)
     {
-        picture = juce::Image(owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
-                              std::max(1, pictureBounds.getWidth()), std::max(1, pictureBounds.getHeight()),
-                              !owner.isOpaque());
+        picture = juce::Image(juce::Image::ARGB, std::max(1, pictureBounds.getWidth()),
+                              std::max(1, pictureBounds.getHeight()), true);
+        if (opaque)
+            picture.clear(picture.getBounds(), juce::Colours::black);
+        pictureOpaque = opaque;
         upToDate.clear();
     }
 
@@ -135,8 +188,9 @@ void KeptPicture::paint(juce::Graphics& g)
     }
     upToDate = bounds;
 
-    if (picture.getFormat() == juce::Image::ARGB && picture.getBounds() == bounds && owner.getAlpha() >= 1.0f)
-        if (auto target = PaintTarget::of(g); target.has_value() && layOver(picture, *target))
+    if (picture.getBounds() == bounds && owner.getAlpha() >= 1.0f)
+        if (auto target = PaintTarget::of(g);
+            target.has_value() && (pictureOpaque ? copyOver(picture, *target) : layOver(picture, *target)))
             return;
     g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
     g.drawImageTransformed(
