@@ -32,11 +32,12 @@ enum class MetalRasterPath
     triangles,              // any other strip, triangle by triangle
     lineStripByRowColours,  // one colour per row, segments without a pixel centre skipped
     lineStripByPixels,      // segment by segment, pixel by pixel
+    lineColumnRuns,         // within lineStripByRowColours: steep runs counted per row in a column
 };
 
 struct MetalRasterPaths
 {
-    static constexpr std::size_t numPaths = 7;
+    static constexpr std::size_t numPaths = 8;
 
     static std::uint64_t count(MetalRasterPath path) noexcept
     {
@@ -935,6 +936,7 @@ private:
         auto& crossings = line.crossings;
         crossings.assign(static_cast<std::size_t>(height) + 1, 0);
         int runColumn = -1, runTop = height, runBottom = 0;
+        bool laidRuns = false;
         const auto endRun = [&]
         {
             if (runColumn < 0)
@@ -949,6 +951,7 @@ private:
             }
             crossings[static_cast<std::size_t>(runBottom)] = 0;
             target.markColumnDrawn(runColumn, runTop, runBottom);
+            laidRuns = true;
             runColumn = -1;
             runTop = height;
             runBottom = 0;
@@ -998,6 +1001,8 @@ private:
             target.markBoxDrawn(left, right, top, bottom);
         }
         endRun();
+        if (laidRuns)
+            MetalRasterPaths::note(MetalRasterPath::lineColumnRuns);
     }
 
     // A line strip's points side by side, and what each segment draws.
