@@ -3,6 +3,7 @@
 #include "QuarnUI/Sources/Metal/MetalRenderTarget.h"
 #include "QuarnUI/Sources/Metal/MetalResourceBindings.h"
 #include "QuarnUI/Sources/Metal/MetalTypes.h"
+#include "QuarnUI/Sources/Metal/MetalWideRows.h"
 #include "QuarnUI/Sources/Metal/ShaderDefinition.h"
 
 #include <algorithm>
@@ -583,6 +584,16 @@ private:
         {
             for (std::size_t k = 0; k + 3 < v.size(); k += 2)
             {
+#if defined(__SSE2__)
+                // Four intervals at a time while none holds a column centre.
+                if (pairCentres != nullptr)
+                    while (k + 11 < v.size() &&
+                           _mm_movemask_epi8(_mm_cmpeq_epi32(
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairCentres + k / 2)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairCentres + k / 2 + 1)))) ==
+                               0xffff)
+                        k += 8;
+#endif
                 const WindowVertex* a0 = &v[k];
                 const WindowVertex* a1 = &v[k + 1];
                 const WindowVertex* b0 = &v[k + 2];
@@ -718,7 +729,9 @@ private:
                                  const std::int32_t* __restrict bottoms, int width, std::int32_t y,
                                  std::uint32_t pixel) noexcept
     {
-        for (int x = 0; x < width; ++x)
+        const auto wide = static_cast<int>(
+            MetalWideRows::fillRowOfColumns(line, tops, bottoms, static_cast<std::size_t>(width), y, pixel));
+        for (int x = wide; x < width; ++x)
         {
             const bool inside = (tops[x] <= y) & (y < bottoms[x]);
             line[x] = inside ? pixel : line[x];
