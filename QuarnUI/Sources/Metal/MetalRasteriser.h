@@ -109,6 +109,23 @@ public:
     }
     using SpanKey = decltype(spanKeyType<Shader>());
 
+    // A shader with span keys may name, per pixel, a key of what its colour
+    // depends on along a row besides the row: between pixels of one row with
+    // equal keys its colour is one, whatever their spans.
+    static constexpr bool hasRowColourKey = requires(const FragmentIn& in, const Resources& r)
+    {
+        Shader::rowColourKey(in, r);
+    };
+    template <typename S> static auto rowColourKeyType()
+    {
+        if constexpr (requires(const FragmentIn& in, const Resources& r) { S::rowColourKey(in, r); })
+            return decltype(S::rowColourKey(std::declval<const FragmentIn&>(),
+                                            std::declval<const Resources&>())){};
+        else
+            return NoKey{};
+    }
+    using RowColourKey = decltype(rowColourKeyType<Shader>());
+
     // A shader may make a whole draw's vertices in one call, each exactly as
     // its vertex function makes it.
     static constexpr bool hasBatchVertices = requires(const MetalResourceBindings& buffers, VertexOut* out)
@@ -515,6 +532,12 @@ private:
         }
 
         const auto uniform = target.uniformValue();
+        struct RowColour
+        {
+            RowColourKey key;
+            std::uint32_t pixel;
+        };
+        static thread_local std::vector<RowColour> rowColours;
         for (int y = 0; y < height; ++y)
         {
             const float fy = (static_cast<float>(y) + 0.5f) / h;
@@ -523,6 +546,7 @@ private:
             FragmentIn in;
             in.position.y = static_cast<float>(y) + 0.5f;
             int drawnBegin = width, drawnEnd = 0;
+            rowColours.clear();
             for (const auto& span : spans)
             {
                 in.position.x = static_cast<float>(span.begin) + 0.5f;
@@ -530,6 +554,31 @@ private:
                 {
                     const auto n = static_cast<std::size_t>(i);
                     in.varyings[n] = isRowConstant(i) ? rowConstants[n] : span.values[n];
+                }
+                if constexpr (hasRowColourKey)
+                {
+                    if (uniform.has_value())
+                    {
+                        // Spans of a row with equal keys take one colour: each
+                        // key's pixel is worked out once per row.
+                        const auto key = Shader::rowColourKey(in, resources);
+                        std::size_t found = 0;
+                        while (found < rowColours.size() && !(rowColours[found].key == key))
+                            ++found;
+                        if (found == rowColours.size())
+                        {
+                            std::uint32_t pixel = *uniform;
+                            MetalRenderTarget::blend(pixel, Shader::fragment(in, resources));
+                            rowColours.push_back({key, pixel});
+                        }
+                        const std::uint32_t pixel = rowColours[found].pixel;
+                        if (pixel == *uniform)
+                            continue;
+                        std::fill(line + span.begin, line + span.end, pixel);
+                        drawnBegin = std::min(drawnBegin, span.begin);
+                        drawnEnd = std::max(drawnEnd, span.end);
+                        continue;
+                    }
                 }
                 const Float4 colour = Shader::fragment(in, resources);
                 if (uniform.has_value())

@@ -11,12 +11,13 @@
 #include <vector>
 
 // The meter and the spectrum name what their pictures depend on (runs of one
-// colour along a row, a colour per row, a whole draw's vertices at once), and
-// the rasteriser takes shortcuts on it. For each shortcut: the rasteriser
-// finds the hint (checked when compiling: a hint whose signature drifts is no
-// longer found), the picture is drawn the shortcut's way (counted), it holds
-// the ink its data asks for, and it is exactly the picture the plain
-// per-vertex, per-pixel rasteriser draws from the same buffers.
+// colour along a row, one colour per key within a row, a colour per row, a
+// whole draw's vertices at once), and the rasteriser takes shortcuts on it.
+// For each shortcut: the rasteriser finds the hint (checked when compiling: a
+// hint whose signature drifts is no longer found), the picture is drawn the
+// shortcut's way (counted), it holds the ink its data asks for, and it is
+// exactly the picture the plain per-vertex, per-pixel rasteriser draws from
+// the same buffers.
 namespace
 {
 
@@ -45,12 +46,12 @@ template <typename S> struct WithoutHints
 
 using MeterRaster = MetalRasteriser<LevelMeter::Shader>;
 using SpectrumRaster = MetalRasteriser<SpectrumAnalyzer::Shader>;
-static_assert(MeterRaster::hasSpanKey && MeterRaster::hasFragmentKey,
-              "the meter's span and fragment keys are found");
+static_assert(MeterRaster::hasSpanKey && MeterRaster::hasFragmentKey && MeterRaster::hasRowColourKey,
+              "the meter's span, fragment and row colour keys are found");
 static_assert(SpectrumRaster::colourDependsOnRowOnly && SpectrumRaster::hasBatchVertices,
               "the spectrum's row colour and batched vertices are found");
 template <typename S> constexpr bool hasNoHint =
-    !MetalRasteriser<S>::hasSpanKey && !MetalRasteriser<S>::hasFragmentKey &&
+    !MetalRasteriser<S>::hasSpanKey && !MetalRasteriser<S>::hasFragmentKey && !MetalRasteriser<S>::hasRowColourKey &&
     !MetalRasteriser<S>::colourDependsOnRowOnly && !MetalRasteriser<S>::hasBatchVertices;
 static_assert(hasNoHint<WithoutHints<LevelMeter::Shader>> && hasNoHint<WithoutHints<SpectrumAnalyzer::Shader>>,
               "the plain pictures come from the plain rasteriser");
