@@ -34,11 +34,12 @@ enum class MetalRasterPath
     lineStripByRowColours,  // one colour per row, segments without a pixel centre skipped
     lineStripByPixels,      // segment by segment, pixel by pixel
     lineColumnRuns,         // within lineStripByRowColours: steep runs counted per row in a column
+    vertexPairs,            // a strip's vertices made pair by pair, side by side
 };
 
 struct MetalRasterPaths
 {
-    static constexpr std::size_t numPaths = 8;
+    static constexpr std::size_t numPaths = 9;
 
     static std::uint64_t count(MetalRasterPath path) noexcept
     {
@@ -126,6 +127,14 @@ public:
     }
     using RowColourKey = decltype(rowColourKeyType<Shader>());
 
+    // A shader may make a strip of vertex pairs that share their x (a curve's
+    // two vertices at each of its points) side by side: each pair's x and its
+    // two y, each exactly as its vertex function makes them.
+    static constexpr bool hasVertexPairs = requires(const MetalResourceBindings& buffers, float* values)
+    {
+        Shader::pairs(std::uint32_t{}, std::int64_t{}, buffers, values, values, values);
+    };
+
     // A shader may make a whole draw's vertices in one call, each exactly as
     // its vertex function makes it.
     static constexpr bool hasBatchVertices = requires(const MetalResourceBindings& buffers, VertexOut* out)
@@ -159,11 +168,18 @@ public:
         if (vertexCount <= 0 || width <= 0 || height <= 0)
             return;
 
-        auto& vertices = scratch();
-        vertices.resize(static_cast<std::size_t>(vertexCount));
         // Clip space to window pixels: y grows downwards on screen.
         const float w = static_cast<float>(width);
         const float h = static_cast<float>(height);
+        if constexpr (hasVertexPairs && numVaryings == 0)
+            if (vertexStart % 2 == 0 && vertexCount % 2 == 0 && vertexCount >= 6)
+            {
+                drawPairs(buffers, type, vertexStart / 2, vertexCount / 2, target);
+                return;
+            }
+
+        auto& vertices = scratch();
+        vertices.resize(static_cast<std::size_t>(vertexCount));
         const auto toWindow = [w, h](const VertexOut& out, WindowVertex& vertex)
         {
             vertex.x = (out.position.x + 1.0f) * 0.5f * w;
@@ -237,6 +253,68 @@ public:
     }
 
 private:
+    struct LinePoints;
+
+    // A strip of vertex pairs that share their x, made side by side: a
+    // triangle strip is a column strip; a line strip whose pairs are each one
+    // point is the strip of those points.
+    static void drawPairs(const MetalResourceBindings& buffers, MetalPrimitiveType type, std::int64_t firstPair,
+                          std::int64_t numPairs, MetalRenderTarget& target)
+    {
+        MetalRasterPaths::note(MetalRasterPath::vertexPairs);
+        auto& pairs = pairScratch();
+        pairs.resize(static_cast<std::size_t>(numPairs));
+        Shader::pairs(static_cast<std::uint32_t>(firstPair), numPairs, buffers, pairs.x.data(),
+                      pairs.lowerY.data(), pairs.upperY.data());
+        // To window pixels, as draw() takes each vertex there.
+        const float w = static_cast<float>(target.getWidth());
+        const float h = static_cast<float>(target.getHeight());
+        for (std::size_t p = 0; p < pairs.size(); ++p)
+        {
+            pairs.x[p] = (pairs.x[p] + 1.0f) * 0.5f * w;
+            pairs.lowerY[p] = (1.0f - pairs.lowerY[p]) * 0.5f * h;
+            pairs.upperY[p] = (1.0f - pairs.upperY[p]) * 0.5f * h;
+        }
+
+        const Resources resources = Shader::fragmentResources(buffers);
+        const MetalRenderTarget::DrawScope drawing(target);
+        if (type != MetalPrimitiveType::lineStrip)
+        {
+            drawColumnPairs(pairs, resources, target);
+            return;
+        }
+        if constexpr (colourDependsOnRowOnly)
+        {
+            if (pairs.lowerY == pairs.upperY)
+            {
+                MetalRasterPaths::note(MetalRasterPath::lineStripByRowColours);
+                auto& line = lineScratch();
+                line.x = pairs.x;
+                line.y = pairs.upperY;
+                drawLinePoints(line, resources, target);
+                return;
+            }
+        }
+        auto& vertices = scratch();
+        vertices.resize(2 * pairs.size());
+        for (std::size_t p = 0; p < pairs.size(); ++p)
+        {
+            vertices[2 * p] = {pairs.x[p], pairs.lowerY[p], {}};
+            vertices[2 * p + 1] = {pairs.x[p], pairs.upperY[p], {}};
+        }
+        if constexpr (colourDependsOnRowOnly)
+        {
+            MetalRasterPaths::note(MetalRasterPath::lineStripByRowColours);
+            drawLineStripByRowColours(vertices, resources, target);
+        }
+        else
+        {
+            MetalRasterPaths::note(MetalRasterPath::lineStripByPixels);
+            for (std::size_t k = 0; k + 1 < vertices.size(); ++k)
+                drawLine(vertices[k], vertices[k + 1], resources, target);
+        }
+    }
+
     // Reused from frame to frame, so a frame allocates nothing once the
     // largest draw has been seen.
     static std::vector<WindowVertex>& scratch()
@@ -602,6 +680,27 @@ private:
         }
     }
 
+    // A strip's vertex pairs that share an x, side by side in window pixels:
+    // pair p is vertices 2p (lowerY) and 2p + 1 (upperY).
+    struct VertexPairs
+    {
+        std::vector<float> x, lowerY, upperY;
+
+        void resize(std::size_t n)
+        {
+            x.resize(n);
+            lowerY.resize(n);
+            upperY.resize(n);
+        }
+        std::size_t size() const noexcept { return x.size(); }
+    };
+
+    static VertexPairs& pairScratch()
+    {
+        static thread_local VertexPairs pairs;
+        return pairs;
+    }
+
     // A strip whose vertex pairs share an x: each pair and the next bound a
     // column whose top and bottom edges are straight. A pixel column belongs
     // to the pair interval that holds its centre, so no pixel is drawn twice.
@@ -613,9 +712,26 @@ private:
         for (std::size_t k = 0; k < v.size(); k += 2)
             if (v[k].x != v[k + 1].x)
                 return false;
+        auto& pairs = pairScratch();
+        pairs.resize(v.size() / 2);
+        for (std::size_t p = 0; p < pairs.size(); ++p)
+        {
+            pairs.x[p] = v[2 * p].x;
+            pairs.lowerY[p] = v[2 * p].y;
+            pairs.upperY[p] = v[2 * p + 1].y;
+        }
+        drawColumnPairs(pairs, resources, target);
+        return true;
+    }
 
+    static void drawColumnPairs(const VertexPairs& pairs, const Resources& resources, MetalRenderTarget& target)
+    {
         const int width = target.getWidth();
         const int height = target.getHeight();
+        const std::size_t n = pairs.size();
+        const float* px = pairs.x.data();
+        const float* lowerY = pairs.lowerY.data();
+        const float* upperY = pairs.upperY.data();
         // A shader whose colour depends on the pixel row alone is evaluated
         // once per row; over a still uniform target, where no pixel column
         // is claimed twice, the laid-over pixel is computed once per row as well.
@@ -631,47 +747,41 @@ private:
         // passed over without a division.
         const auto eachColumn = [&](auto&& column, const std::int32_t* pairCentres)
         {
-            for (std::size_t k = 0; k + 3 < v.size(); k += 2)
+            for (std::size_t p = 0; p + 1 < n; ++p)
             {
 #if defined(__SSE2__)
                 // Four intervals at a time while none holds a column centre.
                 if (pairCentres != nullptr)
-                    while (k + 11 < v.size() &&
+                    while (p + 5 < n &&
                            _mm_movemask_epi8(_mm_cmpeq_epi32(
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairCentres + k / 2)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairCentres + k / 2 + 1)))) ==
-                               0xffff)
-                        k += 8;
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairCentres + p)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairCentres + p + 1)))) == 0xffff)
+                        p += 4;
 #endif
-                const WindowVertex* a0 = &v[k];
-                const WindowVertex* a1 = &v[k + 1];
-                const WindowVertex* b0 = &v[k + 2];
-                const WindowVertex* b1 = &v[k + 3];
-                const bool swapped = b0->x < a0->x;
+                // Lower and upper vertex of this pair (a) and the next (b).
+                std::size_t a = p, b = p + 1;
+                const bool swapped = px[b] < px[a];
                 if (swapped)
-                {
-                    std::swap(a0, b0);
-                    std::swap(a1, b1);
-                }
+                    std::swap(a, b);
                 int first = 0, end = 0;
                 if (pairCentres != nullptr)
                 {
-                    const std::int32_t here = pairCentres[k / 2], next = pairCentres[k / 2 + 1];
+                    const std::int32_t here = pairCentres[p], next = pairCentres[p + 1];
                     first = std::max(0, swapped ? next : here);
                     end = std::min(width, swapped ? here : next);
                 }
                 else
                 {
-                    std::tie(first, end) = centresIn(a0->x, b0->x, width);
+                    std::tie(first, end) = centresIn(px[a], px[b], width);
                 }
                 if (first >= end)
                     continue;
-                const float span = b0->x - a0->x;
+                const float span = px[b] - px[a];
                 for (int x = first; x < end; ++x)
                 {
-                    const float t = (static_cast<float>(x) + 0.5f - a0->x) / span;
-                    const float y0 = a0->y + (b0->y - a0->y) * t;
-                    const float y1 = a1->y + (b1->y - a1->y) * t;
+                    const float t = (static_cast<float>(x) + 0.5f - px[a]) / span;
+                    const float y0 = lowerY[a] + (lowerY[b] - lowerY[a]) * t;
+                    const float y1 = upperY[a] + (upperY[b] - upperY[a]) * t;
                     const auto [top, bottom] = centresIn(std::min(y0, y1), std::max(y0, y1), height);
                     column(x, top, bottom);
                 }
@@ -683,14 +793,13 @@ private:
             if (uniform.has_value())
             {
                 auto& pairCentres = columnScratch(2);
-                pairCentres.resize(v.size() / 2);
-                for (std::size_t p = 0; p < pairCentres.size(); ++p)
-                    pairCentres[p] = firstCentreAtOrAfter(v[2 * p].x, width);
+                pairCentres.resize(n);
+                firstCentresAtOrAfter(px, n, width, pairCentres.data());
                 if (fillColumnsByRows(
                         [&](auto&& column) { eachColumn(column, pairCentres.data()); }, target))
                 {
                     MetalRasterPaths::note(MetalRasterPath::columnStripByRows);
-                    return true;
+                    return;
                 }
             }
         }
@@ -712,7 +821,31 @@ private:
                 }
             },
             nullptr);
-        return true;
+    }
+
+    // values[k]'s first pixel index whose centre lies at or beyond it
+    // (firstCentreAtOrAfter), four at a time where it can.
+    static void firstCentresAtOrAfter(const float* values, std::size_t n, int limit, std::int32_t* centres) noexcept
+    {
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        // The same arithmetic: max(v, -1) is -1 for not-a-number, as
+        // std::max(-1, v) is.
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 minusOne = _mm_set1_ps(-1.0f);
+        const __m128 beyond = _mm_set1_ps(static_cast<float>(limit) + 1.0f);
+        for (; k + 4 <= n; k += 4)
+        {
+            const __m128 clamped =
+                _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_loadu_ps(values + k), half), minusOne), beyond);
+            const __m128i truncated = _mm_cvttps_epi32(clamped);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(centres + k),
+                             _mm_sub_epi32(truncated, _mm_castps_si128(
+                                                          _mm_cmplt_ps(_mm_cvtepi32_ps(truncated), clamped))));
+        }
+#endif
+        for (; k < n; ++k)
+            centres[k] = firstCentreAtOrAfter(values[k], limit);
     }
 
     // Over a uniform target, with one colour per row: the columns' rows are
@@ -984,11 +1117,16 @@ private:
     static void drawLineStripByRowColours(const std::vector<WindowVertex>& v, const Resources& resources,
                                           MetalRenderTarget& target)
     {
+        auto& line = lineScratch();
+        line.take(v);
+        drawLinePoints(line, resources, target);
+    }
+
+    static void drawLinePoints(LinePoints& line, const Resources& resources, MetalRenderTarget& target)
+    {
         fillRowColours(resources, target);
         const int width = target.getWidth();
         const int height = target.getHeight();
-        auto& line = lineScratch();
-        line.take(v);
         line.classify(width, height);
         const std::size_t n = line.x.size();
         const RowPixel* rowPixels = rowScratch().data();
@@ -1121,19 +1259,9 @@ private:
             const __m128i allOnes = _mm_set1_epi32(-1);
             const __m128 right = _mm_set1_ps(static_cast<float>(width));
             const __m128i widthInt = _mm_set1_epi32(width);
-            const auto firstCentres = [minusOne](__m128 v, int limit)
-            {
-                const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_sub_ps(v, _mm_set1_ps(0.5f)), minusOne),
-                                                  _mm_set1_ps(static_cast<float>(limit) + 1.0f));
-                const __m128i truncated = _mm_cvttps_epi32(clamped);
-                return _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), clamped)));
-            };
             for (; k + 4 <= n; k += 4)
             {
                 const __m128 px = _mm_loadu_ps(x.data() + k);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(columns.data() + k), firstCentres(px, width));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.data() + k),
-                                 firstCentres(_mm_loadu_ps(y.data() + k), height));
                 const __m128 clamped = _mm_min_ps(_mm_max_ps(px, minusOne), right);
                 const __m128i column = _mm_cvttps_epi32(clamped);
                 const __m128 within = _mm_sub_ps(clamped, _mm_cvtepi32_ps(column));
@@ -1148,8 +1276,6 @@ private:
 #endif
             for (; k < n; ++k)
             {
-                columns[k] = firstCentreAtOrAfter(x[k], width);
-                rows[k] = firstCentreAtOrAfter(y[k], height);
                 // std::max(-1, x) is -1 for not-a-number.
                 const float clamped = std::min(std::max(-1.0f, x[k]), static_cast<float>(width));
                 const int column = static_cast<int>(clamped);
@@ -1159,6 +1285,8 @@ private:
             }
             if (!cellsKnown)
                 std::fill(cells.begin(), cells.end(), -1);
+            firstCentresAtOrAfter(x.data(), n, width, columns.data());
+            firstCentresAtOrAfter(y.data(), n, height, rows.data());
 
             // A segment draws where it spans a pixel centre along its longer
             // axis; steep ones between two points well inside one column

@@ -48,11 +48,13 @@ using MeterRaster = MetalRasteriser<LevelMeter::Shader>;
 using SpectrumRaster = MetalRasteriser<SpectrumAnalyzer::Shader>;
 static_assert(MeterRaster::hasSpanKey && MeterRaster::hasFragmentKey && MeterRaster::hasRowColourKey,
               "the meter's span, fragment and row colour keys are found");
-static_assert(SpectrumRaster::colourDependsOnRowOnly && SpectrumRaster::hasBatchVertices,
-              "the spectrum's row colour and batched vertices are found");
+static_assert(SpectrumRaster::colourDependsOnRowOnly && SpectrumRaster::hasBatchVertices &&
+                  SpectrumRaster::hasVertexPairs,
+              "the spectrum's row colour, batched vertices and vertex pairs are found");
 template <typename S> constexpr bool hasNoHint =
-    !MetalRasteriser<S>::hasSpanKey && !MetalRasteriser<S>::hasFragmentKey && !MetalRasteriser<S>::hasRowColourKey &&
-    !MetalRasteriser<S>::colourDependsOnRowOnly && !MetalRasteriser<S>::hasBatchVertices;
+    !MetalRasteriser<S>::hasSpanKey && !MetalRasteriser<S>::hasFragmentKey &&
+    !MetalRasteriser<S>::hasRowColourKey && !MetalRasteriser<S>::colourDependsOnRowOnly &&
+    !MetalRasteriser<S>::hasBatchVertices && !MetalRasteriser<S>::hasVertexPairs;
 static_assert(hasNoHint<WithoutHints<LevelMeter::Shader>> && hasNoHint<WithoutHints<SpectrumAnalyzer::Shader>>,
               "the plain pictures come from the plain rasteriser");
 
@@ -178,18 +180,20 @@ TEST(StructuralRaster, SpectrumRowsAndBatchedVerticesDrawWhatThePlainPassDraws)
     };
     const auto fill = SpectrumAnalyzerDrawMode::fill, line = SpectrumAnalyzerDrawMode::line;
     const Case cases[] = {
-        {"fill", fill, &x, &y, 300, 200, {Path::columnStripByRows}, Path::columnStripByColumns},
-        {"line", line, &x, &y, 300, 200, {Path::lineStripByRowColours, Path::lineColumnRuns},
+        {"fill", fill, &x, &y, 300, 200, {Path::vertexPairs, Path::columnStripByRows}, Path::columnStripByColumns},
+        {"line", line, &x, &y, 300, 200, {Path::vertexPairs, Path::lineStripByRowColours, Path::lineColumnRuns},
          Path::lineStripByPixels},
-        {"fill, large", fill, &x, &y, 1000, 600, {Path::columnStripByRows}, Path::columnStripByColumns},
+        {"fill, large", fill, &x, &y, 1000, 600, {Path::vertexPairs, Path::columnStripByRows},
+         Path::columnStripByColumns},
         // Two intervals claim a column: the columns are laid one by one, with a colour per row.
-        {"fill turning back", fill, &turning, &y, 1000, 600, {Path::columnStripByColumns},
+        {"fill turning back", fill, &turning, &y, 1000, 600, {Path::vertexPairs, Path::columnStripByColumns},
          Path::columnStripByColumns},
         {"line turning back", line, &turning, &y, 1000, 600,
-         {Path::lineStripByRowColours, Path::lineColumnRuns}, Path::lineStripByPixels},
-        {"fill, noisy", fill, &x, &noisy, 1000, 600, {Path::columnStripByRows}, Path::columnStripByColumns},
-        {"line, noisy", line, &x, &noisy, 1000, 600, {Path::lineStripByRowColours, Path::lineColumnRuns},
-         Path::lineStripByPixels},
+         {Path::vertexPairs, Path::lineStripByRowColours, Path::lineColumnRuns}, Path::lineStripByPixels},
+        {"fill, noisy", fill, &x, &noisy, 1000, 600, {Path::vertexPairs, Path::columnStripByRows},
+         Path::columnStripByColumns},
+        {"line, noisy", line, &x, &noisy, 1000, 600,
+         {Path::vertexPairs, Path::lineStripByRowColours, Path::lineColumnRuns}, Path::lineStripByPixels},
     };
     for (const auto& c : cases)
     {
@@ -232,7 +236,7 @@ TEST(StructuralRaster, SpectrumRowsAndBatchedVerticesDrawWhatThePlainPassDraws)
     }
 }
 
-TEST(StructuralRaster, BatchedSpectrumVerticesAreTheVertexFunctionsOwn)
+TEST(StructuralRaster, BatchedSpectrumVerticesAndPairsAreTheVertexFunctionsOwn)
 {
     using SpectrumAnalyzer::Shader;
     const std::vector<float> x{0.0f, 0.1f, 0.35f, 0.7f, 1.0f}, y{0.2f, 0.9f, 0.4f, 1.0f, 0.0f};
@@ -255,6 +259,22 @@ TEST(StructuralRaster, BatchedSpectrumVerticesAreTheVertexFunctionsOwn)
                 EXPECT_EQ(batch[static_cast<std::size_t>(k)].position,
                           Shader::vertex(first + static_cast<std::uint32_t>(k), bindings).position)
                     << "vertex " << first + k;
+        }
+        // Pair by pair: the pairs' shared x and both y.
+        for (const auto& [first, count] : {std::pair<std::uint32_t, std::int64_t>{0, 33}, {5, 7}, {30, 5}})
+        {
+            std::vector<float> xs(static_cast<std::size_t>(count)), lower(xs.size()), upper(xs.size());
+            Shader::pairs(first, count, bindings, xs.data(), lower.data(), upper.data());
+            for (std::size_t p = 0; p < xs.size(); ++p)
+            {
+                const auto k = 2 * (first + static_cast<std::uint32_t>(p));
+                const auto lowerVertex = Shader::vertex(k, bindings).position;
+                const auto upperVertex = Shader::vertex(k + 1, bindings).position;
+                EXPECT_EQ(xs[p], lowerVertex.x) << "pair " << first + p;
+                EXPECT_EQ(xs[p], upperVertex.x) << "pair " << first + p;
+                EXPECT_EQ(lower[p], lowerVertex.y) << "pair " << first + p;
+                EXPECT_EQ(upper[p], upperVertex.y) << "pair " << first + p;
+            }
         }
     }
 }

@@ -79,6 +79,11 @@ struct Shader
     // vertices of a point share its curve position, computed once.
     static void vertices(std::uint32_t first, std::int64_t count, const MetalResourceBindings& buffers,
                          VertexOut* out);
+    // The strip's pairs firstPair ... firstPair + numPairs - 1 (vertices 2p
+    // and 2p + 1) side by side: the x both share, and each one's y, as
+    // vertex() makes them.
+    static void pairs(std::uint32_t firstPair, std::int64_t numPairs, const MetalResourceBindings& buffers,
+                      float* x, float* lowerY, float* upperY);
 
     struct FragmentResources
     {
