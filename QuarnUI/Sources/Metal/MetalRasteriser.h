@@ -737,8 +737,10 @@ private:
         // is claimed twice, the laid-over pixel is computed once per row as well.
         const auto uniform = target.uniformValue();
         const auto& rowPixels = rowScratch();
+        // Pixels of a column strip are laid over once, unless two intervals
+        // claim a column: short chains do.
         if constexpr (colourDependsOnRowOnly)
-            fillRowColours(resources, target);
+            fillRowColours(resources, target, 3);
 
         // Each pixel column's rows, from the pair interval that holds its centre.
         // With the pairs' first column centres at or right of them found
@@ -967,8 +969,9 @@ private:
     };
 
     // Each row's colour, and that colour laid over the target's uniform value
-    // again and again.
-    static void fillRowColours(const Resources& resources, const MetalRenderTarget& target)
+    // again and again, up to `chain` entries.
+    static void fillRowColours(const Resources& resources, const MetalRenderTarget& target,
+                               int chain = RowPixel::maxChain)
     {
         const auto uniform = target.uniformValue();
         auto& rows = rowScratch();
@@ -982,7 +985,7 @@ private:
             row.chain[0] = uniform.value_or(0u);
             row.length = 1;
             row.settles = false;
-            while (row.length < RowPixel::maxChain)
+            while (row.length < std::clamp(chain, 2, RowPixel::maxChain))
             {
                 auto next = row.chain[static_cast<std::size_t>(row.length - 1)];
                 MetalRenderTarget::blend(next, row.colour);
