@@ -3,7 +3,6 @@
 #include "QuarnUI/Sources/Utils/PaintTarget.h"
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -99,20 +98,8 @@ bool layOver(const juce::Image& picture, PaintTarget& target)
     return true;
 }
 
-// Full alpha in the area of the picture.
-void makeOpaque(juce::Image& picture, juce::Rectangle<int> area)
-{
-    area = area.getIntersection(picture.getBounds());
-    juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readWrite);
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-    {
-        auto* words = reinterpret_cast<std::uint32_t*>(pixels.getPixelPointer(area.getX(), y));
-        for (int x = 0; x < area.getWidth(); ++x)
-            words[x] |= 0xff000000u;
-    }
-}
-
-// The opaque picture (all alpha full) copied over the target inside its clip;
+// The opaque picture copied over the target inside its clip, alpha full as
+// the framework gives a picture without alpha, whatever the paint wrote;
 // false, with nothing written, for a target format it does not know.
 bool copyOver(const juce::Image& picture, PaintTarget& target)
 {
@@ -134,7 +121,17 @@ bool copyOver(const juce::Image& picture, PaintTarget& target)
             auto* d = destination.getPixelPointer(r.getX(), y);
             if (argb)
             {
-                std::memcpy(d, s, 4 * width);
+                auto* words = reinterpret_cast<std::uint32_t*>(d);
+                std::size_t x = 0;
+#if defined(__SSE2__)
+                const __m128i fullAlpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+                for (; x + 4 <= width; x += 4)
+                    _mm_storeu_si128(
+                        reinterpret_cast<__m128i*>(words + x),
+                        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), fullAlpha));
+#endif
+                for (; x < width; ++x)
+                    words[x] = s[x] | 0xff000000u;
                 continue;
             }
             const auto stride = static_cast<std::size_t>(destination.pixelStride);
@@ -177,28 +174,18 @@ void KeptPicture::paint(juce::Graphics& g)
 
     if (!upToDate.containsRectangle(bounds))
     {
-        juce::RectangleList<int> repainted(bounds);
-        repainted.subtract(upToDate);
+        juce::Graphics pictureGraphics(picture);
+        auto& context = pictureGraphics.getInternalContext();
+        context.addTransform(juce::AffineTransform::scale(scale));
+        for (const auto& r : upToDate)
+            context.excludeClipRectangle(r);
+        if (!owner.isOpaque())
         {
-            juce::Graphics pictureGraphics(picture);
-            auto& context = pictureGraphics.getInternalContext();
-            context.addTransform(juce::AffineTransform::scale(scale));
-            for (const auto& r : upToDate)
-                context.excludeClipRectangle(r);
-            if (!owner.isOpaque())
-            {
-                context.setFill(juce::Colours::transparentBlack);
-                context.fillRect(bounds, true);
-                context.setFill(juce::Colours::black);
-            }
-            owner.paintEntireComponent(pictureGraphics, true);
+            context.setFill(juce::Colours::transparentBlack);
+            context.fillRect(bounds, true);
+            context.setFill(juce::Colours::black);
         }
-        // An opaque picture holds full alpha, as the framework's picture
-        // without alpha gives it, whatever the paint wrote: then it is copied
-        // as it stands.
-        if (pictureOpaque)
-            for (const auto& r : repainted)
-                makeOpaque(picture, (r.toFloat() * scale).getSmallestIntegerContainer());
+        owner.paintEntireComponent(pictureGraphics, true);
     }
     upToDate = bounds;
 
