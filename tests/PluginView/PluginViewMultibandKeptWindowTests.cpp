@@ -2,7 +2,6 @@
 #include "Engine/MultibandEditionParameterTypes.h"
 #include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
 #include "QuarnUI/Metal/RenderTestHelpers.h"
-#include "QuarnUI/Sources/Metal/MetalView.h"
 #include "UI_Multiband/Sources/View/ContentView.h"
 #include "support/MessageLoop.h"
 #include "support/MultibandTestBench.h"
@@ -17,14 +16,6 @@ namespace kelvane
 namespace
 {
 
-void collectDrawingViews(juce::Component& component, std::vector<QuarnUI::MetalView*>& views)
-{
-    if (auto* view = dynamic_cast<QuarnUI::MetalView*>(&component))
-        views.push_back(view);
-    for (auto* child : component.getChildren())
-        collectDrawingViews(*child, views);
-}
-
 // The Multiband window keeps itself as one picture and paints again only what
 // changed since: after live frames of the spectrum and the meters, a band
 // change and a crossover move, the window as kept is the window painted afresh.
@@ -38,8 +29,7 @@ TEST(PluginViewMultibandKeptWindow, IsTheWindowPaintedAfresh)
     view->sharedStorage().setCurrentVisualizer(UI_Shared::Visualizer::level);
     test::pumpPending();
     ASSERT_TRUE(test::pumpUntil([&] { return bench.blocksPlayed() >= 20; }));
-    std::vector<QuarnUI::MetalView*> drawing;
-    collectDrawingViews(*view, drawing);
+    const auto drawing = test::drawingViewsIn(*view);
     ASSERT_EQ(drawing.size(), 3u);
 
     auto& content = view->contentView();

@@ -117,15 +117,6 @@ public:
     {
         Shader::rowColourKey(in, r);
     };
-    template <typename S> static auto rowColourKeyType()
-    {
-        if constexpr (requires(const FragmentIn& in, const Resources& r) { S::rowColourKey(in, r); })
-            return decltype(S::rowColourKey(std::declval<const FragmentIn&>(),
-                                            std::declval<const Resources&>())){};
-        else
-            return NoKey{};
-    }
-    using RowColourKey = decltype(rowColourKeyType<Shader>());
 
     // A shader may make a strip of vertex pairs that share their x (a curve's
     // two vertices at each of its points) side by side: each pair's x and its
@@ -228,17 +219,7 @@ public:
         const MetalRenderTarget::DrawScope drawing(target);
         if (type == MetalPrimitiveType::lineStrip)
         {
-            if constexpr (colourDependsOnRowOnly && numVaryings == 0)
-            {
-                MetalRasterPaths::note(MetalRasterPath::lineStripByRowColours);
-                drawLineStripByRowColours(vertices, resources, target);
-            }
-            else
-            {
-                MetalRasterPaths::note(MetalRasterPath::lineStripByPixels);
-                for (std::size_t k = 0; k + 1 < vertices.size(); ++k)
-                    drawLine(vertices[k], vertices[k + 1], resources, target);
-            }
+            drawLineStrip(vertices, resources, target);
             return;
         }
 
@@ -302,7 +283,13 @@ private:
             vertices[2 * p] = {pairs.x[p], pairs.lowerY[p], {}};
             vertices[2 * p + 1] = {pairs.x[p], pairs.upperY[p], {}};
         }
-        if constexpr (colourDependsOnRowOnly)
+        drawLineStrip(vertices, resources, target);
+    }
+
+    static void drawLineStrip(const std::vector<WindowVertex>& vertices, const Resources& resources,
+                              MetalRenderTarget& target)
+    {
+        if constexpr (colourDependsOnRowOnly && numVaryings == 0)
         {
             MetalRasterPaths::note(MetalRasterPath::lineStripByRowColours);
             drawLineStripByRowColours(vertices, resources, target);
@@ -610,12 +597,6 @@ private:
         }
 
         const auto uniform = target.uniformValue();
-        struct RowColour
-        {
-            RowColourKey key;
-            std::uint32_t pixel;
-        };
-        static thread_local std::vector<RowColour> rowColours;
         for (int y = 0; y < height; ++y)
         {
             const float fy = (static_cast<float>(y) + 0.5f) / h;
@@ -624,7 +605,6 @@ private:
             FragmentIn in;
             in.position.y = static_cast<float>(y) + 0.5f;
             int drawnBegin = width, drawnEnd = 0;
-            rowColours.clear();
             for (const auto& span : spans)
             {
                 in.position.x = static_cast<float>(span.begin) + 0.5f;
@@ -640,8 +620,11 @@ private:
                         // Spans of a row with equal keys take one colour: each
                         // key's pixel is worked out once per row.
                         const auto key = Shader::rowColourKey(in, resources);
+                        static thread_local std::vector<std::pair<decltype(key), std::uint32_t>> rowColours;
+                        if (&span == spans.data())
+                            rowColours.clear();
                         std::size_t found = 0;
-                        while (found < rowColours.size() && !(rowColours[found].key == key))
+                        while (found < rowColours.size() && !(rowColours[found].first == key))
                             ++found;
                         if (found == rowColours.size())
                         {
@@ -649,7 +632,7 @@ private:
                             MetalRenderTarget::blend(pixel, Shader::fragment(in, resources));
                             rowColours.push_back({key, pixel});
                         }
-                        const std::uint32_t pixel = rowColours[found].pixel;
+                        const std::uint32_t pixel = rowColours[found].second;
                         if (pixel == *uniform)
                             continue;
                         std::fill(line + span.begin, line + span.end, pixel);

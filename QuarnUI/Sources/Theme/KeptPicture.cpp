@@ -45,9 +45,11 @@ inline __m128i overFour(__m128i source, __m128i behind) noexcept
 }
 #endif
 
-// The picture (ARGB, one pixel per point) over the target inside its clip;
-// false, with nothing written, for a target format it does not know.
-bool layOver(const juce::Image& picture, PaintTarget& target)
+// Each row of the target inside its clip where the picture (ARGB, one pixel
+// per point) lies: row(picture's pixels, target's pixels, width, the target
+// is ARGB, the target's pixel stride); false, with nothing visited, for a
+// target format it does not know.
+template <typename Row> bool eachRowInClip(const juce::Image& picture, PaintTarget& target, Row&& row)
 {
     juce::Image::BitmapData destination(target.image, juce::Image::BitmapData::readWrite);
     const bool argb = destination.pixelFormat == juce::Image::ARGB && destination.pixelStride == 4;
@@ -59,12 +61,38 @@ bool layOver(const juce::Image& picture, PaintTarget& target)
     for (auto r : target.clip)
     {
         r = r.getIntersection(area).getIntersection(target.image.getBounds());
-        const auto width = static_cast<std::size_t>(r.getWidth());
         for (int y = r.getY(); y < r.getBottom(); ++y)
+            row(reinterpret_cast<const std::uint32_t*>(
+                    source.getPixelPointer(r.getX() - target.origin.x, y - target.origin.y)),
+                destination.getPixelPointer(r.getX(), y), static_cast<std::size_t>(r.getWidth()), argb,
+                static_cast<std::size_t>(destination.pixelStride));
+    }
+    return true;
+}
+
+// Each pixel of a row of an RGB target from x on, channel by channel: the
+// channel's value from the picture's pixel and the target's byte,
+// value(picture's pixel, target's byte, the channel's shift in the picture).
+template <typename Value>
+void setRgbRow(const std::uint32_t* s, std::uint8_t* d, std::size_t x, std::size_t width, std::size_t stride,
+               Value&& value)
+{
+    for (; x < width; ++x)
+    {
+        auto* pixel = d + x * stride;
+        pixel[juce::PixelRGB::indexR] = value(s[x], pixel[juce::PixelRGB::indexR], 16);
+        pixel[juce::PixelRGB::indexG] = value(s[x], pixel[juce::PixelRGB::indexG], 8);
+        pixel[juce::PixelRGB::indexB] = value(s[x], pixel[juce::PixelRGB::indexB], 0);
+    }
+}
+
+// The picture over the target inside its clip.
+bool layOver(const juce::Image& picture, PaintTarget& target)
+{
+    return eachRowInClip(
+        picture, target,
+        [](const std::uint32_t* s, std::uint8_t* d, std::size_t width, bool argb, std::size_t stride)
         {
-            const auto* s = reinterpret_cast<const std::uint32_t*>(
-                source.getPixelPointer(r.getX() - target.origin.x, y - target.origin.y));
-            auto* d = destination.getPixelPointer(r.getX(), y);
             std::size_t x = 0;
             if (argb)
             {
@@ -83,46 +111,24 @@ bool layOver(const juce::Image& picture, PaintTarget& target)
                     for (int c = 0; c < 4; ++c)
                         d[4 * x + static_cast<std::size_t>(c)] =
                             over(s[x], d[4 * x + static_cast<std::size_t>(c)], 8 * c);
-                continue;
+                return;
             }
-            const auto stride = static_cast<std::size_t>(destination.pixelStride);
-            for (; x < width; ++x)
-            {
-                auto* pixel = d + x * stride;
-                pixel[juce::PixelRGB::indexR] = over(s[x], pixel[juce::PixelRGB::indexR], 16);
-                pixel[juce::PixelRGB::indexG] = over(s[x], pixel[juce::PixelRGB::indexG], 8);
-                pixel[juce::PixelRGB::indexB] = over(s[x], pixel[juce::PixelRGB::indexB], 0);
-            }
-        }
-    }
-    return true;
+            setRgbRow(s, d, x, width, stride, over);
+        });
 }
 
 // The opaque picture copied over the target inside its clip, alpha full as
-// the framework gives a picture without alpha, whatever the paint wrote;
-// false, with nothing written, for a target format it does not know.
+// the framework gives a picture without alpha, whatever the paint wrote.
 bool copyOver(const juce::Image& picture, PaintTarget& target)
 {
-    juce::Image::BitmapData destination(target.image, juce::Image::BitmapData::readWrite);
-    const bool argb = destination.pixelFormat == juce::Image::ARGB && destination.pixelStride == 4;
-    const bool rgb = destination.pixelFormat == juce::Image::RGB && destination.pixelStride >= 3;
-    if (!argb && !rgb)
-        return false;
-    const juce::Image::BitmapData source(picture, juce::Image::BitmapData::readOnly);
-    const auto area = picture.getBounds() + target.origin;
-    for (auto r : target.clip)
-    {
-        r = r.getIntersection(area).getIntersection(target.image.getBounds());
-        const auto width = static_cast<std::size_t>(r.getWidth());
-        for (int y = r.getY(); y < r.getBottom(); ++y)
+    return eachRowInClip(
+        picture, target,
+        [](const std::uint32_t* s, std::uint8_t* d, std::size_t width, bool argb, std::size_t stride)
         {
-            const auto* s = reinterpret_cast<const std::uint32_t*>(
-                source.getPixelPointer(r.getX() - target.origin.x, y - target.origin.y));
-            auto* d = destination.getPixelPointer(r.getX(), y);
+            std::size_t x = 0;
             if (argb)
             {
                 auto* words = reinterpret_cast<std::uint32_t*>(d);
-                std::size_t x = 0;
 #if defined(__SSE2__)
                 const __m128i fullAlpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
                 for (; x + 4 <= width; x += 4)
@@ -132,19 +138,12 @@ bool copyOver(const juce::Image& picture, PaintTarget& target)
 #endif
                 for (; x < width; ++x)
                     words[x] = s[x] | 0xff000000u;
-                continue;
+                return;
             }
-            const auto stride = static_cast<std::size_t>(destination.pixelStride);
-            for (std::size_t x = 0; x < width; ++x)
-            {
-                auto* pixel = d + x * stride;
-                pixel[juce::PixelRGB::indexR] = static_cast<std::uint8_t>(s[x] >> 16);
-                pixel[juce::PixelRGB::indexG] = static_cast<std::uint8_t>(s[x] >> 8);
-                pixel[juce::PixelRGB::indexB] = static_cast<std::uint8_t>(s[x]);
-            }
-        }
-    }
-    return true;
+            setRgbRow(s, d, x, width, stride,
+                      [](std::uint32_t source, std::uint8_t, int shift)
+                      { return static_cast<std::uint8_t>(source >> shift); });
+        });
 }
 
 } // namespace
