@@ -182,31 +182,8 @@ public:
             auto& outputs = vertexScratch();
             outputs.resize(static_cast<std::size_t>(vertexCount));
             Shader::vertices(static_cast<std::uint32_t>(vertexStart), vertexCount, buffers, outputs.data());
-            const VertexOut* out = outputs.data();
-            WindowVertex* window = vertices.data();
-            std::size_t k = 0;
-#if defined(__SSE2__)
-            if constexpr (numVaryings == 0)
-            {
-                // Two vertices at a time, the same arithmetic: x + 1 is 1 + x,
-                // and 1 - y is 1 + (-y).
-                const __m128 one = _mm_set1_ps(1.0f);
-                const __m128 half = _mm_set1_ps(0.5f);
-                const __m128 size = _mm_setr_ps(w, h, w, h);
-                const __m128 negateY = _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, 0, INT32_MIN));
-                for (; k + 2 <= outputs.size(); k += 2)
-                {
-                    const __m128 positions =
-                        _mm_movelh_ps(_mm_loadu_ps(&out[k].position.x), _mm_loadu_ps(&out[k + 1].position.x));
-                    const __m128 pixels =
-                        _mm_mul_ps(_mm_mul_ps(_mm_add_ps(one, _mm_xor_ps(positions, negateY)), half), size);
-                    _mm_storel_pi(reinterpret_cast<__m64*>(&window[k].x), pixels);
-                    _mm_storeh_pi(reinterpret_cast<__m64*>(&window[k + 1].x), pixels);
-                }
-            }
-#endif
-            for (; k < outputs.size(); ++k)
-                toWindow(out[k], window[k]);
+            for (std::size_t k = 0; k < outputs.size(); ++k)
+                toWindow(outputs[k], vertices[k]);
         }
         else
         {
