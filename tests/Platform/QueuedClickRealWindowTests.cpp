@@ -41,17 +41,22 @@ TEST(QueuedClickRealWindow, AClickWaitingInXlibsQueueIsAnsweredInEveryLoop)
     // display number with another run starting at the same moment: one more try then.
     juce::String output;
     std::map<juce::String, juce::StringArray> lines;
+    int exitCode = -1;
     for (int attempt = 0; attempt < 2 && lines.empty(); ++attempt)
     {
-        const auto run = kelvane::test::runWithDeadline(
-            {"xvfb-run", "-a", "-s", "-screen 0 640x480x24", "sh", "-c",
-             "for loop in " + loops.joinIntoString(" ") + "; do \"$0\" \"$loop\"; done",
-             probe.getFullPathName()},
-            std::chrono::seconds(90));
+        const auto run =
+            kelvane::test::runWithDeadline({"xvfb-run", "-a", "-s", "-screen 0 640x480x24", "sh", "-c",
+                                            "status=0; for loop in " + loops.joinIntoString(" ") +
+                                                "; do \"$0\" \"$loop\" || status=1; done; exit $status",
+                                            probe.getFullPathName()},
+                                           std::chrono::seconds(90));
         ASSERT_FALSE(run.timedOut) << run.output;
         output = run.output;
+        exitCode = run.exitCode;
         lines = linesPerLoop(output);
     }
+    // Every probe ended cleanly (under the sanitizers: without a report).
+    EXPECT_EQ(exitCode, 0) << output;
 
     for (const auto& loop : loops)
     {

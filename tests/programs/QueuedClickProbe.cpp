@@ -234,22 +234,13 @@ void runHostRunLoop(QueuedClick& click, ClickTarget& target, const std::string& 
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Shows the window, queues the click and runs the loop; prints what happened.
+int probe(const std::string& loop)
 {
-    const std::string loop = argc > 1 ? argv[1] : "";
-    if (loop != "application" && loop != "plugin-thread" && loop != "host-run-loop")
-    {
-        std::cout << "usage: QueuedClickProbe application|plugin-thread|host-run-loop" << std::endl;
-        return 2;
-    }
-
-    auto* heldDisplay = kelvane::test::internWindowManagerAtoms();
     FakeInput input;
-    if (heldDisplay == nullptr || !input.isOpen())
+    if (!input.isOpen())
     {
-        std::cout << "no display, or no XTest extension" << std::endl;
+        std::cout << loop << ": no XTest extension" << std::endl;
         return 2;
     }
 
@@ -272,6 +263,7 @@ int main(int argc, char** argv)
         runPluginThread(click, target);
     else
         runHostRunLoop(click, target, loop);
+    target.removeFromDesktop();
 
     if (!click.made.load())
     {
@@ -287,7 +279,27 @@ int main(int argc, char** argv)
                   << std::endl;
     else
         std::cout << loop << ": no answer within " << answerDeadline.count() << " ms" << std::endl;
-
-    target.removeFromDesktop();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string loop = argc > 1 ? argv[1] : "";
+    if (loop != "application" && loop != "plugin-thread" && loop != "host-run-loop")
+    {
+        std::cout << "usage: QueuedClickProbe application|plugin-thread|host-run-loop" << std::endl;
+        return 2;
+    }
+
+    auto* heldDisplay = kelvane::test::internWindowManagerAtoms();
+    if (heldDisplay == nullptr)
+    {
+        std::cout << loop << ": no display" << std::endl;
+        return 2;
+    }
+    const auto result = probe(loop);
+    kelvane::test::closeWindowManagerAtomsConnection(heldDisplay);
+    return result;
 }
