@@ -14,7 +14,7 @@ ValueTreeFileSynchronizer::ValueTreeFileSynchronizer(ValueTreeObject& targetObje
 
     // A folder that cannot be made shows up as an error at the next save.
     const auto folder = file.getParentDirectory();
-    folder.createDirectory();
+    FileIOUtils::createDirectories(folder);
     watcher.addFolder(folder);
     watcher.addListener(this);
 }

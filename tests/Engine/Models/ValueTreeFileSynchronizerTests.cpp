@@ -11,7 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <latch>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -158,6 +160,49 @@ TEST_F(SynchronizerTest, TwoInstancesFollowEachOtherWithoutWritingTwice)
     ASSERT_TRUE(pumpUntil([&] { return delivered(a) && delivered(b); }));
     EXPECT_EQ(a.changes.calls, 2) << "reading back its own write or the same content changes nothing";
     EXPECT_EQ(b.changes.calls, 2);
+}
+
+TEST_F(SynchronizerTest, InstancesStartedAtOnceOnAFreshFolderAllFollowALaterWrite)
+{
+    // Each start makes the missing folders at the same moment as the others,
+    // as instances that a host loads in parallel do.
+    struct Follower
+    {
+        juce::ValueTree tree{IDs::sharedStorage};
+        kelvane::ValueTreeSharedStorage storage{tree};
+        std::unique_ptr<kelvane::ValueTreeFileSynchronizer> synchronizer;
+    };
+    constexpr int rounds = 20;
+    constexpr int instances = 4;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto fresh = kelvane::SettingsFile::locate("Lumbrell Standard", folder / ("round" + juce::String(round)));
+        std::vector<Follower> followers(instances);
+        std::latch start{instances};
+        std::vector<std::thread> threads;
+        for (auto& follower : followers)
+            threads.emplace_back(
+                [&]
+                {
+                    start.arrive_and_wait();
+                    follower.synchronizer =
+                        std::make_unique<kelvane::ValueTreeFileSynchronizer>(follower.storage, fresh, key, lockName);
+                });
+        for (auto& thread : threads)
+            thread.join();
+
+        store(fresh, storageWith("level"));
+        ASSERT_TRUE(pumpUntil(
+            [&]
+            {
+                for (auto& follower : followers)
+                    if (follower.storage.currentVisualizer() != Visualizer::level)
+                        return false;
+                return true;
+            }))
+            << "round " << round;
+    }
 }
 
 TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
