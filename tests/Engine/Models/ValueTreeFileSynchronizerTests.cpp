@@ -6,6 +6,7 @@
 #include "ModelTestSupport.h"
 #include "PeerProcess.h"
 #include "support/MessageLoop.h"
+#include "support/WatcherFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,101 @@ TEST_F(SynchronizerTest, InstancesStartedAtOnceOnAFreshFolderAllFollowALaterWrit
             << "round " << round;
     }
 }
+
+TEST_F(SynchronizerTest, AFolderDeletedOrMadeAgainIsWatchedAgainAndReadBack)
+{
+    const auto settingsFolder = file.getParentDirectory();
+    const auto staged = folder / "staged";
+
+    // How the folder goes away and comes back: made again empty, made by the
+    // next save, or put back with a settings file in it.
+    const struct
+    {
+        const char* name;
+        std::function<void()> disrupt;
+    } cases[] = {
+        {"deleted and made again",
+         [&]
+         {
+             ASSERT_TRUE(settingsFolder.deleteRecursively());
+             ASSERT_TRUE(settingsFolder.createDirectory());
+         }},
+        {"deleted with its parent, made again by the next save",
+         [&] { ASSERT_TRUE(settingsFolder.getParentDirectory().deleteRecursively()); }},
+        {"moved away and made again",
+         [&]
+         {
+             ASSERT_TRUE(settingsFolder.moveFileTo(folder / "moved-away"));
+             ASSERT_TRUE(settingsFolder.createDirectory());
+             ASSERT_TRUE((folder / "moved-away").deleteRecursively());
+         }},
+        {"replaced by a restored folder",
+         [&]
+         {
+             store(staged.getChildFile(file.getFileName()), storageWith("level", "restored"));
+             ASSERT_TRUE(settingsFolder.deleteRecursively());
+             ASSERT_TRUE(staged.moveFileTo(settingsFolder));
+         }},
+    };
+
+    for (const auto& [name, disrupt] : cases)
+    {
+        SCOPED_TRACE(name);
+        store(file, storageWith("soundField", "start"));
+        Instance a{file, lockName};
+        Instance b{file, lockName};
+        a.storage.setPluginVersion("first");
+        ASSERT_TRUE(pumpUntil([&] { return b.storage.pluginVersion() == "first"; }));
+
+        disrupt();
+        if (HasFatalFailure())
+            return;
+        // A file that comes back with the folder is read by both: it may have
+        // changed while nobody watched.
+        if (file.existsAsFile())
+        {
+            const auto restored = [](Instance& instance) { return instance.storage.pluginVersion() == "restored"; };
+            EXPECT_TRUE(pumpUntil([&] { return restored(a) && restored(b); }));
+            EXPECT_EQ(b.storage.currentVisualizer(), Visualizer::level);
+        }
+
+        a.storage.setPluginVersion("from a");
+        EXPECT_TRUE(pumpUntil([&] { return b.storage.pluginVersion() == "from a"; }));
+        b.storage.setPluginVersion("from b");
+        EXPECT_TRUE(pumpUntil([&] { return a.storage.pluginVersion() == "from b"; }));
+        EXPECT_TRUE(a.boxes.empty() && b.boxes.empty());
+    }
+}
+
+#if JUCE_LINUX
+TEST_F(SynchronizerTest, AnInstanceWhoseWatcherFailsStillFollowsTheOthers)
+{
+    using kelvane::test::WatcherFault;
+    Instance a{file, lockName};
+    a.storage.setPluginVersion("start");
+
+    // The watcher cannot be set up, or its thread stops at once.
+    for (const auto fault : {WatcherFault::inotifyInit, WatcherFault::poll})
+    {
+        SCOPED_TRACE(describe(fault));
+        kelvane::test::LogCapture log;
+        std::unique_ptr<Instance> b;
+        {
+            const kelvane::test::StagedWatcherFault staged{fault};
+            b = std::make_unique<Instance>(file, lockName);
+        }
+        EXPECT_EQ(b->storage.pluginVersion(), "start");
+
+        a.storage.setPluginVersion(describe(fault));
+        EXPECT_TRUE(pumpUntil([&] { return b->storage.pluginVersion() == describe(fault); }));
+        b->storage.setPluginVersion("start");
+        EXPECT_TRUE(pumpUntil([&] { return a.storage.pluginVersion() == "start"; }));
+        EXPECT_TRUE(b->boxes.empty());
+        b.reset();
+        EXPECT_EQ(log.lines().size(), 1) << log.lines().joinIntoString("\n");
+    }
+}
+#endif
 
 TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
 {
