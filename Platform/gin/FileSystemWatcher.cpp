@@ -90,16 +90,6 @@ struct FileOrder
     }
 };
 
-// What a folder owes its listeners after a time in which changes may have
-// gone unseen: every file in it, as updated.
-juce::Array<FileSystemWatcher::Notice> everyFileIn(const juce::File& folder)
-{
-    juce::Array<FileSystemWatcher::Notice> notices;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
-        notices.add({folder, entry.getFile(), FileSystemWatcher::fileUpdated});
-    return notices;
-}
-
 // Compares snapshots of each folder at a fixed interval. A folder that does
 // not exist is an empty one, so its files appear as created once it is made.
 class PollingWatcher final : public FileSystemWatcher::Watcher, private juce::Thread
@@ -197,6 +187,16 @@ private:
 };
 
 #if JUCE_LINUX
+
+// What a folder owes its listeners after a time in which changes may have
+// gone unseen: every file in it, as updated.
+juce::Array<FileSystemWatcher::Notice> everyFileIn(const juce::File& folder)
+{
+    juce::Array<FileSystemWatcher::Notice> notices;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
+        notices.add({folder, entry.getFile(), FileSystemWatcher::fileUpdated});
+    return notices;
+}
 
 // Reads the kernel's inotify events on a thread that sleeps in poll() until
 // there are events or it is told to stop. Each folder asked for is watched

@@ -143,42 +143,10 @@ TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
     kelvane::test::TemporaryFolder root;
     const auto watched = root / "settings";
     const auto away = root / "away";
+    const auto restored = [](const juce::File& staged)
+    { ASSERT_TRUE(staged.getChildFile("restored").replaceWithText("r")); };
 
-    // How the folder goes, and how it comes back.
-    const struct
-    {
-        const char* name;
-        std::function<void()> disrupt;
-    } cases[] = {
-        {"deleted and made again",
-         [&]
-         {
-             ASSERT_TRUE(watched.deleteRecursively());
-             ASSERT_TRUE(watched.createDirectory());
-         }},
-        {"deleted with its parent and made again",
-         [&]
-         {
-             ASSERT_TRUE(root.get().deleteRecursively());
-             ASSERT_TRUE(watched.createDirectory());
-         }},
-        {"moved away and made again",
-         [&]
-         {
-             ASSERT_TRUE(watched.moveFileTo(away));
-             ASSERT_TRUE(watched.createDirectory());
-         }},
-        {"replaced by a folder that holds a file",
-         [&]
-         {
-             ASSERT_TRUE(away.createDirectory());
-             ASSERT_TRUE(away.getChildFile("restored").replaceWithText("r"));
-             ASSERT_TRUE(watched.deleteRecursively());
-             ASSERT_TRUE(away.moveFileTo(watched));
-         }},
-    };
-
-    for (const auto& [name, disrupt] : cases)
+    for (const auto& [name, disrupt] : kelvane::test::folderDisruptions(watched, away, restored))
     {
         SCOPED_TRACE(name);
         ASSERT_TRUE(watched.createDirectory());
@@ -192,7 +160,9 @@ TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
         disrupt();
         if (HasFatalFailure())
             return;
-        // What the folder holds when it comes back is reported: it may be new.
+        // A folder left missing comes back too. What it holds when it comes
+        // back is reported: it may be new.
+        ASSERT_TRUE(watched.createDirectory());
         if (watched.getChildFile("restored").existsAsFile())
         {
             EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("restored")); }));

@@ -208,43 +208,14 @@ TEST_F(SynchronizerTest, InstancesStartedAtOnceOnAFreshFolderAllFollowALaterWrit
 
 TEST_F(SynchronizerTest, AFolderDeletedOrMadeAgainIsWatchedAgainAndReadBack)
 {
-    const auto settingsFolder = file.getParentDirectory();
-    const auto staged = folder / "staged";
+    const auto away = folder / "away";
+    const auto restored = [&](const juce::File& staged)
+    { store(staged.getChildFile(file.getFileName()), storageWith("level", "restored")); };
 
-    // How the folder goes away and comes back: made again empty, made by the
-    // next save, or put back with a settings file in it.
-    const struct
-    {
-        const char* name;
-        std::function<void()> disrupt;
-    } cases[] = {
-        {"deleted and made again",
-         [&]
-         {
-             ASSERT_TRUE(settingsFolder.deleteRecursively());
-             ASSERT_TRUE(settingsFolder.createDirectory());
-         }},
-        {"deleted with its parent, made again by the next save",
-         [&] { ASSERT_TRUE(settingsFolder.getParentDirectory().deleteRecursively()); }},
-        {"moved away and made again",
-         [&]
-         {
-             ASSERT_TRUE(settingsFolder.moveFileTo(folder / "moved-away"));
-             ASSERT_TRUE(settingsFolder.createDirectory());
-             ASSERT_TRUE((folder / "moved-away").deleteRecursively());
-         }},
-        {"replaced by a restored folder",
-         [&]
-         {
-             store(staged.getChildFile(file.getFileName()), storageWith("level", "restored"));
-             ASSERT_TRUE(settingsFolder.deleteRecursively());
-             ASSERT_TRUE(staged.moveFileTo(settingsFolder));
-         }},
-    };
-
-    for (const auto& [name, disrupt] : cases)
+    for (const auto& [name, disrupt] : kelvane::test::folderDisruptions(file.getParentDirectory(), away, restored))
     {
         SCOPED_TRACE(name);
+        away.deleteRecursively();
         store(file, storageWith("soundField", "start"));
         Instance a{file, lockName};
         Instance b{file, lockName};
@@ -255,11 +226,12 @@ TEST_F(SynchronizerTest, AFolderDeletedOrMadeAgainIsWatchedAgainAndReadBack)
         if (HasFatalFailure())
             return;
         // A file that comes back with the folder is read by both: it may have
-        // changed while nobody watched.
+        // changed while nobody watched. A folder left missing is made again by
+        // the next save.
         if (file.existsAsFile())
         {
-            const auto restored = [](Instance& instance) { return instance.storage.pluginVersion() == "restored"; };
-            EXPECT_TRUE(pumpUntil([&] { return restored(a) && restored(b); }));
+            const auto readBack = [](Instance& instance) { return instance.storage.pluginVersion() == "restored"; };
+            EXPECT_TRUE(pumpUntil([&] { return readBack(a) && readBack(b); }));
             EXPECT_EQ(b.storage.currentVisualizer(), Visualizer::level);
         }
 
