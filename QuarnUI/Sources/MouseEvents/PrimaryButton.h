@@ -88,4 +88,10 @@ protected:
     }
 };
 
+// Makes every entry of the menu, its submenus' included, picked by the primary
+// button only: the framework's menu picks the entry under the pointer at the
+// release of any button. After a right or middle click the menu closes with
+// nothing picked. Return still picks the highlighted entry.
+void pickWithPrimaryButtonOnly(juce::PopupMenu& menu);
+
 } // namespace QuarnUI
