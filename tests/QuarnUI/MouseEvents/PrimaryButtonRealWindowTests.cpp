@@ -20,24 +20,9 @@ TEST(PrimaryButtonRealWindow, MenuEntriesArePickedWithThePrimaryButtonOnly)
     if (!onPath("xvfb-run") || !onPath("xdotool"))
         GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup installs them)";
 
-    const auto probe =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("MenuWindowProbe");
-    ASSERT_TRUE(probe.existsAsFile());
-
-    // xvfb-run -a can lose a race for a display number with another run
-    // starting at the same moment: one more try then.
-    juce::String output;
-    juce::StringArray clicks;
-    for (int attempt = 0; attempt < 2 && clicks.isEmpty(); ++attempt)
-    {
-        const auto run = kelvane::test::runWithDeadline(
-            {"xvfb-run", "-a", "-s", "-screen 0 800x600x24", probe.getFullPathName()}, std::chrono::seconds(120));
-        output = run.output;
-        ASSERT_FALSE(run.timedOut) << output;
-        for (const auto& line : juce::StringArray::fromLines(output))
-            if (line.startsWith("click "))
-                clicks.add(line.fromFirstOccurrenceOf("click ", false, false));
-    }
+    const auto probe = kelvane::test::runProbeOnXvfb("MenuWindowProbe", "click ");
+    const auto& output = probe.run.output;
+    ASSERT_FALSE(probe.run.timedOut) << output;
 
     const juce::StringArray expected{
         "styled menu, right button on an entry: picked nothing",
@@ -49,7 +34,8 @@ TEST(PrimaryButtonRealWindow, MenuEntriesArePickedWithThePrimaryButtonOnly)
         "typing field, right button: caret 3, selection 1-3, menu open",
         "typing field, middle button: caret 3, selection 1-3, no menu",
     };
-    EXPECT_EQ(clicks.joinIntoString("\n").toStdString(), expected.joinIntoString("\n").toStdString()) << output;
+    EXPECT_EQ(probe.lines.joinIntoString("\n").toStdString(), expected.joinIntoString("\n").toStdString())
+        << output;
 }
 
 } // namespace
