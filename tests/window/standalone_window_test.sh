@@ -95,10 +95,15 @@ press about 565 35 about "$ex" "$ey"
 press closed 560 117 main "$ex" "$ey"
 
 # Dragging the "Ambience Gain" triangle to the right changes the value the
-# engine reports: the panel's value text and bar follow it.
-# The first panel is 200 x 58 at (35, 114); its triangle runs along y = 140.
+# engine reports: the panel's value text and triangle follow it.
+# The first panel is 200 x 58 at (35, 114); its value text ends at its top
+# right, its triangle runs along y = 140 and stands at x = 134 at 0 dB. The
+# help tooltip that opens under the resting pointer lies right of (214, 146)
+# and below it, outside each area checked.
 drag 150 140 40
-look dragged changed "$out/closed.png" $((ex + 35)) $((ey + 114)) 200 58
+look dragged changed "$out/closed.png" $((ex + 185)) $((ey + 114)) 50 17 30       # the value text
+look dragged-from changed "$out/closed.png" $((ex + 124)) $((ey + 130)) 28 24 120 # the triangle left
+look dragged-to changed "$out/closed.png" $((ex + 160)) $((ey + 130)) 50 24 120   # for the right
 
 # The settings page lists the layout's channels: the Standalone runs in stereo,
 # so it shows the page without the LFE section (two channels must stay full-range).
