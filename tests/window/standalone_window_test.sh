@@ -52,18 +52,15 @@ look() {
     wait_until "the window never passed the '$1' check" 30 shot_passes "$name" "$@" ||
         { cat "$out/$name.check"; exit 1; }
 }
-# press <name> <x> <y> <check> <arguments...>: clicks at the editor's point and
-# looks for the check's result. A click the application has not acted on after
-# 10 s is given again (twice at most), and said so: under heavy load the first
-# click after the window appears has been seen to go unanswered.
+# press <name> <x> <y> <check> <arguments...>: clicks once at the editor's point
+# and looks for the check's result. A click the application has not acted on
+# within 30 s fails the run, and says so.
 press() {
     local name=$1 x=$2 y=$3
     shift 3
-    for attempt in 1 2 3; do
-        click "$x" "$y"
-        wait_until "the window never passed the '$1' check" 10 shot_passes "$name" "$@" 2>/dev/null && return 0
-        echo "no answer to the click at $x,$y within 10 s (attempt $attempt)"
-    done
+    click "$x" "$y"
+    wait_until "the window never passed the '$1' check" 30 shot_passes "$name" "$@" 2>/dev/null && return 0
+    echo "FAILED: no answer to the click at $x,$y within 30 s"
     cat "$out/$name.check"
     exit 1
 }
