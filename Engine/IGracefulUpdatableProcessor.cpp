@@ -1,14 +1,19 @@
 #include "Engine/IGracefulUpdatableProcessor.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kelvane
 {
 
 namespace
 {
-// How often the message thread looks for the end of a fade-out.
+// How often the message thread looks for the end of a fade-out while blocks
+// arrive, and the longest wait once they stop: the look slows down by halves,
+// so a host that starts processing again is noticed within 32 ms, well inside
+// the 50 ms fade.
 constexpr int silencePollIntervalMs = 2;
+constexpr int idleSilencePollIntervalMs = 32;
 } // namespace
 
 IGracefulUpdatableProcessor::IGracefulUpdatableProcessor() = default;
@@ -72,6 +77,9 @@ void IGracefulUpdatableProcessor::processBlock(juce::AudioBuffer<float>& buffer,
     processBlockImpl(buffer, midiMessages);
     buffer.applyGainRamp(0, numSamples, startGain, endGain);
 
+    if (fading)
+        fadingBlocks.fetch_add(1, std::memory_order_relaxed);
+
     if (fading && fadeGainDb.getCurrentValue() <= silenceThresholdDb)
         renewalState.exchange(silent);
 }
@@ -85,7 +93,7 @@ void IGracefulUpdatableProcessor::handleAsyncUpdate()
 void IGracefulUpdatableProcessor::watchForSilence()
 {
     if (!silenceWatcher.isTimerRunning())
-        silenceWatcher.startTimer(silencePollIntervalMs);
+        silenceWatcher.start();
 }
 
 void IGracefulUpdatableProcessor::stopWatchingForSilence()
@@ -93,16 +101,35 @@ void IGracefulUpdatableProcessor::stopWatchingForSilence()
     silenceWatcher.stopTimer();
 }
 
+int IGracefulUpdatableProcessor::silencePollInterval() const
+{
+    return silenceWatcher.isTimerRunning() ? silenceWatcher.getTimerInterval() : 0;
+}
+
 IGracefulUpdatableProcessor::SilenceWatcher::SilenceWatcher(IGracefulUpdatableProcessor& owner)
     : processor(owner)
 {
+}
+
+void IGracefulUpdatableProcessor::SilenceWatcher::start()
+{
+    blocksSeen = processor.fadingBlocks.load(std::memory_order_relaxed);
+    startTimer(silencePollIntervalMs);
 }
 
 void IGracefulUpdatableProcessor::SilenceWatcher::timerCallback()
 {
     const auto state = processor.renewalState.load();
     if (state == fadingOut)
+    {
+        const auto blocks = processor.fadingBlocks.load(std::memory_order_relaxed);
+        const auto interval = blocks != std::exchange(blocksSeen, blocks)
+                                  ? silencePollIntervalMs
+                                  : juce::jmin(getTimerInterval() * 2, idleSilencePollIntervalMs);
+        if (interval != getTimerInterval())
+            startTimer(interval);
         return;
+    }
 
     stopTimer();
     if (state == silent)

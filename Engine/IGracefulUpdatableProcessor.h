@@ -16,7 +16,9 @@ namespace kelvane
 //
 // The audio thread only stores the silent state; the message thread notices it
 // by polling while a renewal is under way, so no block ever posts a message
-// (posting takes the message queue's lock). The host's prepare and release calls
+// (posting takes the message queue's lock). While no blocks arrive (a host that
+// stopped processing, a Standalone without a device) the poll slows down, so a
+// waiting renewal does not keep the message thread awake. The host's prepare and release calls
 // and the message-thread rebuild are serialised by a guard that the audio path
 // never touches.
 class IGracefulUpdatableProcessor : public ProcessorBase, public juce::AsyncUpdater
@@ -44,6 +46,9 @@ public:
     using ProcessorBase::processBlock;
 
     virtual bool isSilent() const = 0;
+    // Milliseconds between two looks of the message thread for silence; 0 while
+    // no renewal waits for it.
+    int silencePollInterval() const;
     virtual int getFadingDuration() const = 0;
     virtual void onStartFadingOut() = 0;
     virtual void onStartFadingIn() = 0;
@@ -75,11 +80,16 @@ private:
     {
     public:
         explicit SilenceWatcher(IGracefulUpdatableProcessor& owner);
+        void start();
         void timerCallback() override;
 
     private:
         IGracefulUpdatableProcessor& processor;
+        std::uint32_t blocksSeen = 0;
     };
+
+    // Blocks processed while fading out: tells the watcher whether the fade moves.
+    std::atomic<std::uint32_t> fadingBlocks{0};
 
     std::mutex hostCallGuard;
     SilenceWatcher silenceWatcher{*this};

@@ -1,6 +1,8 @@
 # The framework, compiled once into a static library that the product library,
 # the plug-in, the tests and the benchmarks share.
 
+include(cmake/KelvaneJucePatches.cmake)
+
 add_library(kelvane_juce STATIC)
 
 target_link_libraries(kelvane_juce

@@ -110,6 +110,25 @@ ErrorInfo BlowFishEncryptionTranslator::write(juce::OutputStream* stream,
     return {};
 }
 
+juce::Result createDirectories(const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return juce::Result::ok();
+
+    const auto parent = folder.getParentDirectory();
+    if (parent == folder)
+        return juce::Result::fail("Cannot create parent directory");
+
+    if (const auto made = createDirectories(parent); made.failed())
+        return made;
+
+    // The parent exists now, so this is one attempt at this folder alone.
+    const auto made = folder.createDirectory();
+    if (made.failed() && folder.isDirectory())
+        return juce::Result::ok();
+    return made;
+}
+
 FileIOResult<juce::String> loadFileAsString(const juce::File& file, LoadOption option)
 {
     auto translator = option.translator != nullptr ? option.translator : std::make_shared<NullTranslator>();

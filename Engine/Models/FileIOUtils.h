@@ -84,6 +84,12 @@ struct LoadOption
     std::shared_ptr<ILoadTranslator> translator;
 };
 
+// Makes the folder with its missing parents. A folder that another process
+// makes at the same time counts as made: the framework's createDirectory
+// fails when a parent appears between its check and its own attempt, and
+// then leaves the deeper folders unmade.
+juce::Result createDirectories(const juce::File& folder);
+
 // The file's text (UTF-8 up to the first zero byte). A missing file gives an
 // empty text and no error.
 FileIOResult<juce::String> loadFileAsString(const juce::File& file, LoadOption option = {});

@@ -12,9 +12,10 @@ ValueTreeFileSynchronizer::ValueTreeFileSynchronizer(ValueTreeObject& targetObje
     target.state.addListener(this);
     lock = std::make_unique<SharedInterProcessLock>(lockName);
 
-    // A folder that cannot be made shows up as an error at the next save.
+    // A folder that cannot be made shows up as an error at the next save;
+    // the watcher follows it from whenever it exists.
     const auto folder = file.getParentDirectory();
-    folder.createDirectory();
+    FileIOUtils::createDirectories(folder);
     watcher.addFolder(folder);
     watcher.addListener(this);
 }
@@ -48,17 +49,10 @@ void ValueTreeFileSynchronizer::valueTreeChanged(juce::ValueTree&)
     if (updating)
         return;
 
-    FileIOUtils::ErrorInfo result;
-    {
-        const SharedInterProcessLock::ScopedLock held(*lock);
-        result = ValueTreeUtils::saveValueTree(file, target.state, {cipher()});
-        if (result.isError())
-            errorHandlers.call([&result](IErrorHandler& h) { h.fileSaveError(result); });
-    }
-
-    // The folder may only exist since this save.
-    if (!result.isError())
-        watcher.addFolder(file.getParentDirectory());
+    const SharedInterProcessLock::ScopedLock held(*lock);
+    const auto result = ValueTreeUtils::saveValueTree(file, target.state, {cipher()});
+    if (result.isError())
+        errorHandlers.call([&result](IErrorHandler& h) { h.fileSaveError(result); });
 }
 
 void ValueTreeFileSynchronizer::updateValueTreeIfNeeded()

@@ -43,7 +43,7 @@ ErrorInfo saveValueTree(const juce::File& file, const juce::ValueTree& tree, Val
     if (xml == nullptr)
         return {ErrorInfo::writeFailed, {}};
 
-    const auto created = file.getParentDirectory().createDirectory();
+    const auto created = FileIOUtils::createDirectories(file.getParentDirectory());
     if (created.failed())
         return {ErrorInfo::createDirectoriesFailed, created.getErrorMessage()};
 

@@ -4,6 +4,10 @@
 
 #include <memory>
 
+#if JUCE_LINUX
+struct pollfd;
+#endif
+
 namespace gin
 {
 
@@ -11,6 +15,13 @@ namespace gin
 // in them were created, changed, removed or renamed. Linux reads inotify on a
 // thread of its own; elsewhere the folders are polled. Once the watcher is
 // destroyed, no notice that was still queued reaches a listener.
+//
+// A folder is followed whatever happens to it: one that does not exist yet is
+// watched from the moment it is made, and one that is deleted or made again
+// is watched again. A folder that comes back reports each file it holds as
+// updated, since any of them may have changed while nobody watched. When the
+// kernel's watching cannot be set up or stops, the watcher says so once in the
+// log and checks its folders about once a second instead.
 class FileSystemWatcher
 {
 public:
@@ -47,7 +58,6 @@ public:
     FileSystemWatcher(const FileSystemWatcher&) = delete;
     FileSystemWatcher& operator=(const FileSystemWatcher&) = delete;
 
-    // A folder that does not exist (yet) is ignored.
     void addFolder(const juce::File& folder);
     void removeFolder(const juce::File& folder);
     void removeAllFolders();
@@ -72,6 +82,18 @@ public:
     // The parts behind the watcher, defined with it.
     class Delivery;
     class Watcher;
+
+#if JUCE_LINUX
+    // The system calls that set up and run the native watching. Tests replace
+    // them to stage a failure; a watcher keeps those in force when it is made.
+    struct NativeCalls
+    {
+        int (*inotifyInit)(int flags);
+        int (*eventFd)(unsigned int initialValue, int flags);
+        int (*poll)(::pollfd* fds, unsigned long count, int timeout);
+    };
+    static NativeCalls& nativeCalls();
+#endif
 
 private:
     std::unique_ptr<Delivery> delivery;

@@ -272,6 +272,29 @@ TEST_F(RenewalTest, FadesOutGoesSilentSwapsAndFadesIn)
     EXPECT_EQ(chain()->blocks, 6);
 }
 
+// A renewal waits for blocks to carry its fade; while none come (a host that
+// stopped processing, a Standalone without a device) the message thread looks
+// for silence rarely, and as soon as blocks come again it looks closely.
+TEST_F(RenewalTest, WithoutBlocksTheLookForSilenceSlowsDownAndBlocksSpeedItUpAgain)
+{
+    holder.prepareToPlay(48000.0, 480);
+    EXPECT_EQ(holder.silencePollInterval(), 0);
+    holder.requestToRenewMainProcessor(flags({false, false}));
+    EXPECT_EQ(holder.silencePollInterval(), 2);
+
+    ASSERT_TRUE(pumpUntil([this] { return holder.silencePollInterval() == 32; }));
+    kelvane::test::pumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(holder.silencePollInterval(), 32);
+
+    block(480);
+    ASSERT_TRUE(pumpUntil([this] { return holder.silencePollInterval() == 2; }));
+
+    for (int b = 0; b < 4; ++b)
+        block(480);
+    ASSERT_TRUE(renewed());
+    EXPECT_EQ(holder.silencePollInterval(), 0);
+}
+
 TEST_F(RenewalTest, RequestsWhileFadingOrSilentOnlyReplaceTheList)
 {
     holder.prepareToPlay(48000.0, 1200);

@@ -169,27 +169,68 @@ TEST(PluginProcessorTest, AHostThreadMayBuildAndDestroyInstancesWhileTheMessageT
 {
     // Plug-in clients on Linux build and destroy instances on the host's thread
     // while the message thread delivers their settings-file, layout and restore
-    // messages: none may reach a half-built or destroyed instance.
+    // messages: none may reach a half-built or destroyed instance. Meanwhile
+    // each instance takes its layout and the state the one before it saved,
+    // and the last shared setting is what the next instance reads.
+    struct Answer
+    {
+        float lowPass = 0.0f;       // read back right after the restore
+        juce::StringArray channels; // of the state saved right after the restore
+    };
+    std::vector<Answer> answers;
+    std::vector<juce::StringArray> savedChannels;
+    const auto lowPassOf = [](int instance) { return 0.1f + 0.05f * static_cast<float>(instance); };
+    const auto channelsIn = [](const juce::MemoryBlock& block)
+    {
+        juce::StringArray ids;
+        for (const auto& channel : juce::ValueTree::readFromData(block.getData(), block.getSize())
+                                       .getChildWithName(IDs::pluginState)
+                                       .getChildWithName(IDs::channelList))
+            ids.add(channel[IDs::id].toString());
+        return ids;
+    };
+
     std::atomic<bool> done{false};
     std::thread host(
         [&]
         {
+            juce::MemoryBlock previous;
             for (int i = 0; i < 12; ++i)
             {
                 Processor processor;
                 processor.setBusesLayout(layoutOf(i % 2 == 0 ? Set::create5point1() : Set::stereo()));
-                processor.getSharedStorage().setCurrentVisualizer(i % 2 == 0 ? kelvane::Visualizer::level
-                                                                             : kelvane::Visualizer::soundField);
+                processor.getSharedStorage().setCurrentVisualizer(i % 2 == 0 ? kelvane::Visualizer::soundField
+                                                                             : kelvane::Visualizer::level);
                 processor.prepareToPlay(48000.0, 256);
                 juce::MemoryBlock block;
-                processor.getStateInformation(block);
-                processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+                if (i > 0)
+                {
+                    processor.setStateInformation(previous.getData(), static_cast<int>(previous.getSize()));
+                    processor.getStateInformation(block);
+                    answers.push_back({processor.getParameters()[1]->getValue(), channelsIn(block)});
+                }
+                processor.getParameters()[1]->setValueNotifyingHost(lowPassOf(i));
+                processor.getStateInformation(previous);
+                savedChannels.push_back(channelsIn(previous));
             }
             done = true;
         });
     EXPECT_TRUE(kelvane::test::pumpUntil([&] { return done.load(); }, 60s));
     host.join();
     kelvane::test::pumpPending();
+
+    ASSERT_EQ(answers.size(), 11u);
+    for (std::size_t i = 1; i < 12; ++i)
+    {
+        SCOPED_TRACE("instance " + std::to_string(i));
+        const auto& answer = answers[i - 1];
+        EXPECT_NEAR(answer.lowPass, lowPassOf(static_cast<int>(i - 1)), 1.0e-5f);
+        // Its own layout's channels, the stored ones first.
+        ASSERT_EQ(answer.channels.size(), i % 2 == 0 ? 6 : 2);
+        EXPECT_EQ(answer.channels[0], savedChannels[i - 1][0]);
+        EXPECT_EQ(answer.channels[1], savedChannels[i - 1][1]);
+    }
+    EXPECT_EQ(Processor().getSharedStorage().currentVisualizer(), kelvane::Visualizer::level);
 }
 
 // ---------------------------------------------------------------------------
@@ -619,19 +660,28 @@ TEST(HostStateTest, DamagedOrForeignBytesChangeNothing)
     EXPECT_EQ(processor.getPluginState().channelList()->size(), 2);
 }
 
-TEST(HostStateTest, TeardownWithARestoreAndARenewalQueuedIsHarmless)
+// The queued messages find the instance gone: a message that reached it would
+// touch freed memory, which the sanitizer build reports.
+TEST(HostStateTest, TeardownWithARestoreAndARenewalQueuedTouchesNoFreedInstanceUnderTheSanitizer)
 {
     Processor source;
     juce::MemoryBlock block;
     source.getStateInformation(block);
+    const auto sourceIds = idsOf(*source.getPluginState().channelList());
     {
         Processor processor;
         processor.setBusesLayout(layoutOf(Set::create5point1()));
         // From another thread, so the plug-in state waits for the message thread.
         std::thread([&] { restore(processor, block); }).join();
+
+        // Both are still queued as the instance goes: it has no chain yet, and
+        // it answers with the restored channels while its own list keeps the layout's.
+        EXPECT_EQ(processor.getMainProcessor(), nullptr);
+        EXPECT_EQ(idsOf(*processor.getPluginState().channelList()).size(), 6);
+        EXPECT_FALSE(idsOf(*processor.getPluginState().channelList()).contains(sourceIds[0]));
+        EXPECT_EQ(HostState::of(savedState(processor)).channels[0], sourceIds[0]);
     }
     kelvane::test::pumpPending();
-    SUCCEED();
 }
 
 // ---------------------------------------------------------------------------

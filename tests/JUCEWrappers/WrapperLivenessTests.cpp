@@ -96,19 +96,31 @@ TEST(WrapperLivenessTest, NothingToWatchCountsAsAlive)
     EXPECT_EQ(liveness.getBroadcaster(), nullptr);
 }
 
-TEST(WrapperLivenessTest, AWrapperReleasedDuringTheBroadcastIsSafe)
+// A watcher released while the broadcast runs takes its listener out of the
+// list before the broadcast reaches it, and the broadcast goes on to the end.
+TEST(WrapperLivenessTest, AWrapperReleasedDuringTheBroadcastLeavesTheListAndTheRestAreTold)
 {
     auto broadcaster = std::make_unique<juce::DestructionBroadcaster>();
+    WrapperLiveness toldLast(broadcaster.get()); // registered first
     auto watcher = JuceDestructionBroadcasterWrapper::create(broadcaster.get());
 
     // Told before the watcher's own listener (last registered first), this
     // listener releases the watcher while the broadcast is running.
+    auto* const going = broadcaster.get();
     auto listener = factory.makeObjCDestructionListener();
-    listener->setCallback([&watcher] { watcher.reset(); });
+    listener->setCallback(
+        [&]
+        {
+            watcher.reset();
+            EXPECT_EQ(going->getNumDestructionListeners(), 2)
+                << "the released watcher's listener is still registered";
+        });
     watcher->addDestructionListener(listener);
+    ASSERT_EQ(broadcaster->getNumDestructionListeners(), 3);
 
     broadcaster.reset();
     EXPECT_EQ(watcher, nullptr);
+    EXPECT_FALSE(toldLast.isAvailable()) << "the broadcast stopped at the released listener";
 }
 
 TEST(WrapperLivenessTest, RemoveOperationsOfAnOrphanDoNothing)

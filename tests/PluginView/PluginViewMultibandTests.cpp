@@ -99,18 +99,42 @@ TEST_F(PluginViewMultibandTest, WithTheWrapperAlreadyGoneTheEditorsDestructionDo
     EXPECT_TRUE(input->isActive());
 }
 
-TEST_F(PluginViewMultibandTest, ClosingWhileTheMetersAndSpectrumAreFed)
+// As a host closes the window while the audio runs: the editor first, then
+// the view. Until then the meters and the spectrum are fed; afterwards the
+// audio goes on and no engine object is left with a listener of the window's.
+TEST_F(PluginViewMultibandTest, ClosingWhileTheMetersAndSpectrumAreFedLeavesNothingRegistered)
 {
-    view->sharedStorage().setCurrentVisualizer(UI_Shared::Visualizer::level);
-    test::pumpPending();
-    bench.startSignal();
-    ASSERT_TRUE(test::pumpUntil([&] { return bench.blocksPlayed() >= 20; }));
-    // As a host closes the window: the editor first, then the view.
-    bench.closeEditor();
-    test::pumpPending();
     view.reset();
     test::pumpPending();
+    const auto withoutWindow = test::destructionListenerCounts(bench.processor());
+    view = std::make_unique<PluginViewMultiband>(juce::Rectangle<int>(0, 0, 1000, 600), bench.processorObject(),
+                                                 bench.editorObject(), QuarnAudioObjC_ObjectFactory::instance());
+    view->sharedStorage().setCurrentVisualizer(UI_Shared::Visualizer::level);
+    test::pumpPending();
+    EXPECT_NE(test::destructionListenerCounts(bench.processor()), withoutWindow);
+
+    int spectra = 0;
+    auto spectrum = view->processor()->spectrumAnalyzerWrapper()->spectrumPublisher().sink([&] { ++spectra; });
+    const auto& output = view->processor()->outputTapReader();
+    bench.startSignal();
+    ASSERT_TRUE(test::pumpUntil(
+        [&]
+        {
+            const auto read = output->currentAudioBuffer();
+            return bench.blocksPlayed() >= 20 && spectra > 0 && read.numSamples() > 0 &&
+                   read.getMagnitude(0, 0, read.numSamples()) > 0.0f;
+        }))
+        << "the meters' reader and the spectrum were never fed";
+
+    bench.closeEditor();
+    test::pumpPending();
+    spectrum = {};
+    view.reset();
+    test::pumpPending();
+    const int played = bench.blocksPlayed();
+    EXPECT_TRUE(test::pumpUntil([&] { return bench.blocksPlayed() >= played + 5; })) << "the audio stopped";
     bench.stopSignal();
+    EXPECT_EQ(test::destructionListenerCounts(bench.processor()), withoutWindow);
 }
 
 } // namespace

@@ -31,6 +31,7 @@ namespace kelvane
 namespace
 {
 
+using test::destructionListenerCounts;
 using test::TestPluginEditor;
 using test::TestPluginProcessor;
 
@@ -171,28 +172,6 @@ TEST(EditionPluginProcessorWrapperTest, MainProcessorIsTheChainInUseWhenAsked)
     EXPECT_EQ(first->getInternalPtr(), nullptr);
     EXPECT_EQ(as<MainProcessorWrapper>(wrapper->getMainProcessor())->getInternalPtr(),
               processor.getMainProcessor());
-}
-
-// Every engine object that a wrapper of the processor watches, with its current
-// number of destruction listeners.
-std::vector<int> destructionListenerCounts(TestPluginProcessor& processor)
-{
-    std::vector<int> counts{
-        processor.getNumDestructionListeners(),
-        processor.getInputTap().getNumDestructionListeners(),
-        processor.getOutputTap().getNumDestructionListeners(),
-        static_cast<juce::DestructionBroadcaster&>(processor.getSharedStorage()).getNumDestructionListeners(),
-        static_cast<juce::DestructionBroadcaster&>(processor.getPluginState()).getNumDestructionListeners(),
-        static_cast<juce::DestructionBroadcaster&>(*processor.getPluginState().channelList())
-            .getNumDestructionListeners(),
-    };
-    auto* list = processor.getPluginState().channelList();
-    for (int i = 0; i < list->size(); ++i)
-        counts.push_back(
-            static_cast<juce::DestructionBroadcaster&>(*(*list)[i]).getNumDestructionListeners());
-    if (auto* chain = processor.getMainProcessor())
-        counts.push_back(chain->getNumDestructionListeners());
-    return counts;
 }
 
 // Reaches everything the interface can reach from the processor wrapper.

@@ -169,4 +169,30 @@ private:
     juce::DestructionBroadcaster destructionBroadcaster;
 };
 
+// Every engine object of the processor that a bridge object can watch, with its
+// current number of destruction listeners: the processor, its taps, models,
+// channels, chain and parameters.
+inline std::vector<int> destructionListenerCounts(TestPluginProcessor& processor)
+{
+    std::vector<int> counts{
+        processor.getNumDestructionListeners(),
+        processor.getInputTap().getNumDestructionListeners(),
+        processor.getOutputTap().getNumDestructionListeners(),
+        static_cast<juce::DestructionBroadcaster&>(processor.getSharedStorage()).getNumDestructionListeners(),
+        static_cast<juce::DestructionBroadcaster&>(processor.getPluginState()).getNumDestructionListeners(),
+        static_cast<juce::DestructionBroadcaster&>(*processor.getPluginState().channelList())
+            .getNumDestructionListeners(),
+    };
+    auto* list = processor.getPluginState().channelList();
+    for (int i = 0; i < list->size(); ++i)
+        counts.push_back(
+            static_cast<juce::DestructionBroadcaster&>(*(*list)[i]).getNumDestructionListeners());
+    if (auto* chain = processor.getMainProcessor())
+        counts.push_back(chain->getNumDestructionListeners());
+    for (auto* parameter : processor.getParameters())
+        if (auto* broadcaster = dynamic_cast<juce::DestructionBroadcaster*>(parameter))
+            counts.push_back(broadcaster->getNumDestructionListeners());
+    return counts;
+}
+
 } // namespace kelvane::test

@@ -19,30 +19,18 @@ TEST(ParameterPanelRealWindow, DragDoubleClickAndTypingReachTheParameter)
 
     const auto folder =
         juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
-    const auto probe = folder.getChildFile("ParameterPanelWindowProbe");
-    ASSERT_TRUE(probe.existsAsFile());
     const auto picture = folder.getChildFile("ui-artefacts").getChildFile("float-panel-real-window.png");
     picture.getParentDirectory().createDirectory();
 
-    // xvfb-run -a can lose a race for a display number with another run starting
-    // at the same moment: one more try then.
-    juce::String output;
+    const auto probe =
+        kelvane::test::runProbeOnXvfb("ParameterPanelWindowProbe", "action ", {picture.getFullPathName()});
+    const auto& output = probe.run.output;
+    ASSERT_FALSE(probe.run.timedOut) << output;
+    const auto exitCode = static_cast<juce::uint32>(probe.run.exitCode);
     juce::StringPairArray actions;
-    juce::uint32 exitCode = 0;
-    for (int attempt = 0; attempt < 2 && actions.size() == 0; ++attempt)
-    {
-        const auto run = kelvane::test::runWithDeadline(
-            {"xvfb-run", "-a", "-s", "-screen 0 800x600x24", probe.getFullPathName(), picture.getFullPathName()},
-            std::chrono::seconds(90));
-        output = run.output;
-        ASSERT_FALSE(run.timedOut) << output;
-        exitCode = static_cast<juce::uint32>(run.exitCode);
-        for (const auto& line : juce::StringArray::fromLines(output))
-            if (line.startsWith("action "))
-                actions.set(line.fromFirstOccurrenceOf("action ", false, false)
-                                .upToFirstOccurrenceOf(":", false, false),
-                            line.fromFirstOccurrenceOf(": ", false, false));
-    }
+    for (const auto& line : probe.lines)
+        actions.set(line.upToFirstOccurrenceOf(":", false, false),
+                    line.fromFirstOccurrenceOf(": ", false, false));
 
     // From a quarter to half way: one gesture, the values in between depend on the pointer's steps.
     const auto drag = actions["drag"];

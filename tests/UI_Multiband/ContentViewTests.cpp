@@ -152,6 +152,34 @@ TEST_F(MultibandContentViewTest, TheLightTakesNoClickAndEveryButtonUnderItStillD
     EXPECT_EQ(view->getComponentAt(centre), &levels);
 }
 
+// The analyser's plot keeps the whole area the page gives the spectrum, less
+// the decibel column on the left and the frequency strip above: the label
+// strips' room beyond the axis ends lies in the page's margins, right of the
+// area inside the window and below it above the lower row.
+TEST_F(MultibandContentViewTest, TheSpectrumsPlotTakesItsAreaAndTheLabelsTheMarginsAroundIt)
+{
+    using Skeleton = QuarnUI::SpectrumAnalyzer::AnalyzerViewSkeleton;
+    auto* spectrum = view->spectrumView();
+    ASSERT_NE(spectrum, nullptr);
+    // The spectrum's area and the lower row's top do not depend on the card's width.
+    const auto l = ContentView::layout(view->getWidth(), view->getHeight(), 0);
+    auto& analyzer = spectrum->analyzer();
+    const auto inView = [&](juce::Component& c) { return view->getLocalArea(&c, c.getLocalBounds()); };
+
+    const auto plot = inView(analyzer.getPlot());
+    EXPECT_EQ(plot, l.spectrum.withTrimmedLeft(Skeleton::yTickLabelsWidth + Skeleton::spacing)
+                        .withTrimmedTop(Skeleton::xTickLabelsHeight + Skeleton::spacing))
+        << plot.toString() << " in " << l.spectrum.toString();
+    EXPECT_EQ(view->getLocalArea(spectrum, spectrum->analyserArea()), l.spectrum);
+
+    const auto frequencies = inView(analyzer.getXTickLabels());
+    const auto decibels = inView(analyzer.getYTickLabels());
+    EXPECT_GT(frequencies.getRight(), l.spectrum.getRight());
+    EXPECT_LE(frequencies.getRight(), view->getWidth());
+    EXPECT_GT(decibels.getBottom(), l.spectrum.getBottom());
+    EXPECT_LE(decibels.getBottom(), l.panels.getY());
+}
+
 TEST(MultibandContentViewLayoutTest, InsetSpacingsAndRowFollowTheWindowSize)
 {
     for (const auto& [w, h] : {std::pair{1000, 600}, std::pair{1200, 800}})

@@ -72,7 +72,9 @@ TEST(GlowingRingTest, TheRadialProfileDrawsTheBlurredRingWithinTwoLevelsAlmostEv
     // single pixels of the ring's inner edge, where the rasteriser's coverage
     // differs by direction. The narrowest glows (the gain near its bottom) are
     // blurred pixel by pixel from that coverage; in between, the profile is
-    // corrected by each pixel's own coverage, and misses most there.
+    // corrected by each pixel's own coverage, and misses most there. The rows
+    // marked "worst" are the worst of a sweep of the gain in steps of 0.01 and
+    // the delay in steps of 0.25 (the figures GlowingRing.h gives).
     const Case cases[] = {
         {395, 350, 1, 1.0, 0.0, 0.99, 4},   {395, 350, 1, 1.0, 1.0, 0.99, 7},
         {395, 350, 1, 0.6, 0.0, 0.99, 4},   {395, 350, 1, 0.6, 1.0, 0.99, 7},
@@ -81,6 +83,9 @@ TEST(GlowingRingTest, TheRadialProfileDrawsTheBlurredRingWithinTwoLevelsAlmostEv
         {395, 350, 1, 0.04, 0.0, 0.97, 10}, {395, 350, 1, 0.01, 0.0, 0.95, 12},
         {200, 150, 2, 1.0, 1.0, 0.99, 4},   {200, 150, 2, 0.3, 0.0, 0.98, 6},
         {200, 150, 2, 0.08, 0.0, 0.98, 8},
+        {395, 350, 1, 0.12, 0.25, 0.86, 12}, // worst share
+        {395, 350, 1, 0.01, 1.0, 0.97, 67},  // worst pixels: two on the inner edge
+        {395, 350, 1, 0.10, 0.75, 0.86, 15}, // worst otherwise
     };
     for (const auto& c : cases)
     {

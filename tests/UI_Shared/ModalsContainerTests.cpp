@@ -4,6 +4,7 @@
 #include "QuarnAudio/IPluginStateWrapper.h"
 #include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
 #include "QuarnAudio/Swift/Factory.h"
+#include "QuarnUI/Sources/Components/TextLine.h"
 #include "QuarnUI/Sources/View/AboutView.h"
 #include "QuarnUI/Sources/View/SettingsView.h"
 #include "UI_Shared/Sources/Models/ObservablePluginState.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 namespace UI_Shared
@@ -166,6 +168,48 @@ TEST_F(ModalsFixture, TheSettingsPageShowsTheLFESectionForThreeChannelsOrMore)
     EXPECT_FALSE(select->toggleButtons()[1]->isEnabled());
     EXPECT_FALSE(select->toggleButtons()[2]->isEnabled());
     EXPECT_EQ(juce::StringArray::fromLines(out.str()).size(), 2) << "one line for one toggle";
+}
+
+// The section's headline is set in the headline style, the body size in the
+// semibold cut of the typeface, above its explanation in the regular body text.
+TEST_F(ModalsFixture, TheLFESectionsHeadlineIsSemiboldOverARegularExplanation)
+{
+    setChannels({false, false, false});
+    navigate("/settings");
+    auto* settings = dynamic_cast<SettingsViewContainer*>(modals.pageComponent());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->showsLFESection());
+
+    std::function<const QuarnUI::TextLine*(const juce::Component&, const juce::String&)> find =
+        [&find](const juce::Component& c, const juce::String& text) -> const QuarnUI::TextLine*
+    {
+        if (auto* line = dynamic_cast<const QuarnUI::TextLine*>(&c);
+            line != nullptr && line->getProps().text == text)
+            return line;
+        for (auto* child : c.getChildren())
+            if (auto* found = find(*child, text))
+                return found;
+        return nullptr;
+    };
+    const struct
+    {
+        const char* text;
+        const char* cut;
+    } lines[] = {{"LFE Channels", "Semibold"}, {"Select the LFE channels to be bypassed.", "Regular"}};
+    for (const auto& expected : lines)
+    {
+        const auto* line = find(*settings, expected.text);
+        ASSERT_NE(line, nullptr) << expected.text;
+        EXPECT_TRUE(line->isVisible()) << expected.text;
+        const auto font = line->getFont();
+        // The installed cut the text is drawn with, at the body size.
+        auto typeface = font.getTypefacePtr();
+        ASSERT_NE(typeface, nullptr);
+        EXPECT_EQ(typeface->getName(), juce::String(QuarnUI::QuarnLookAndFeel::typefaceName))
+            << expected.text;
+        EXPECT_EQ(typeface->getStyle(), juce::String(expected.cut)) << expected.text;
+        EXPECT_FLOAT_EQ(font.getHeight(), QuarnUI::QuarnLookAndFeel::bodyFont().getHeight()) << expected.text;
+    }
 }
 
 } // namespace

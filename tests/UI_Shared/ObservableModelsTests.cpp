@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace UI_Shared
@@ -155,40 +156,33 @@ TEST(ObservableModelsDeathTest, PositionsOutsideTheListStopTheProcess)
     EXPECT_DEATH(list->indexAfter(3), "after the end");
 }
 
-TEST(ObservableModelsTest, AChangeArrivingAfterTheModelWentDoesNothing)
-{
-    EngineState engine({false, false, false});
-    int announcements = 0;
-    QuarnBasics::AnyCancellable subscription;
-    {
-        auto list = engine.model()->channelList();
-        subscription = list->objectWillChange.sink([&] { ++announcements; });
-        list->channel(0)->setIsLFE(true); // queued for delivery after the models are gone
-    }
-    kelvane::test::pumpPending();
-    EXPECT_EQ(announcements, 0);
-    EXPECT_TRUE((*engine.state.channelList())[0]->isLFE());
-}
-
-// The listener can outlive its model: a change message already handed to it
-// when the model goes reaches no one, even with a subscriber still there.
-TEST(ObservableModelsTest, AChangeMessageAlreadyOnItsWayWhenTheModelGoesReachesNoOne)
+// A change message that reaches a model's listener after the model went is
+// dropped: one the engine queued as the model went, and one already handed to
+// its listener. A model made again in the same place, as a view rebuilding a
+// member does, hears nothing meant for the one before it.
+TEST(ObservableModelsTest, AChangeMessageArrivingAfterTheModelWentReachesNoOne)
 {
     EngineState engine;
     auto listener = Factory::shared().makeObjCChangeListener();
-    int announcements = 0;
-    QuarnBasics::AnyCancellable subscription;
-    auto model = std::make_unique<ObservablePluginState>(kelvane::IPluginStateWrapper::create(&engine.state),
-                                                         listener);
-    subscription = model->objectWillChange.sink([&] { ++announcements; });
+    std::optional<ObservablePluginState> model;
+    model.emplace(kelvane::IPluginStateWrapper::create(&engine.state), listener);
+    Counter before(*model);
     const auto deliver = listener->changeListenerCallback();
     ASSERT_TRUE(deliver);
     deliver(nullptr);
-    EXPECT_EQ(announcements, 1) << "while the model lives, a message is announced";
+    EXPECT_EQ(before.announcements, 1) << "while the model lives, a message is announced";
 
+    model->setLinkBands(true); // queued for delivery after the model is gone
     model.reset();
+    kelvane::test::pumpPending();
+    EXPECT_EQ(before.announcements, 1);
+    EXPECT_TRUE(engine.state.linkBands()) << "the write itself stays";
+
+    model.emplace(kelvane::IPluginStateWrapper::create(&engine.state), Factory::shared().makeObjCChangeListener());
+    Counter after(*model);
     deliver(nullptr);
-    EXPECT_EQ(announcements, 1);
+    EXPECT_EQ(after.announcements, 0) << "the old model's message reached the new one";
+    EXPECT_EQ(before.announcements, 1);
 }
 
 TEST(EditionAndVisualizerTest, OnlyKnownValuesAreMade)

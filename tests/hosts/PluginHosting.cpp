@@ -1,6 +1,7 @@
 // Loads the built VST3 and LV2 bundles the way a host does, through the
 // framework's format manager, and checks what a host sees of them.
 
+#include "Engine/ParameterFactory.h"
 #include "support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -525,7 +526,8 @@ private:
 // automated, the project is saved; several times, then the plug-in goes. The
 // plug-in's framework makes and deletes its window on this thread under its
 // message-thread lock, while its own message thread delivers the state's change
-// messages: a window that left a listener behind crashes the plug-in here.
+// messages: a window that left a listener behind crashes the plug-in here, or,
+// in the sanitizer build, is reported. Each save holds the last automation.
 TEST(VST3HostSessionTest, WindowOpenedAndClosedWhileAudioRunsThenRestoredAutomatedSavedAndDestroyed)
 {
     VST3Host host;
@@ -542,6 +544,15 @@ TEST(VST3HostSessionTest, WindowOpenedAndClosedWhileAudioRunsThenRestoredAutomat
                 parameter->getName(100)))
             parameters.push_back(parameter);
     ASSERT_EQ(parameters.size(), 4u);
+    // The same parameters made here, for their ranges: a saved state holds plain values.
+    std::vector<std::unique_ptr<kelvane::ParameterFactory::Parameter>> ownParameters;
+    for (auto* parameter : parameters)
+        for (int type = 0; type < 4; ++type)
+            if (auto own = kelvane::ParameterFactory::makeParameter(
+                    static_cast<kelvane::LiteAndStandardEditionParameterType>(type));
+                own->getName(100) == parameter->getName(100))
+                ownParameters.push_back(std::move(own));
+    ASSERT_EQ(ownParameters.size(), 4u);
 
     // Two projects to load in turn, saved from the plug-in itself.
     const std::vector<std::vector<float>> projectValues{{0.8f, 0.3f, 0.6f, 0.45f}, {0.2f, 0.9f, 0.1f, 0.7f}};
@@ -580,16 +591,30 @@ TEST(VST3HostSessionTest, WindowOpenedAndClosedWhileAudioRunsThenRestoredAutomat
                 EXPECT_NEAR(parameters[i]->getValue(), projectValues[project][i], 1.0e-4f)
                     << "parameter " << i << " after loading project " << project;
 
-            // A few moves of every parameter, as host automation does.
+            // A few moves of every parameter, as host automation does. The
+            // processor hears the last ones with the next block at the latest.
+            std::vector<float> lastSent(4);
             for (int move = 0; move < 8; ++move)
-                for (auto* parameter : parameters)
-                    parameter->setValueNotifyingHost(random.nextFloat());
+                for (std::size_t i = 0; i < 4; ++i)
+                    parameters[i]->setValueNotifyingHost(lastSent[i] = random.nextFloat());
+            const int blocksSent = audio.blocksRun();
+            ASSERT_TRUE(kelvane::test::pumpUntil([&] { return audio.blocksRun() >= blocksSent + 2; }));
 
+            // Saved: the last values the automation sent.
             juce::MemoryBlock saved;
             instance->getStateInformation(saved);
             const auto savedTree = stateTreeIn(saved);
             ASSERT_TRUE(savedTree.isValid());
-            EXPECT_EQ(savedTree.getChildWithName("PARAMETERS").getNumChildren(), 4);
+            const auto savedParameters = savedTree.getChildWithName("PARAMETERS");
+            EXPECT_EQ(savedParameters.getNumChildren(), 4);
+            for (std::size_t i = 0; i < 4; ++i)
+            {
+                const auto& own = *ownParameters[i];
+                const auto value = savedParameters.getChildWithProperty("id", own.getParameterID())["value"];
+                ASSERT_FALSE(value.isVoid()) << own.getParameterID();
+                EXPECT_NEAR(own.convertTo0to1(static_cast<float>(value)), lastSent[i], 1.0e-4f)
+                    << own.getParameterID() << " saved after the automation";
+            }
         }
 
         // One last opening: the plug-in's message thread has caught up once more.

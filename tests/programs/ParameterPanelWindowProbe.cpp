@@ -14,24 +14,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
-
 #include <iostream>
 
 namespace
 {
-
-// Closes the connection that internWindowManagerAtoms opened, once the framework is done with the display.
-void closeDisplay(void* display)
-{
-    auto* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (x11 == nullptr)
-        return;
-    using CloseDisplay = int (*)(void*);
-    if (auto closeFn = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay")))
-        closeFn(display);
-    dlclose(x11);
-}
 
 void xdotool(const juce::String& arguments)
 {
@@ -136,6 +122,6 @@ int main(int argc, char** argv)
         window.removeFromDesktop();
         window.setLookAndFeel(nullptr);
     }
-    closeDisplay(heldDisplay);
+    kelvane::test::closeWindowManagerAtomsConnection(heldDisplay);
     return 0;
 }

@@ -202,6 +202,31 @@ void TestWindow::resized()
 }
 
 //==============================================================================
+namespace
+{
+// The framework keeps the screens in a list it only hands out read-only.
+juce::Array<juce::Displays::Display>& screens()
+{
+    return const_cast<juce::Displays&>(juce::Desktop::getInstance().getDisplays()).displays;
+}
+} // namespace
+
+ScopedScreen::ScopedScreen(juce::Rectangle<int> area)
+{
+    juce::Displays::Display screen{};
+    screen.isMain = true;
+    screen.totalArea = screen.userArea = area;
+    screen.scale = 1.0;
+    screen.dpi = 96.0;
+    screens().add(screen);
+}
+
+ScopedScreen::~ScopedScreen()
+{
+    screens().removeLast();
+}
+
+//==============================================================================
 namespace mouse
 {
 

@@ -61,7 +61,10 @@ juce::String tooltipAt(juce::Component& component, juce::Point<int> position);
 // A top-level window for tests that needs no display: its peer is ours, so it
 // lives on the desktop, takes focus and receives mouse events through the
 // framework's own mouse handling. It hosts one content component filling it,
-// under our look-and-feel.
+// under our look-and-feel. A pop-up menu drawn with that look-and-feel opens
+// inside the window (a menu window of its own would need a display), given a
+// ScopedScreen. Without a display the process is never in front, so the
+// framework soon closes an open menu by itself: its entries cannot be picked here.
 class TestWindow : public juce::Component
 {
 public:
@@ -84,7 +87,19 @@ protected:
 
 private:
     class HeadlessPeer;
-    QuarnUI::QuarnLookAndFeel ourLookAndFeel;
+    class MenusInside : public QuarnUI::QuarnLookAndFeel
+    {
+    public:
+        explicit MenusInside(juce::Component& w) : window(w) {}
+        juce::Component* getParentComponentForMenuOptions(const juce::PopupMenu::Options& options) override
+        {
+            return options.getParentComponent() != nullptr ? options.getParentComponent() : &window;
+        }
+
+    private:
+        juce::Component& window;
+    };
+    MenusInside ourLookAndFeel{*this};
     juce::Component& content;
 };
 
@@ -111,6 +126,18 @@ void click(juce::Component& component, juce::Point<float> position, juce::Modifi
            int clickCount = 1);
 
 } // namespace mouse
+
+// One screen of the given size on the desktop while this object lives. Without
+// a display the desktop has none, and the framework places a pop-up menu on a
+// screen (inside a test window, where the window's look-and-feel opens it).
+class ScopedScreen
+{
+public:
+    explicit ScopedScreen(juce::Rectangle<int> area = {0, 0, 1280, 800});
+    ~ScopedScreen();
+    ScopedScreen(const ScopedScreen&) = delete;
+    ScopedScreen& operator=(const ScopedScreen&) = delete;
+};
 
 // Animations off for the lifetime of this object.
 class ScopedAnimationsOff

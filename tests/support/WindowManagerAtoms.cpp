@@ -26,4 +26,17 @@ void* internWindowManagerAtoms()
     return display;
 }
 
+void closeWindowManagerAtomsConnection(void* display)
+{
+    if (display == nullptr)
+        return;
+    auto* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (x11 == nullptr)
+        return;
+    using CloseDisplay = int (*)(void*);
+    if (auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay")))
+        closeDisplay(display);
+    dlclose(x11);
+}
+
 } // namespace kelvane::test

@@ -9,4 +9,7 @@ namespace kelvane::test
 // X display pointer), or null when there is no display.
 void* internWindowManagerAtoms();
 
+// Closes that connection, once the framework is done with the display.
+void closeWindowManagerAtomsConnection(void* display);
+
 } // namespace kelvane::test

@@ -67,6 +67,29 @@ ProgramRun runWithDeadline(const juce::StringArray& command, std::chrono::second
     return run;
 }
 
+ProbeRun runProbeOnXvfb(const juce::String& probe, const juce::String& prefix,
+                        const juce::StringArray& arguments, std::chrono::seconds deadline)
+{
+    const auto program =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile(probe);
+    ProbeRun result;
+    if (!program.existsAsFile())
+    {
+        result.run.output = "no probe " + program.getFullPathName();
+        return result;
+    }
+    for (int attempt = 0; attempt < 2 && result.lines.isEmpty() && !result.run.timedOut; ++attempt)
+    {
+        juce::StringArray command{"xvfb-run", "-a", "-s", "-screen 0 800x600x24", program.getFullPathName()};
+        command.addArray(arguments);
+        result.run = runWithDeadline(command, deadline);
+        for (const auto& line : juce::StringArray::fromLines(result.run.output))
+            if (line.startsWith(prefix))
+                result.lines.add(line.substring(prefix.length()));
+    }
+    return result;
+}
+
 namespace
 {
 

@@ -33,6 +33,23 @@ struct ProgramRun
 // TERM then KILL ten seconds later. Never takes much longer than the deadline.
 ProgramRun runWithDeadline(const juce::StringArray& command, std::chrono::seconds deadline);
 
+// What a probe program printed on a real X display, and its lines that began
+// with the prefix (the prefix taken off).
+struct ProbeRun
+{
+    ProgramRun run;
+    juce::StringArray lines;
+};
+
+// Runs the probe program built beside the tests, with the arguments, on a
+// private 800 x 600 Xvfb display under the deadline. xvfb-run -a can lose a race
+// for a display number with another run starting at the same moment: without
+// a line of the prefix the probe is run once more. A probe that was not built
+// prints nothing but that.
+ProbeRun runProbeOnXvfb(const juce::String& probe, const juce::String& prefix,
+                        const juce::StringArray& arguments = {},
+                        std::chrono::seconds deadline = std::chrono::seconds(90));
+
 // Runs xdotool with the arguments while the message loop runs, then delivers
 // what is queued. What the pointer or keys did may arrive later still: wait for
 // its effect.

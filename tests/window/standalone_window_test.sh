@@ -52,18 +52,15 @@ look() {
     wait_until "the window never passed the '$1' check" 30 shot_passes "$name" "$@" ||
         { cat "$out/$name.check"; exit 1; }
 }
-# press <name> <x> <y> <check> <arguments...>: clicks at the editor's point and
-# looks for the check's result. A click the application has not acted on after
-# 10 s is given again (twice at most), and said so: under heavy load the first
-# click after the window appears has been seen to go unanswered.
+# press <name> <x> <y> <check> <arguments...>: clicks once at the editor's point
+# and looks for the check's result. A click the application has not acted on
+# within 30 s fails the run, and says so.
 press() {
     local name=$1 x=$2 y=$3
     shift 3
-    for attempt in 1 2 3; do
-        click "$x" "$y"
-        wait_until "the window never passed the '$1' check" 10 shot_passes "$name" "$@" 2>/dev/null && return 0
-        echo "no answer to the click at $x,$y within 10 s (attempt $attempt)"
-    done
+    click "$x" "$y"
+    wait_until "the window never passed the '$1' check" 30 shot_passes "$name" "$@" 2>/dev/null && return 0
+    echo "FAILED: no answer to the click at $x,$y within 30 s"
     cat "$out/$name.check"
     exit 1
 }
@@ -98,10 +95,15 @@ press about 565 35 about "$ex" "$ey"
 press closed 560 117 main "$ex" "$ey"
 
 # Dragging the "Ambience Gain" triangle to the right changes the value the
-# engine reports: the panel's value text and bar follow it.
-# The first panel is 200 x 58 at (35, 114); its triangle runs along y = 140.
+# engine reports: the panel's value text and triangle follow it.
+# The first panel is 200 x 58 at (35, 114); its value text ends at its top
+# right, its triangle runs along y = 140 and stands at x = 134 at 0 dB. The
+# help tooltip that opens under the resting pointer lies right of (214, 146)
+# and below it, outside each area checked.
 drag 150 140 40
-look dragged changed "$out/closed.png" $((ex + 35)) $((ey + 114)) 200 58
+look dragged changed "$out/closed.png" $((ex + 185)) $((ey + 114)) 50 17 30       # the value text
+look dragged-from changed "$out/closed.png" $((ex + 124)) $((ey + 130)) 28 24 120 # the triangle left
+look dragged-to changed "$out/closed.png" $((ex + 160)) $((ey + 130)) 50 24 120   # for the right
 
 # The settings page lists the layout's channels: the Standalone runs in stereo,
 # so it shows the page without the LFE section (two channels must stay full-range).

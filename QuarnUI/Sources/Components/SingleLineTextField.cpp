@@ -17,7 +17,9 @@ SingleLineTextField::SingleLineTextField()
     setMultiLine(false);
     setReturnKeyStartsNewLine(false);
     setScrollbarsShown(false);
-    setPopupMenuEnabled(false);
+    // Whoever opens the field chooses what is selected (open() selects all), so
+    // taking focus leaves the selection alone and the first click places the caret.
+    setSelectAllWhenFocused(false);
     setJustification(juce::Justification::centredRight);
     setIndents(sideIndent, 0);
     setBorder({});
@@ -53,6 +55,16 @@ double SingleLineTextField::preferredWidth(const juce::String& text, double mini
     const auto& f = getFont();
     const double widest = juce::jmax(f.getStringWidthFloat(text), f.getStringWidthFloat(placeholder));
     return juce::jmax(minimumWidth, std::ceil(widest) + 2.0 * sideIndent + 2.0);
+}
+
+void SingleLineTextField::mouseDown(const juce::MouseEvent& e)
+{
+    // The framework opens its menu on this press and leaves the caret and the
+    // selection where they are.
+    if (e.mods.isPopupMenu() && isPopupMenuEnabled() && !isPrimaryButtonPress(e))
+        juce::TextEditor::mouseDown(e);
+    else
+        PrimaryButtonOnly<juce::TextEditor>::mouseDown(e);
 }
 
 void SingleLineTextField::returnPressed()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -10,8 +12,10 @@ namespace QuarnUI
 // The one-line field of typed entry: text aligned to the right edge, a placeholder
 // while empty, and Return handed to the owner at once (the framework's own return
 // callback arrives only after the key event has been handled). Escape and a loss of
-// focus do nothing: the owner decides when the field goes away.
-class SingleLineTextField : public juce::TextEditor
+// focus do nothing: the owner decides when the field goes away. The caret and the
+// selection follow the primary button only; a right-click opens the cut, copy and
+// paste menu, as desktop text fields do.
+class SingleLineTextField : public PrimaryButtonOnly<juce::TextEditor>
 {
 public:
     SingleLineTextField();
@@ -29,6 +33,7 @@ public:
 
 protected:
     void returnPressed() override;
+    void mouseDown(const juce::MouseEvent& e) override;
 
 private:
     juce::String placeholder;

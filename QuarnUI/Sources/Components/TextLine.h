@@ -17,6 +17,9 @@ public:
     // The text styles, in points: the body, and the title-2 style of headings.
     static constexpr float bodySize = QuarnLookAndFeel::bodyPointSize;
     static constexpr float title2Size = 17.0f;
+    // The headline style: the body size, semibold.
+    static constexpr float headlineSize = bodySize;
+    static constexpr QuarnLookAndFeel::Weight headlineWeight = QuarnLookAndFeel::Weight::semibold;
 
     struct Props
     {

@@ -15,36 +15,83 @@ inline bool isPrimaryButtonPress(const juce::MouseEvent& e)
     return e.mods.isLeftButtonDown();
 }
 
-// A framework button that presses, drags and clicks with the primary button
-// only. A press of another button shows no pressed state and runs no action,
-// and neither do its drags and release.
-template <typename ButtonType> class PrimaryButtonOnly : public ButtonType
+// A framework control (a button, a scroll bar, a text field) that presses,
+// drags and clicks with the primary button only. A press of another button
+// shows no pressed state, takes no keyboard focus and runs no action, and
+// neither do its drags, its release and its double click.
+template <typename ControlType> class PrimaryButtonOnly : public ControlType
 {
 public:
-    using ButtonType::ButtonType;
+    template <typename... Args>
+    explicit PrimaryButtonOnly(Args&&... args) : ControlType(std::forward<Args>(args)...)
+    {
+        // The framework moves keyboard focus to a pressed control before it
+        // looks at the button; the primary press moves it in mouseDown instead.
+        clickTakesFocus = this->getMouseClickGrabsKeyboardFocus();
+        this->setMouseClickGrabsKeyboardFocus(false);
+    }
 
 protected:
     void mouseDown(const juce::MouseEvent& e) override
     {
         primaryPress = isPrimaryButtonPress(e);
-        if (primaryPress)
-            ButtonType::mouseDown(e);
+        if (!primaryPress)
+            return;
+        const juce::Component::SafePointer<juce::Component> alive(this);
+        if (clickTakesFocus)
+            this->grabKeyboardFocus();
+        if (alive != nullptr)
+            ControlType::mouseDown(e);
     }
 
     void mouseDrag(const juce::MouseEvent& e) override
     {
         if (primaryPress)
-            ButtonType::mouseDrag(e);
+            ControlType::mouseDrag(e);
     }
 
     void mouseUp(const juce::MouseEvent& e) override
     {
         if (std::exchange(primaryPress, false))
-            ButtonType::mouseUp(e);
+            ControlType::mouseUp(e);
+    }
+
+    // Sent after the release, with the buttons that were down.
+    void mouseDoubleClick(const juce::MouseEvent& e) override
+    {
+        if (isPrimaryButtonPress(e))
+            ControlType::mouseDoubleClick(e);
     }
 
 private:
+    bool clickTakesFocus = true;
     bool primaryPress = false;
 };
+
+// A scroll view whose scroll bars move with the primary button only: a right
+// or middle press on an indicator or its track scrolls nothing. (Dragging the
+// content scrolls only where the framework's drag-to-scroll is on, and it is
+// off for a mouse by default.)
+class PrimaryButtonViewport : public juce::Viewport
+{
+public:
+    explicit PrimaryButtonViewport(const juce::String& name = {}) : juce::Viewport(name)
+    {
+        // The framework's constructor made its own bars before ours could be chosen.
+        recreateScrollbars();
+    }
+
+protected:
+    juce::ScrollBar* createScrollBarComponent(bool isVertical) override
+    {
+        return new PrimaryButtonOnly<juce::ScrollBar>(isVertical);
+    }
+};
+
+// Makes every entry of the menu, its submenus' included, picked by the primary
+// button only: the framework's menu picks the entry under the pointer at the
+// release of any button. After a right or middle click the menu closes with
+// nothing picked. Return still picks the highlighted entry.
+void pickWithPrimaryButtonOnly(juce::PopupMenu& menu);
 
 } // namespace QuarnUI

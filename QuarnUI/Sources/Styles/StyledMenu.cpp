@@ -41,6 +41,7 @@ juce::PopupMenu StyledMenu::makeMenu()
     juce::PopupMenu menu;
     for (int i = 0; i < choices.size(); ++i)
         menu.addItem(i + 1, choices[i], true, i == selected);
+    pickWithPrimaryButtonOnly(menu);
     return menu;
 }
 

@@ -9,7 +9,8 @@ namespace QuarnUI
 {
 
 // A pop-up menu of choices drawn in a menu style; a click opens the
-// platform's pop-up menu, and picking an entry calls onChange.
+// platform's pop-up menu, and picking an entry (with the primary button, or
+// Return) calls onChange.
 class StyledMenu : public PrimaryButtonOnly<juce::Button>
 {
 public:

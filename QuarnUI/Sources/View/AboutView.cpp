@@ -1,6 +1,7 @@
 #include "QuarnUI/Sources/View/AboutView.h"
 
 #include "QuarnUI/Sources/Components/TextLine.h"
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
 #include "QuarnUI/Sources/Utils/ScrollIndicators.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ public:
 
     std::unique_ptr<CustomNavBar> navBar;
     PlatformButton* closeButton = nullptr;
-    juce::Viewport scrollView;
+    PrimaryButtonViewport scrollView;
     List list;
 };
 

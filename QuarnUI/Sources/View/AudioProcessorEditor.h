@@ -2,6 +2,7 @@
 
 #include "QuarnBasics/Sources/ObservableAudioProcessorParameter.h"
 #include "QuarnUI/Sources/Components/ParameterPanels/ParameterPanel.h"
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,7 +37,7 @@ protected:
     void addRow(std::unique_ptr<ParameterPanel> panel);
 
 private:
-    juce::Viewport scrollView;
+    PrimaryButtonViewport scrollView;
     juce::Component rows;
     std::vector<std::unique_ptr<ParameterPanel>> panels;
 };

@@ -35,7 +35,7 @@ protected:
     void setColumns(std::vector<std::unique_ptr<juce::Component>> newColumns);
 
 private:
-    juce::Viewport scrollView;
+    PrimaryButtonViewport scrollView;
     juce::Component content;
     std::vector<std::unique_ptr<juce::Component>> columns;
 };

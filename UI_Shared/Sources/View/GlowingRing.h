@@ -21,8 +21,14 @@ namespace UI_Shared::SoundFieldVisualizer
 //   ring.
 // - fromRadialProfile(): the blurs of a ring are radially symmetric, so they are
 //   worked out once along the radius and drawn as a profile around the centre,
-//   under the crisp stroke. It stays within 2/255 per channel of blurred() and
-//   costs about as much as filling the disc once: it is for rings that move.
+//   under the crisp stroke. It costs about as much as filling the disc once: it
+//   is for rings that move. Measured against blurred() for the sound field's
+//   middle ring over its whole gain and delay range, at one and two pixels per
+//   point: within 2/255 per channel on 99 % of the pixels for wide glows, and
+//   on 86 % at worst (glows about a tenth of the widest). The rest lie on the
+//   ring's inner edge, where the rasteriser covers a pixel by its direction as
+//   well as its distance: up to 15/255 apart, and up to 67/255 on two single
+//   pixels for the narrowest glows.
 struct GlowingRing
 {
     juce::Point<float> centre;

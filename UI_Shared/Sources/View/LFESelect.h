@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarnUI/Sources/MouseEvents/PrimaryButton.h"
 #include "UI_Shared/Sources/Models/ObservableChannelList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -74,7 +75,7 @@ private:
     {
     };
 
-    juce::Viewport viewport;
+    QuarnUI::PrimaryButtonViewport viewport;
     Row row;
     std::vector<std::unique_ptr<juce::ToggleButton>> buttons;
     std::ostream* output = &std::cout;

@@ -16,11 +16,10 @@ class SettingsViewContainer::Content : public juce::Component
 public:
     static constexpr float sectionShare = 0.4f;
     static constexpr int sectionSpacing = 10;
-    // The headline style: the body size, bold.
-    static constexpr float headlineSize = QuarnUI::TextLine::bodySize;
 
     explicit Content(std::shared_ptr<ObservableChannelList> list)
-        : headline({"LFE Channels", headlineSize, QuarnUI::QuarnLookAndFeel::Weight::bold, std::nullopt}),
+        : headline({"LFE Channels", QuarnUI::TextLine::headlineSize, QuarnUI::TextLine::headlineWeight,
+                    std::nullopt}),
           explanation({"Select the LFE channels to be bypassed.", QuarnUI::TextLine::bodySize,
                        QuarnUI::QuarnLookAndFeel::Weight::regular, std::nullopt})
     {

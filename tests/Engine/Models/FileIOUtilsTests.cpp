@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
 namespace
 {
 
@@ -98,6 +103,37 @@ TEST(FileIOUtilsTest, SaveCreatesMissingFoldersAndRoundTrips)
     }
     // Nothing but the target is left behind.
     EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+TEST(FileIOUtilsTest, SavesThatMakeTheSameFoldersAtOnceAllSucceed)
+{
+    // Several writers make the same missing folders at the same moment, as
+    // instances started together do; a folder another one made first is no
+    // failure.
+    TemporaryFolder folder;
+    constexpr int rounds = 20;
+    constexpr int writers = 4;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto fresh = folder / (juce::String(round) + "/a/b");
+        std::latch start{writers};
+        std::vector<std::thread> threads;
+        std::atomic<int> failures{0};
+        for (int writer = 0; writer < writers; ++writer)
+            threads.emplace_back(
+                [&, writer]
+                {
+                    const auto file = fresh.getChildFile(juce::String(writer) + ".settings");
+                    start.arrive_and_wait();
+                    if (ValueTreeUtils::saveValueTree(file, sampleTree()).isError())
+                        ++failures;
+                });
+        for (auto& thread : threads)
+            thread.join();
+
+        ASSERT_EQ(failures.load(), 0) << "round " << round;
+        EXPECT_EQ(fresh.getNumberOfChildFiles(juce::File::findFiles), writers);
+    }
 }
 
 TEST(FileIOUtilsTest, PlainSaveIsTheDefaultXmlText)

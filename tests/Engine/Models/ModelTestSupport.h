@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace kelvane::test
 {
 
@@ -40,6 +43,45 @@ private:
 
     juce::File folder;
 };
+
+// A way a watched folder goes away and comes back, as a settings reset or a
+// sync tool does it.
+struct FolderDisruption
+{
+    const char* name;
+    std::function<void()> apply;
+};
+
+// Deleted and made again; deleted with its parent and left missing; moved to
+// `away` and made again (`away` stays); replaced by `away`, made elsewhere
+// and filled by `fill` first.
+inline std::vector<FolderDisruption> folderDisruptions(const juce::File& folder, const juce::File& away,
+                                                       std::function<void(const juce::File&)> fill)
+{
+    return {
+        {"deleted and made again",
+         [=]
+         {
+             ASSERT_TRUE(folder.deleteRecursively());
+             ASSERT_TRUE(folder.createDirectory());
+         }},
+        {"deleted with its parent", [=] { ASSERT_TRUE(folder.getParentDirectory().deleteRecursively()); }},
+        {"moved away and made again",
+         [=]
+         {
+             ASSERT_TRUE(folder.moveFileTo(away));
+             ASSERT_TRUE(folder.createDirectory());
+         }},
+        {"replaced by a folder made elsewhere",
+         [=]
+         {
+             ASSERT_TRUE(away.createDirectory());
+             fill(away);
+             ASSERT_TRUE(folder.deleteRecursively());
+             ASSERT_TRUE(away.moveFileTo(folder));
+         }},
+    };
+}
 
 // Counts change callbacks and remembers which broadcaster sent the last one.
 struct CountingChangeListener : juce::ChangeListener

@@ -6,12 +6,15 @@
 #include "ModelTestSupport.h"
 #include "PeerProcess.h"
 #include "support/MessageLoop.h"
+#include "support/WatcherFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <latch>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -159,6 +162,116 @@ TEST_F(SynchronizerTest, TwoInstancesFollowEachOtherWithoutWritingTwice)
     EXPECT_EQ(a.changes.calls, 2) << "reading back its own write or the same content changes nothing";
     EXPECT_EQ(b.changes.calls, 2);
 }
+
+TEST_F(SynchronizerTest, InstancesStartedAtOnceOnAFreshFolderAllFollowALaterWrite)
+{
+    // Each start makes the missing folders at the same moment as the others,
+    // as instances that a host loads in parallel do.
+    struct Follower
+    {
+        juce::ValueTree tree{IDs::sharedStorage};
+        kelvane::ValueTreeSharedStorage storage{tree};
+        std::unique_ptr<kelvane::ValueTreeFileSynchronizer> synchronizer;
+    };
+    constexpr int rounds = 20;
+    constexpr int instances = 4;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto fresh = kelvane::SettingsFile::locate("Lumbrell Standard", folder / ("round" + juce::String(round)));
+        std::vector<Follower> followers(instances);
+        std::latch start{instances};
+        std::vector<std::thread> threads;
+        for (auto& follower : followers)
+            threads.emplace_back(
+                [&]
+                {
+                    start.arrive_and_wait();
+                    follower.synchronizer =
+                        std::make_unique<kelvane::ValueTreeFileSynchronizer>(follower.storage, fresh, key, lockName);
+                });
+        for (auto& thread : threads)
+            thread.join();
+
+        store(fresh, storageWith("level"));
+        ASSERT_TRUE(pumpUntil(
+            [&]
+            {
+                for (auto& follower : followers)
+                    if (follower.storage.currentVisualizer() != Visualizer::level)
+                        return false;
+                return true;
+            }))
+            << "round " << round;
+    }
+}
+
+TEST_F(SynchronizerTest, AFolderDeletedOrMadeAgainIsWatchedAgainAndReadBack)
+{
+    const auto away = folder / "away";
+    const auto restored = [&](const juce::File& staged)
+    { store(staged.getChildFile(file.getFileName()), storageWith("level", "restored")); };
+
+    for (const auto& [name, disrupt] : kelvane::test::folderDisruptions(file.getParentDirectory(), away, restored))
+    {
+        SCOPED_TRACE(name);
+        away.deleteRecursively();
+        store(file, storageWith("soundField", "start"));
+        Instance a{file, lockName};
+        Instance b{file, lockName};
+        a.storage.setPluginVersion("first");
+        ASSERT_TRUE(pumpUntil([&] { return b.storage.pluginVersion() == "first"; }));
+
+        disrupt();
+        if (HasFatalFailure())
+            return;
+        // A file that comes back with the folder is read by both: it may have
+        // changed while nobody watched. A folder left missing is made again by
+        // the next save.
+        if (file.existsAsFile())
+        {
+            const auto readBack = [](Instance& instance) { return instance.storage.pluginVersion() == "restored"; };
+            EXPECT_TRUE(pumpUntil([&] { return readBack(a) && readBack(b); }));
+            EXPECT_EQ(b.storage.currentVisualizer(), Visualizer::level);
+        }
+
+        a.storage.setPluginVersion("from a");
+        EXPECT_TRUE(pumpUntil([&] { return b.storage.pluginVersion() == "from a"; }));
+        b.storage.setPluginVersion("from b");
+        EXPECT_TRUE(pumpUntil([&] { return a.storage.pluginVersion() == "from b"; }));
+        EXPECT_TRUE(a.boxes.empty() && b.boxes.empty());
+    }
+}
+
+#if JUCE_LINUX
+TEST_F(SynchronizerTest, AnInstanceWhoseWatcherFailsStillFollowsTheOthers)
+{
+    using kelvane::test::WatcherFault;
+    Instance a{file, lockName};
+    a.storage.setPluginVersion("start");
+
+    // The watcher cannot be set up, or its thread stops at once.
+    for (const auto fault : {WatcherFault::inotifyInit, WatcherFault::poll})
+    {
+        SCOPED_TRACE(describe(fault));
+        kelvane::test::LogCapture log;
+        std::unique_ptr<Instance> b;
+        {
+            const kelvane::test::StagedWatcherFault staged{fault};
+            b = std::make_unique<Instance>(file, lockName);
+        }
+        EXPECT_EQ(b->storage.pluginVersion(), "start");
+
+        a.storage.setPluginVersion(describe(fault));
+        EXPECT_TRUE(pumpUntil([&] { return b->storage.pluginVersion() == describe(fault); }));
+        b->storage.setPluginVersion("start");
+        EXPECT_TRUE(pumpUntil([&] { return a.storage.pluginVersion() == "start"; }));
+        EXPECT_TRUE(b->boxes.empty());
+        b.reset();
+        EXPECT_EQ(log.lines().size(), 1) << log.lines().joinIntoString("\n");
+    }
+}
+#endif
 
 TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
 {

@@ -78,6 +78,7 @@ juce::PopupMenu ChoiceParameterPanelView::makeMenu()
             });
         menu.addItem(std::move(item));
     }
+    pickWithPrimaryButtonOnly(menu);
     return menu;
 }
 

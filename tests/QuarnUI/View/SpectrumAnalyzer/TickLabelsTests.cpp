@@ -91,9 +91,24 @@ int inkIn(const juce::Image& image, juce::Rectangle<int> area)
     return count;
 }
 
+// What a strip paints when nothing clips it: the strip `margin` points inside a
+// picture of its own. The framework clips each component's painting to its
+// bounds, so only here does ink past them show.
+juce::Image paintUnclipped(juce::Component& strip, int margin, float scale)
+{
+    const auto area = strip.getLocalBounds().expanded(margin).toFloat() * scale;
+    juce::Image image(juce::Image::ARGB, juce::roundToInt(area.getWidth()), juce::roundToInt(area.getHeight()),
+                      true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::translation(static_cast<float>(margin), static_cast<float>(margin))
+                       .scaled(scale));
+    strip.paint(g);
+    return image;
+}
+
 // The strips inside a parent, each given the room its end labels need: the
-// labels centred on the axis ends are drawn whole, and nothing is painted
-// outside either strip.
+// labels centred on the axis ends are drawn whole, and neither strip paints
+// past its bounds.
 TEST(TickLabelsTest, EndLabelsLieWholeInsideTheRoomOfTheirStrips)
 {
     constexpr float scale = 2.0f;
@@ -127,9 +142,15 @@ TEST(TickLabelsTest, EndLabelsLieWholeInsideTheRoomOfTheirStrips)
         0);
 
     const auto scaled = [scale](juce::Rectangle<int> r) { return (r.toFloat() * scale).toNearestInt(); };
-    const auto everything = inkIn(image, image.getBounds());
-    EXPECT_EQ(inkIn(image, scaled(x.getBounds())) + inkIn(image, scaled(y.getBounds())), everything)
-        << "ink outside the strips";
+    constexpr int margin = 20;
+    for (juce::Component* strip : {static_cast<juce::Component*>(&x), static_cast<juce::Component*>(&y)})
+    {
+        const auto unclipped = paintUnclipped(*strip, margin, scale);
+        const auto inside = inkIn(unclipped, scaled(strip->getLocalBounds().translated(margin, margin)));
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(inkIn(unclipped, unclipped.getBounds()), inside)
+            << (strip == &x ? "the frequency" : "the decibel") << " strip paints past its bounds";
+    }
     // "10" and "20k" in the x strip's room beyond the axis ends, "20" and "-120" in the y strip's.
     EXPECT_GT(inkIn(image, scaled({x.getX(), 10, xRoom, 12})), 0);
     EXPECT_GT(inkIn(image, scaled({460, 10, xRoom, 12})), 0);
