@@ -47,6 +47,17 @@ target_compile_definitions(kelvane_juce
 # Debian's framework sources are not ours to keep warning-free.
 target_compile_options(kelvane_juce PRIVATE -w)
 
+# The framework's transforms use FFTW's single-precision engine on Linux (its
+# fallback engine costs several times as much), linked into each binary so
+# that no other code in a host's process shares its planner; the plug-in
+# binaries keep its symbols to themselves (KelvanePlugin.cmake). FFTW is GPL,
+# like the framework build we link.
+if (UNIX AND NOT APPLE)
+    find_library(KELVANE_FFTW3F_LIBRARY NAMES libfftw3f.a REQUIRED)
+    target_compile_definitions(kelvane_juce PUBLIC JUCE_DSP_USE_STATIC_FFTW=1)
+    target_link_libraries(kelvane_juce PUBLIC "${KELVANE_FFTW3F_LIBRARY}" m)
+endif()
+
 # Debian's framework uses the system's image codecs.
 if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries(kelvane_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

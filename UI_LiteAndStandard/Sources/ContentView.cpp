@@ -2,6 +2,7 @@
 
 #include "QuarnUI/Sources/Components/StaticLink.h"
 #include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
 #include "UI_LiteAndStandard/Sources/ParameterPanelList.h"
 #include "UI_LiteAndStandard/Sources/SoundFieldVisualizerContainer.h"
 #include "UI_Shared/Sources/Constants/Documentation.h"
@@ -106,7 +107,7 @@ ContentView::ContentView(Environment env) : environment(env)
     // the area its circles change is drawn again (the light over it included),
     // the rest is copied.
     setOpaque(true);
-    setBufferedToImage(true);
+    QuarnUI::KeptPicture::keep(*this);
 }
 
 ContentView::~ContentView()

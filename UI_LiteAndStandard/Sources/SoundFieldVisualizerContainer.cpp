@@ -1,6 +1,7 @@
 #include "UI_LiteAndStandard/Sources/SoundFieldVisualizerContainer.h"
 
 #include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
 
 namespace UI_LiteAndStandard::SoundFieldVisualizer
 {
@@ -13,7 +14,7 @@ Container::Container(Props props, UI_Shared::AnimationClock clock)
     // The card with its shadows and the dots changes only with the size: one
     // picture under the moving circles, on the window's plain background.
     card.setBackdrop(QuarnUI::Color::background().toColour());
-    card.setBufferedToImage(true);
+    QuarnUI::KeptPicture::keep(card);
     // Each role from a freshly read parameter array, in the engine's order.
     circlesView = std::make_unique<Circles>(Circles::Props{props.processor->parameterAt(0),
                                                            props.processor->parameterAt(1),

@@ -40,16 +40,29 @@ private:
 };
 
 // What a benchmark measures: each drawing view's frame, then the window's
-// paint. Kept out of line, so instruction counts can be taken for it alone
-// (callgrind --toggle-collect='*measuredFrame*').
-[[gnu::noinline]] void measuredFrame(const std::vector<MetalView*>& views, juce::Component& window,
-                                     juce::Image& screen)
+// paint.
+void frame(const std::vector<MetalView*>& views, juce::Component& window, juce::Image& screen)
 {
     for (auto* view : views)
         view->drawFrame();
     juce::Graphics g(screen);
     window.paintEntireComponent(g, false);
     benchmark::DoNotOptimize(screen.getPixelData());
+}
+
+// Kept out of line, so instruction counts can be taken for it alone
+// (callgrind --toggle-collect='*measuredFrame*').
+[[gnu::noinline]] void measuredFrame(const std::vector<MetalView*>& views, juce::Component& window,
+                                     juce::Image& screen)
+{
+    frame(views, window, screen);
+}
+
+// The pictures a window keeps between frames are made by its first ones.
+void firstFrames(const std::vector<MetalView*>& views, juce::Component& window, juce::Image& screen)
+{
+    for (int i = 0; i < 3; ++i)
+        frame(views, window, screen);
 }
 
 class Backdrop : public juce::Component
@@ -79,6 +92,7 @@ void BM_LevelMeterPair(benchmark::State& state)
     }
     const std::vector<MetalView*> views{&meters[0]->getDrawingView(), &meters[1]->getDrawingView()};
     juce::Image screen(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    firstFrames(views, window, screen);
     for (auto _ : state)
     {
         for (auto& provider : providers)
@@ -125,6 +139,8 @@ void BM_SpectrumPath(benchmark::State& state)
     window.addAndMakeVisible(path);
     path.setBounds(window.getLocalBounds());
     juce::Image screen(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    provider->step();
+    firstFrames({&path.getDrawingView()}, window, screen);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -170,6 +186,9 @@ void BM_PeakHoldView(benchmark::State& state)
     SpectrumAnalyzer::SpectrumAnalyzerViewWithPeakHold<FrameSource> view(source);
     view.setSize(width, height);
     juce::Image screen(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    source->step();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    firstFrames({&view.getLivePath()->getDrawingView(), &view.getHoldPath()->getDrawingView()}, view, screen);
     for (auto _ : state)
     {
         state.PauseTiming();

@@ -6,6 +6,7 @@
 #include "UI_Multiband/Sources/View/ContentView.h"
 #include "support/MessageLoop.h"
 #include "support/MultibandTestBench.h"
+#include "support/UITest.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,14 +21,6 @@
 // and the paint of the whole window into an image.
 namespace
 {
-
-void collectDrawingViews(juce::Component& component, std::vector<QuarnUI::MetalView*>& views)
-{
-    if (auto* view = dynamic_cast<QuarnUI::MetalView*>(&component))
-        views.push_back(view);
-    for (auto* child : component.getChildren())
-        collectDrawingViews(*child, views);
-}
 
 void frame(kelvane::test::ManualDisplayLink& link, const std::vector<QuarnUI::MetalView*>& drawing,
            juce::Component& view, juce::Image& frame)
@@ -68,8 +61,7 @@ void BM_MultibandMainPageFrame(benchmark::State& state)
     view->sharedStorage().setCurrentVisualizer(UI_Shared::Visualizer::level);
     kelvane::test::pumpFor(std::chrono::milliseconds(300));
 
-    std::vector<QuarnUI::MetalView*> drawing;
-    collectDrawingViews(*view, drawing);
+    const auto drawing = kelvane::test::drawingViewsIn(*view);
     juce::Image image(juce::Image::ARGB, 1000, 600, true);
     // The pictures the window keeps between frames are made by the first ones.
     for (int i = 0; i < 5; ++i)

@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_dsp/juce_dsp.h>
+
+#if JUCE_LINUX
+#include <fftw3.h>
+#endif
+
 #include <cmath>
+#include <complex>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -319,6 +327,34 @@ TEST(SpectrumAnalyzerTest, AddSamplesNeitherAllocatesNorLocks)
         EXPECT_EQ(locks, 0) << channels << " channels";
     }
 }
+
+#if JUCE_LINUX
+// On Linux the framework's transform, which the analyser asks for, comes from
+// FFTW's single-precision engine: it gives FFTW's own result bit for bit
+// (the framework's fallback engine rounds differently).
+TEST(SpectrumAnalyzerTest, TheTransformIsFFTWsSinglePrecisionEngine)
+{
+    constexpr int order = 13;
+    constexpr int size = 1 << order;
+    std::vector<std::complex<float>> input(size), viaFramework(size), viaFFTW(size);
+    juce::Random random(7);
+    for (auto& sample : input)
+        sample = {random.nextFloat() * 2.0f - 1.0f, 0.0f};
+
+    juce::dsp::FFT(order).perform(input.data(), viaFramework.data(), false);
+
+    // The framework's engine plans in this way: by estimate, for any alignment.
+    auto* plan = fftwf_plan_dft_1d(size, reinterpret_cast<fftwf_complex*>(input.data()),
+                                   reinterpret_cast<fftwf_complex*>(viaFFTW.data()), FFTW_FORWARD,
+                                   FFTW_ESTIMATE | FFTW_UNALIGNED);
+    ASSERT_NE(plan, nullptr);
+    fftwf_execute(plan);
+    fftwf_destroy_plan(plan);
+
+    EXPECT_GT(std::abs(viaFFTW[0]), 1.0f);
+    EXPECT_EQ(std::memcmp(viaFramework.data(), viaFFTW.data(), sizeof(std::complex<float>) * size), 0);
+}
+#endif
 
 TEST(SpectrumAnalyzerTest, DestructionTellsItsDestructionListeners)
 {

@@ -10,6 +10,17 @@ juce::Image paintToImage(juce::Component& component, float scale)
     return component.createComponentSnapshot(component.getLocalBounds(), true, scale);
 }
 
+std::vector<QuarnUI::MetalView*> drawingViewsIn(juce::Component& component)
+{
+    std::vector<QuarnUI::MetalView*> views;
+    if (auto* view = dynamic_cast<QuarnUI::MetalView*>(&component))
+        views.push_back(view);
+    for (auto* child : component.getChildren())
+        for (auto* view : drawingViewsIn(*child))
+            views.push_back(view);
+    return views;
+}
+
 juce::Colour pixelAt(const juce::Image& image, int x, int y)
 {
     return image.getPixelAt(x, y);

@@ -6,12 +6,14 @@
 // for animations.
 
 #include "QuarnUI/Sources/Animation/Animations.h"
+#include "QuarnUI/Sources/Metal/MetalView.h"
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelvane::test
 {
@@ -41,6 +43,10 @@ bool hueNear(juce::Colour c, float hue, float tolerance);
 
 // The mean brightness of the area's pixels (of every step-th row and column).
 float meanBrightness(const juce::Image& image, juce::Rectangle<int> area, int step = 1);
+
+// The drawing views in the component and its children, front to back in
+// the order of painting.
+std::vector<QuarnUI::MetalView*> drawingViewsIn(juce::Component& component);
 
 // Saves a PNG under "ui-artefacts" next to the test executable, for a person
 // to look at; returns the file.

@@ -70,16 +70,19 @@ public:
     }
 
     // Column x from row top to row bottom (exclusive) was drawn.
-    void markColumnDrawn(int x, int top, int bottom) const noexcept
+    void markColumnDrawn(int x, int top, int bottom) const noexcept { markBoxDrawn(x, x + 1, top, bottom); }
+
+    // The columns [left, right) of the rows [top, bottom) were drawn.
+    void markBoxDrawn(int left, int right, int top, int bottom) const noexcept
     {
-        if (area == nullptr || top >= bottom)
+        if (area == nullptr || left >= right || top >= bottom)
             return;
         for (int band = top / MetalDrawnArea::rowsPerBand; band <= (bottom - 1) / MetalDrawnArea::rowsPerBand;
              ++band)
         {
             auto& span = area->bands[static_cast<std::size_t>(band)];
-            span.begin = std::min(span.begin, x);
-            span.end = std::max(span.end, x + 1);
+            span.begin = std::min(span.begin, left);
+            span.end = std::max(span.end, right);
         }
     }
 

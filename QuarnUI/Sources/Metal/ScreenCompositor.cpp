@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace QuarnUI
 {
@@ -45,6 +48,55 @@ inline __m128i screenFour(__m128i behind, __m128i frame) noexcept
 }
 #endif
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define KELVANE_SCREEN_EIGHT 1
+// screenFour above, eight pixels at a time on processors with 256-bit
+// integer vectors: the same arithmetic in each 128-bit half.
+__attribute__((target("avx2"))) inline __m256i screenLanesEight(__m256i behind, __m256i drawn) noexcept
+{
+    const __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(behind, drawn), _mm256_set1_epi16(128));
+    const __m256i scaled = _mm256_mulhi_epu16(product, _mm256_set1_epi16(257));
+    return _mm256_sub_epi16(_mm256_add_epi16(behind, drawn), scaled);
+}
+
+// The pixels of a row that come in whole groups of eight, screened; returns
+// how many it did.
+__attribute__((target("avx2"))) std::size_t screenRowEight(const std::uint32_t* frame, std::uint8_t* behind,
+                                                           std::size_t width) noexcept
+{
+    const __m256i colourBits = _mm256_set1_epi32(0x00ffffff);
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t done = 0;
+    for (; done + 8 <= width; done += 8)
+    {
+        const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(frame + done));
+        // Eight black pixels change nothing.
+        const __m256i black = _mm256_cmpeq_epi32(_mm256_and_si256(eight, colourBits), zero);
+        if (_mm256_movemask_epi8(black) == -1)
+            continue;
+        const __m256i brightest =
+            _mm256_max_epu8(_mm256_max_epu8(eight, _mm256_srli_epi32(eight, 8)), _mm256_srli_epi32(eight, 16));
+        const __m256i drawn =
+            _mm256_or_si256(_mm256_and_si256(eight, colourBits),
+                            _mm256_slli_epi32(_mm256_and_si256(brightest, _mm256_set1_epi32(0xff)), 24));
+        auto* pixels = reinterpret_cast<__m256i*>(behind + 4 * done);
+        const __m256i under = _mm256_loadu_si256(pixels);
+        const __m256i low =
+            screenLanesEight(_mm256_unpacklo_epi8(under, zero), _mm256_unpacklo_epi8(drawn, zero));
+        const __m256i high =
+            screenLanesEight(_mm256_unpackhi_epi8(under, zero), _mm256_unpackhi_epi8(drawn, zero));
+        _mm256_storeu_si256(pixels, _mm256_packus_epi16(low, high));
+    }
+    return done;
+}
+
+bool hasEightWide() noexcept
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 } // namespace
 
 bool ScreenCompositor::composite(const juce::Image& frame, juce::Image& image,
@@ -69,6 +121,10 @@ bool ScreenCompositor::composite(const juce::Image& frame, juce::Image& image,
                 source.getPixelPointer(r.getX() - offset.x, y - offset.y));
             auto* behind = destination.getPixelPointer(r.getX(), y);
             std::size_t done = 0;
+#if defined(KELVANE_SCREEN_EIGHT)
+            if (argb && hasEightWide())
+                done = screenRowEight(s, behind, width);
+#endif
 #if defined(__SSE2__)
             if (argb)
             {

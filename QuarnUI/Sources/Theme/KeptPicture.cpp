@@ -45,9 +45,11 @@ inline __m128i overFour(__m128i source, __m128i behind) noexcept
 }
 #endif
 
-// The picture (ARGB, one pixel per point) over the target inside its clip;
-// false, with nothing written, for a target format it does not know.
-bool layOver(const juce::Image& picture, PaintTarget& target)
+// Each row of the target inside its clip where the picture (ARGB, one pixel
+// per point) lies: row(picture's pixels, target's pixels, width, the target
+// is ARGB, the target's pixel stride); false, with nothing visited, for a
+// target format it does not know.
+template <typename Row> bool eachRowInClip(const juce::Image& picture, PaintTarget& target, Row&& row)
 {
     juce::Image::BitmapData destination(target.image, juce::Image::BitmapData::readWrite);
     const bool argb = destination.pixelFormat == juce::Image::ARGB && destination.pixelStride == 4;
@@ -59,12 +61,38 @@ bool layOver(const juce::Image& picture, PaintTarget& target)
     for (auto r : target.clip)
     {
         r = r.getIntersection(area).getIntersection(target.image.getBounds());
-        const auto width = static_cast<std::size_t>(r.getWidth());
         for (int y = r.getY(); y < r.getBottom(); ++y)
+            row(reinterpret_cast<const std::uint32_t*>(
+                    source.getPixelPointer(r.getX() - target.origin.x, y - target.origin.y)),
+                destination.getPixelPointer(r.getX(), y), static_cast<std::size_t>(r.getWidth()), argb,
+                static_cast<std::size_t>(destination.pixelStride));
+    }
+    return true;
+}
+
+// Each pixel of a row of an RGB target from x on, channel by channel: the
+// channel's value from the picture's pixel and the target's byte,
+// value(picture's pixel, target's byte, the channel's shift in the picture).
+template <typename Value>
+void setRgbRow(const std::uint32_t* s, std::uint8_t* d, std::size_t x, std::size_t width, std::size_t stride,
+               Value&& value)
+{
+    for (; x < width; ++x)
+    {
+        auto* pixel = d + x * stride;
+        pixel[juce::PixelRGB::indexR] = value(s[x], pixel[juce::PixelRGB::indexR], 16);
+        pixel[juce::PixelRGB::indexG] = value(s[x], pixel[juce::PixelRGB::indexG], 8);
+        pixel[juce::PixelRGB::indexB] = value(s[x], pixel[juce::PixelRGB::indexB], 0);
+    }
+}
+
+// The picture over the target inside its clip.
+bool layOver(const juce::Image& picture, PaintTarget& target)
+{
+    return eachRowInClip(
+        picture, target,
+        [](const std::uint32_t* s, std::uint8_t* d, std::size_t width, bool argb, std::size_t stride)
         {
-            const auto* s = reinterpret_cast<const std::uint32_t*>(
-                source.getPixelPointer(r.getX() - target.origin.x, y - target.origin.y));
-            auto* d = destination.getPixelPointer(r.getX(), y);
             std::size_t x = 0;
             if (argb)
             {
@@ -83,19 +111,39 @@ bool layOver(const juce::Image& picture, PaintTarget& target)
                     for (int c = 0; c < 4; ++c)
                         d[4 * x + static_cast<std::size_t>(c)] =
                             over(s[x], d[4 * x + static_cast<std::size_t>(c)], 8 * c);
-                continue;
+                return;
             }
-            const auto stride = static_cast<std::size_t>(destination.pixelStride);
-            for (; x < width; ++x)
+            setRgbRow(s, d, x, width, stride, over);
+        });
+}
+
+// The opaque picture copied over the target inside its clip, alpha full as
+// the framework gives a picture without alpha, whatever the paint wrote.
+bool copyOver(const juce::Image& picture, PaintTarget& target)
+{
+    return eachRowInClip(
+        picture, target,
+        [](const std::uint32_t* s, std::uint8_t* d, std::size_t width, bool argb, std::size_t stride)
+        {
+            std::size_t x = 0;
+            if (argb)
             {
-                auto* pixel = d + x * stride;
-                pixel[juce::PixelRGB::indexR] = over(s[x], pixel[juce::PixelRGB::indexR], 16);
-                pixel[juce::PixelRGB::indexG] = over(s[x], pixel[juce::PixelRGB::indexG], 8);
-                pixel[juce::PixelRGB::indexB] = over(s[x], pixel[juce::PixelRGB::indexB], 0);
+                auto* words = reinterpret_cast<std::uint32_t*>(d);
+#if defined(__SSE2__)
+                const __m128i fullAlpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+                for (; x + 4 <= width; x += 4)
+                    _mm_storeu_si128(
+                        reinterpret_cast<__m128i*>(words + x),
+                        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), fullAlpha));
+#endif
+                for (; x < width; ++x)
+                    words[x] = s[x] | 0xff000000u;
+                return;
             }
-        }
-    }
-    return true;
+            setRgbRow(s, d, x, width, stride,
+                      [](std::uint32_t source, std::uint8_t, int shift)
+                      { return static_cast<std::uint8_t>(source >> shift); });
+        });
 }
 
 } // namespace
@@ -110,11 +158,16 @@ void KeptPicture::paint(juce::Graphics& g)
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto bounds = owner.getLocalBounds();
     const auto pictureBounds = bounds * scale;
-    if (!picture.isValid() || picture.getBounds() != pictureBounds)
+    // An opaque component is kept with alpha too, all of it full (as over
+    // black), so that it is copied over four bytes a pixel as it stands.
+    const bool opaque = owner.isOpaque();
+    if (!picture.isValid() || picture.getBounds() != pictureBounds || opaque != pictureOpaque)
     {
-        picture = juce::Image(owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
-                              std::max(1, pictureBounds.getWidth()), std::max(1, pictureBounds.getHeight()),
-                              !owner.isOpaque());
+        picture = juce::Image(juce::Image::ARGB, std::max(1, pictureBounds.getWidth()),
+                              std::max(1, pictureBounds.getHeight()), true);
+        if (opaque)
+            picture.clear(picture.getBounds(), juce::Colours::black);
+        pictureOpaque = opaque;
         upToDate.clear();
     }
 
@@ -135,8 +188,9 @@ void KeptPicture::paint(juce::Graphics& g)
     }
     upToDate = bounds;
 
-    if (picture.getFormat() == juce::Image::ARGB && picture.getBounds() == bounds && owner.getAlpha() >= 1.0f)
-        if (auto target = PaintTarget::of(g); target.has_value() && layOver(picture, *target))
+    if (picture.getBounds() == bounds && owner.getAlpha() >= 1.0f)
+        if (auto target = PaintTarget::of(g);
+            target.has_value() && (pictureOpaque ? copyOver(picture, *target) : layOver(picture, *target)))
             return;
     g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
     g.drawImageTransformed(

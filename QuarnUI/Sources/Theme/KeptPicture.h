@@ -9,8 +9,8 @@ namespace QuarnUI
 // or a child asked for a repaint, and otherwise laid over what lies behind it.
 // Laying it over is the work of every frame the window paints, so where the
 // paint goes straight into an image the picture is blended in place, four
-// pixels at a time, to exactly the pixels the framework's own image drawing
-// gives; elsewhere the framework draws it.
+// pixels at a time (an opaque component's copied), to exactly the pixels the
+// framework's own image drawing gives; elsewhere the framework draws it.
 class KeptPicture : public juce::CachedComponentImage
 {
 public:
@@ -27,6 +27,7 @@ public:
 private:
     juce::Component& owner;
     juce::Image picture;
+    bool pictureOpaque = false;
     // The part of the picture that still shows the component as it is.
     juce::RectangleList<int> upToDate;
 };

@@ -114,6 +114,12 @@ ContentView::ContentView(Environment env) : environment(std::move(env))
 
     buildPage();
     stateChanges = environment.state->objectWillChange.sink([this] { evaluate(); });
+
+    // The window is kept as one picture: each frame paints again only what
+    // changed (the spectrum, the meters) and copies the rest as it stands,
+    // instead of laying the light and the band card over the whole window.
+    setOpaque(true);
+    QuarnUI::KeptPicture::keep(*this);
 }
 
 ContentView::~ContentView()

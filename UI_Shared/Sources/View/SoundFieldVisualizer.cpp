@@ -2,6 +2,7 @@
 
 #include "QuarnUI/Sources/Animation/Animations.h"
 #include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +130,7 @@ BackGround::BackGround(Props p) : props(std::move(p))
         addAndMakeVisible(*ringViews.back());
     }
     // The rings change only with the size: keep them as one offscreen picture.
-    setBufferedToImage(true);
+    QuarnUI::KeptPicture::keep(*this);
 }
 
 void BackGround::paint(juce::Graphics& g)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -44,11 +45,20 @@ inline juce::PixelARGB rawPixel(const juce::Image& image, int x, int y)
     return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
 }
 
-// How many pixels of two pictures of one size and format differ in any byte.
+// How many pixels of two pictures of one size and format differ in any byte;
+// pictures of different sizes or formats fail the test and differ everywhere.
 inline int differingPixels(const juce::Image& a, const juce::Image& b)
 {
     const juce::Image::BitmapData first(a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData second(b, juce::Image::BitmapData::readOnly);
+    if (!a.isValid() || !b.isValid() || first.width != second.width || first.height != second.height ||
+        first.pixelFormat != second.pixelFormat || first.pixelStride != second.pixelStride)
+    {
+        ADD_FAILURE() << "the pictures differ in size or format: " << first.width << " x " << first.height
+                      << " (format " << first.pixelFormat << ") against " << second.width << " x "
+                      << second.height << " (format " << second.pixelFormat << ")";
+        return std::max(std::max(first.width, second.width) * std::max(first.height, second.height), 1);
+    }
     int differing = 0;
     for (int y = 0; y < first.height; ++y)
         for (int x = 0; x < first.width; ++x)
@@ -57,6 +67,16 @@ inline int differingPixels(const juce::Image& a, const juce::Image& b)
                              ? 1
                              : 0;
     return differing;
+}
+
+// How many pixels of a picture hold anything but `background`.
+inline int inkedPixels(const juce::Image& image, juce::PixelARGB background)
+{
+    int inked = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            inked += rawPixel(image, x, y).getNativeARGB() != background.getNativeARGB() ? 1 : 0;
+    return inked;
 }
 
 // The screen blend of one 8-bit channel: behind + drawn - behind x drawn / 255.

@@ -19,6 +19,8 @@ public:
     void paint(juce::Graphics& g) override
     {
         ++paints;
+        if (isOpaque())
+            g.fillAll(juce::Colour(0xff283848));
         g.setGradientFill(juce::ColourGradient(juce::Colour(0x80ff8000), 0.0f, 0.0f, juce::Colour(0x2000c0ff),
                                                static_cast<float>(getWidth()),
                                                static_cast<float>(getHeight()), false));
@@ -43,11 +45,12 @@ public:
 
 struct Scene
 {
-    explicit Scene(bool kept)
+    explicit Scene(bool kept, bool opaque = false)
     {
         backdrop.setSize(61, 37);
         backdrop.addAndMakeVisible(shapes);
         shapes.setBounds(7, 3, 45, 29);
+        shapes.setOpaque(opaque);
         if (kept)
             KeptPicture::keep(shapes);
         else
@@ -76,25 +79,29 @@ TEST(KeptPicture, LaysItselfOverExactlyAsTheFrameworksPictureDoes)
         const char* what;
         juce::Image::PixelFormat format;
         std::function<void(juce::Graphics&)> prepare;
+        bool opaque = false;
+    };
+    const auto rectangles = [](juce::Graphics& g) { g.excludeClipRegion({20, 0, 3, 37}); };
+    const auto softEdged = [](juce::Graphics& g)
+    {
+        juce::Path oval;
+        oval.addEllipse(2.5f, 1.5f, 55.0f, 33.0f);
+        g.reduceClipRegion(oval);
     };
     const Case cases[] = {
         {"ARGB", juce::Image::ARGB, [](juce::Graphics&) {}},
         {"RGB", juce::Image::RGB, [](juce::Graphics&) {}},
-        {"a clip of rectangles", juce::Image::ARGB,
-         [](juce::Graphics& g) {
-             g.excludeClipRegion({20, 0, 3, 37});
-         }},
-        {"a soft-edged clip", juce::Image::ARGB,
-         [](juce::Graphics& g)
-         {
-             juce::Path oval;
-             oval.addEllipse(2.5f, 1.5f, 55.0f, 33.0f);
-             g.reduceClipRegion(oval);
-         }},
+        {"a clip of rectangles", juce::Image::ARGB, rectangles},
+        {"a soft-edged clip", juce::Image::ARGB, softEdged},
+        // An opaque component is copied, not blended.
+        {"opaque, ARGB", juce::Image::ARGB, [](juce::Graphics&) {}, true},
+        {"opaque, RGB", juce::Image::RGB, [](juce::Graphics&) {}, true},
+        {"opaque, a clip of rectangles", juce::Image::ARGB, rectangles, true},
+        {"opaque, a soft-edged clip", juce::Image::ARGB, softEdged, true},
     };
     for (const auto& c : cases)
     {
-        Scene ours(true), frameworks(false);
+        Scene ours(true, c.opaque), frameworks(false, c.opaque);
         // Twice: the first paint makes the picture, the second only lays it over.
         for (int frame = 0; frame < 2; ++frame)
             EXPECT_EQ(differingPixels(ours.paint(c.format, c.prepare), frameworks.paint(c.format, c.prepare)),

@@ -112,6 +112,28 @@ struct Shader
         return {key.column, key.inGap};
     }
 
+    // Along a row the colour depends only on which of the bars and the hold
+    // line reach the pixel, and on whether it lies in its column's gap: equal
+    // keys in a row give equal colours.
+    struct RowColourKey
+    {
+        bool peak = false;
+        bool rms = false;
+        bool hold = false;
+        bool inGap = false;
+        friend bool operator==(const RowColourKey&, const RowColourKey&) = default;
+    };
+    static RowColourKey rowColourKey(const FragmentIn& in, const Inputs& inputs) noexcept
+    {
+        if (inputs.numChannels <= 0)
+            return {};
+        const auto key = fragmentKey(in, inputs);
+        const float v = in.varyings[1];
+        const int c = std::clamp(key.column, 0, inputs.numChannels - 1);
+        return {shouldFillPixel(inputs.peaks[c], v) != 0.0f, shouldFillPixel(inputs.rms[c], v) != 0.0f,
+                std::abs(v - inputs.holds[c]) < holdHalfThickness, key.inGap};
+    }
+
     using FragmentResources = Inputs;
     static Inputs fragmentResources(const MetalResourceBindings& buffers);
     static Float4 fragment(const FragmentIn& in, const Inputs& inputs) noexcept

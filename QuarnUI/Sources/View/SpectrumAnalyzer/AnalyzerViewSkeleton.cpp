@@ -1,6 +1,7 @@
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/AnalyzerViewSkeleton.h"
 
 #include "QuarnUI/Sources/Theme/Color.h"
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/GridValues.h"
 
 namespace QuarnUI::SpectrumAnalyzer
@@ -49,23 +50,47 @@ AnalyzerViewSkeleton::Frames AnalyzerViewSkeleton::frames(juce::Rectangle<int> b
     return f;
 }
 
-void AnalyzerViewSkeleton::Plot::setFill(std::optional<juce::Colour> colour)
+AnalyzerViewSkeleton::Plot::Plot()
 {
-    fill = colour;
-    setOpaque(fill.has_value() && fill->isOpaque());
-    repaint();
+    backdrop.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(backdrop);
+    KeptPicture::keep(backdrop);
 }
 
-void AnalyzerViewSkeleton::Plot::paint(juce::Graphics& g)
+void AnalyzerViewSkeleton::Plot::setFill(std::optional<juce::Colour> colour)
 {
-    if (fill.has_value())
-        g.fillAll(*fill);
+    backdrop.setFill(colour);
+    setOpaque(backdrop.isOpaque());
+}
+
+void AnalyzerViewSkeleton::Plot::paint(juce::Graphics&)
+{
+    // The backdrop paints the plot.
 }
 
 void AnalyzerViewSkeleton::Plot::resized()
 {
     for (auto* layer : getChildren())
         layer->setBounds(getLocalBounds());
+}
+
+void AnalyzerViewSkeleton::Plot::Backdrop::setFill(std::optional<juce::Colour> colour)
+{
+    fill = colour;
+    setOpaque(fill.has_value() && fill->isOpaque());
+    repaint();
+}
+
+void AnalyzerViewSkeleton::Plot::Backdrop::paint(juce::Graphics& g)
+{
+    if (fill.has_value())
+        g.fillAll(*fill);
+}
+
+void AnalyzerViewSkeleton::Plot::Backdrop::resized()
+{
+    for (auto* child : getChildren())
+        child->setBounds(getLocalBounds());
 }
 
 AnalyzerViewSkeleton::AnalyzerViewSkeleton(std::optional<juce::Colour> plotFill)
@@ -78,7 +103,10 @@ AnalyzerViewSkeleton::AnalyzerViewSkeleton(std::optional<juce::Colour> plotFill)
     addAndMakeVisible(yTickLabels);
     addAndMakeVisible(xTickLabels);
     addAndMakeVisible(plot);
-    plot.addAndMakeVisible(grid);
+    plot.getBackdrop().addAndMakeVisible(grid);
+    // The labels never move either.
+    KeptPicture::keep(yTickLabels);
+    KeptPicture::keep(xTickLabels);
 }
 
 void AnalyzerViewSkeleton::resized()

@@ -42,15 +42,30 @@ public:
     static Frames frames(juce::Rectangle<int> bounds);
 
     // The plot: an optional opaque fill under its layers, which all fill it.
+    // The fill and the grid never move: they lie in a backdrop, the plot's
+    // lowest layer, kept as one picture until either changes.
     class Plot : public juce::Component
     {
     public:
+        Plot();
         void setFill(std::optional<juce::Colour> colour);
         void paint(juce::Graphics& g) override;
         void resized() override;
 
+        class Backdrop : public juce::Component
+        {
+        public:
+            void setFill(std::optional<juce::Colour> colour);
+            void paint(juce::Graphics& g) override;
+            void resized() override;
+
+        private:
+            std::optional<juce::Colour> fill;
+        };
+        Backdrop& getBackdrop() noexcept { return backdrop; }
+
     private:
-        std::optional<juce::Colour> fill;
+        Backdrop backdrop;
     };
 
     explicit AnalyzerViewSkeleton(std::optional<juce::Colour> plotFill);

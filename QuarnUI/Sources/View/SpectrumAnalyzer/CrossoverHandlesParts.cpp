@@ -1,5 +1,6 @@
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/CrossoverHandlesParts.h"
 
+#include "QuarnUI/Sources/Theme/KeptPicture.h"
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 
 namespace QuarnUI::SpectrumAnalyzer
@@ -54,11 +55,16 @@ BandRegion::BandRegion(Color c) : colour(c)
 {
     setInterceptsMouseClicks(false, true);
     addChildComponent(field);
+    // Laid over the live spectrum on every frame: kept as a picture, blended
+    // four pixels at a time.
+    KeptPicture::keep(*this);
 }
 
 void BandRegion::update(double newGainY, bool showField, const juce::String& value,
                         std::function<void(const juce::String&)> onCommitValue)
 {
+    if (newGainY != gainY)
+        repaint();
     gainY = newGainY;
     field.update(value, std::move(onCommitValue));
     field.setVisible(showField);

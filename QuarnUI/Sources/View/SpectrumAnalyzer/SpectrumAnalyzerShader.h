@@ -36,14 +36,22 @@ struct Shader
     // tangent p1 - p0 at its start and p2 - p0 at its end.
     static Float2 hermiteInterpolate(Float2 p0, Float2 p1, Float2 p2, float t) noexcept
     {
-        const float t2 = t * t;
-        const float t3 = t2 * t;
-        const float h00 = 2.0f * t3 - 3.0f * t2 + 1.0f;
-        const float h01 = -2.0f * t3 + 3.0f * t2;
-        const float h10 = t3 - 2.0f * t2 + t;
-        const float h11 = t3 - t2;
-        return p0 * h00 + p1 * h01 + (p1 - p0) * h10 + (p2 - p0) * h11;
+        const auto h = HermiteWeights::at(t);
+        return p0 * h.h00 + p1 * h.h01 + (p1 - p0) * h.h10 + (p2 - p0) * h.h11;
     }
+
+    // The weights of the segment's start and end points and tangents at t.
+    struct HermiteWeights
+    {
+        float h00, h01, h10, h11;
+
+        static HermiteWeights at(float t) noexcept
+        {
+            const float t2 = t * t;
+            const float t3 = t2 * t;
+            return {2.0f * t3 - 3.0f * t2 + 1.0f, -2.0f * t3 + 3.0f * t2, t3 - 2.0f * t2 + t, t3 - t2};
+        }
+    };
 
     // Vertex k of the strip over bin lists x and y of numBins entries, L points
     // per interval. Bin indices past either end repeat the end bin.
@@ -71,6 +79,11 @@ struct Shader
     // vertices of a point share its curve position, computed once.
     static void vertices(std::uint32_t first, std::int64_t count, const MetalResourceBindings& buffers,
                          VertexOut* out);
+    // The strip's pairs firstPair ... firstPair + numPairs - 1 (vertices 2p
+    // and 2p + 1) side by side: the x both share, and each one's y, as
+    // vertex() makes them.
+    static void pairs(std::uint32_t firstPair, std::int64_t numPairs, const MetalResourceBindings& buffers,
+                      float* x, float* lowerY, float* upperY);
 
     struct FragmentResources
     {

@@ -145,6 +145,24 @@ TEST(CrossoverHandles, LayoutFollowsTheParameters)
     EXPECT_FALSE(f.handles.getBandRegion(CrossoverHandles<RangedParameter>::mid).getField().isVisible());
 }
 
+// A band's light region reaches up to its gain line, and follows it when the
+// gain moves (the region is kept as a picture, so it must be painted again).
+TEST(CrossoverHandles, ABandsRegionFollowsItsGain)
+{
+    HandlesFixture f;
+    // Low band: -6 dB reaches 114/140 of the 400 rows up, -60 dB only 60/140.
+    const auto light = [&](int y)
+    { return kelvane::test::pixelAt(kelvane::test::paintToImage(f.handles), 100, y).getAlpha() > 0; };
+    EXPECT_TRUE(light(150));
+    EXPECT_TRUE(light(300));
+
+    f.lowGain->ranged = -60.0f;
+    f.lowGain->objectWillChange.send();
+    kelvane::test::pumpPending();
+    EXPECT_FALSE(light(150));
+    EXPECT_TRUE(light(300));
+}
+
 TEST(CrossoverHandles, ACrossoverDragIsOneGestureThatStopsAtTheOtherCrossover)
 {
     HandlesFixture f;
