@@ -29,11 +29,11 @@ juce::String ContentView::documentationAddress()
 
 std::vector<ContentView::HeaderButton> ContentView::headerButtons(bool openGroupEditor)
 {
-    return {{openGroupEditor ? "arrow.uturn.backward" : "slider.horizontal.3", "Parameter list page"},
-            {"info.circle", "Information about this plugin"},
+    return {{openGroupEditor ? "arrow.uturn.backward" : "slider.horizontal.3", "Parameter list page", std::nullopt},
+            {"info.circle", "Information about this plugin", std::nullopt},
             {"questionmark.circle", "Open the documentation in your browser",
              QuarnUI::Color::lightGray().toColour()},
-            {"gear", "Settings"}};
+            {"gear", "Settings", std::nullopt}};
 }
 
 juce::String ContentView::editionText(juce::int64 edition)
