@@ -29,11 +29,11 @@ juce::String ContentView::documentationAddress()
 
 std::vector<ContentView::HeaderButton> ContentView::headerButtons(bool openGroupEditor)
 {
-    return {{openGroupEditor ? "arrow.uturn.backward" : "slider.horizontal.3", "Parameter list page", std::nullopt},
-            {"info.circle", "Information about this plugin", std::nullopt},
+    return {{openGroupEditor ? "arrow.uturn.backward" : "slider.horizontal.3", "Parameter list page"},
+            {"info.circle", "Information about this plugin"},
             {"questionmark.circle", "Open the documentation in your browser",
              QuarnUI::Color::lightGray().toColour()},
-            {"gear", "Settings", std::nullopt}};
+            {"gear", "Settings"}};
 }
 
 juce::String ContentView::editionText(juce::int64 edition)
