@@ -242,7 +242,7 @@ template <Edition edition> void PluginProcessor<edition>::getStateInformation(ju
         const MessageThreadExclusion::Scope exclusion;
         juce::ValueTree pending;
         {
-            const std::scoped_lock lock(pendingLock);
+            const std::scoped_lock guard(pendingLock);
             pending = pendingPluginState;
         }
 
@@ -290,7 +290,7 @@ template <Edition edition> void PluginProcessor<edition>::restoreOnMessageThread
     {
         {
             // Supersedes whatever an earlier restore left for the message thread.
-            const std::scoped_lock lock(pendingLock);
+            const std::scoped_lock guard(pendingLock);
             pendingPluginState = {};
             ++pendingGeneration;
         }
@@ -318,7 +318,7 @@ template <Edition edition> void PluginProcessor<edition>::restoreFromOtherThread
     if (plugin.isValid())
     {
         auto merged = PluginStateReplacingService::withChannelCount(plugin, numChannelsOfCurrentLayout());
-        const std::scoped_lock lock(pendingLock);
+        const std::scoped_lock guard(pendingLock);
         pendingPluginState = std::move(merged);
         ++pendingGeneration;
     }
@@ -357,7 +357,7 @@ template <Edition edition> void PluginProcessor<edition>::applyPendingPluginStat
     juce::ValueTree pending;
     std::uint64_t generation = 0;
     {
-        const std::scoped_lock lock(pendingLock);
+        const std::scoped_lock guard(pendingLock);
         pending = pendingPluginState;
         generation = pendingGeneration;
     }
@@ -369,7 +369,7 @@ template <Edition edition> void PluginProcessor<edition>::applyPendingPluginStat
 
     pluginStateReplacingService->replacePluginState(pending);
 
-    const std::scoped_lock lock(pendingLock);
+    const std::scoped_lock guard(pendingLock);
     if (pendingGeneration == generation)
         pendingPluginState = {};
 }

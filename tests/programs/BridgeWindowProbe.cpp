@@ -13,11 +13,6 @@
 
 #include <iostream>
 
-namespace
-{
-
-} // namespace
-
 int main()
 {
     auto* heldDisplay = kelvane::test::internWindowManagerAtoms();
@@ -83,5 +78,6 @@ int main()
     bridge.reset();
     window.removeFromDesktop();
     window.setLookAndFeel(nullptr);
+    kelvane::test::closeWindowManagerAtomsConnection(heldDisplay);
     return 0;
 }

@@ -72,7 +72,8 @@ const char* buttonName(int button)
 
 int main()
 {
-    if (kelvane::test::internWindowManagerAtoms() == nullptr)
+    auto* heldDisplay = kelvane::test::internWindowManagerAtoms();
+    if (heldDisplay == nullptr)
     {
         std::cout << "no display" << std::endl;
         return 2;
@@ -158,5 +159,6 @@ int main()
         window.removeFromDesktop();
         window.setLookAndFeel(nullptr);
     }
+    kelvane::test::closeWindowManagerAtomsConnection(heldDisplay);
     return 0;
 }

@@ -26,7 +26,7 @@ public:
         juce::String text;
         float fontSize = bodySize;
         QuarnLookAndFeel::Weight weight = QuarnLookAndFeel::Weight::regular;
-        std::optional<juce::Colour> colour;
+        std::optional<juce::Colour> colour{};
         // Long text breaks into lines at the component's width instead of running past it.
         bool wraps = false;
     };

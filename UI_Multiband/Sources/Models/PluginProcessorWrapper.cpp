@@ -20,8 +20,8 @@ PluginProcessorWrapper::makeReader(std::shared_ptr<QuarnAudioSwift::ObjCAudioTap
 }
 
 PluginProcessorWrapper::PluginProcessorWrapper(std::shared_ptr<UI_Shared::ObjCPluginProcessor> processor,
-                                               ListenerFactory listenerFactory, const LinkFactory& makeLink)
-    : ProcessorModel(std::move(processor), std::move(listenerFactory)),
+                                               ListenerFactory makeListener, const LinkFactory& makeLink)
+    : ProcessorModel(std::move(processor), std::move(makeListener)),
       outputReader(makeReader(internalProcessor()->getOutputTap())),
       inputReader(makeReader(internalProcessor()->getInputTap())),
       updater(Updater::create({inputReader, outputReader}, makeLink))

@@ -36,7 +36,7 @@ public:
     // The processor must be the Multiband bridge processor, alive, and the audio
     // factory installed. `makeLink` makes the updater's display link.
     PluginProcessorWrapper(std::shared_ptr<UI_Shared::ObjCPluginProcessor> processor,
-                           ListenerFactory listenerFactory,
+                           ListenerFactory makeListener,
                            const LinkFactory& makeLink = kelvane::DisplayLink::createWithActiveDisplays);
     ~PluginProcessorWrapper() override;
 

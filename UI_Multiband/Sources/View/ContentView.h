@@ -63,7 +63,7 @@ public:
         juce::String symbol;
         juce::String helpText;
         // Without a tint, the plain button's default foreground.
-        std::optional<juce::Colour> tint;
+        std::optional<juce::Colour> tint{};
     };
     static std::vector<HeaderButton> headerButtons(bool openGroupEditor);
     static juce::String editionText(juce::int64 edition);

@@ -32,6 +32,8 @@ TEST(MouseEventBridgeRealWindow, ClicksFromTheXServerReachTheCallbacksAsDecided)
         "down" + p + " drag" + p + " command" + p + " down" + p + " drag" + p + " double" + p + " up" + p,
     };
     EXPECT_EQ(gestures, expected) << output;
+    // A clean exit: under the sanitizers a report ends it otherwise.
+    EXPECT_EQ(probe.run.exitCode, 0) << output;
 }
 
 } // namespace

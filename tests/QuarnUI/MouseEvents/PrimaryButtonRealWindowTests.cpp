@@ -36,6 +36,8 @@ TEST(PrimaryButtonRealWindow, MenuEntriesArePickedWithThePrimaryButtonOnly)
     };
     EXPECT_EQ(probe.lines.joinIntoString("\n").toStdString(), expected.joinIntoString("\n").toStdString())
         << output;
+    // A clean exit: under the sanitizers a report ends it otherwise.
+    EXPECT_EQ(probe.run.exitCode, 0) << output;
 }
 
 } // namespace
