@@ -135,11 +135,6 @@ TEST(KeptPicture, PaintsTheComponentAgainOnlyWhereItChanged)
     EXPECT_EQ(p.getGreen(), 0);
 }
 
-} // namespace
-
-namespace
-{
-
 // An opaque component asked to paint only a part that changed paints it
 // straight into the window, as a component kept in no picture does; its
 // picture catches up, to the framework's picture, when a paint needs the kept
