@@ -18,7 +18,8 @@ namespace
 
 // The Multiband window keeps itself as one picture and paints again only what
 // changed since: after live frames of the spectrum and the meters, a band
-// change and a crossover move, the window as kept is the window painted afresh.
+// change and a crossover move, the window as kept, and a window that paints
+// only the areas asked of it, are the window painted afresh.
 TEST(PluginViewMultibandKeptWindow, IsTheWindowPaintedAfresh)
 {
     test::MultibandTestBench bench;
@@ -33,12 +34,17 @@ TEST(PluginViewMultibandKeptWindow, IsTheWindowPaintedAfresh)
     ASSERT_EQ(drawing.size(), 3u);
 
     auto& content = view->contentView();
+    test::WindowPaints window(*view);
     const auto expectAfresh = [&](const std::string& what)
     {
         // Painted as a child, the content lays its kept picture; painted
         // itself, it paints every part of it anew.
-        const auto kept = test::paintToImage(*view);
         const auto afresh = content.createComponentSnapshot(content.getLocalBounds(), true);
+        window.paintAsked();
+        EXPECT_EQ(QuarnUI::test::differingPixels(window.picture(), afresh.convertedToFormat(juce::Image::ARGB)),
+                  0)
+            << what << ", painted where asked";
+        const auto kept = test::paintToImage(*view);
         EXPECT_EQ(QuarnUI::test::differingPixels(kept, afresh), 0) << what;
     };
     expectAfresh("at first");

@@ -70,6 +70,13 @@ public:
     bool keyPressed(const juce::KeyPress& key) override { return onKey && onKey(key); }
 };
 
+// Calls its function on the message thread at the timer's rate.
+struct Watch : juce::Timer
+{
+    std::function<void()> check;
+    void timerCallback() override { check(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,10 +196,18 @@ int main(int argc, char** argv)
         bool warningReported = false;
         bool metersReported = false;
         bool settingsReported = false;
-        while (!quitRequested &&
-               (seconds <= 0.0 || juce::Time::getMillisecondCounterHiRes() - start < seconds * 1000.0))
+        // The message loop sleeps until something happens, as an application's does; the
+        // reports and the end are looked at 20 times a second.
+        Watch watch;
+        watch.check = [&]
         {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+            if (quitRequested ||
+                (seconds > 0.0 && juce::Time::getMillisecondCounterHiRes() - start >= seconds * 1000.0))
+            {
+                watch.stopTimer();
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+                return;
+            }
             auto* spectrum = content.spectrumView();
             const auto warningShown = spectrum != nullptr && spectrum->warning() != nullptr;
             // Reported once the meters are really on screen, so a slow build (sanitizers) is not
@@ -224,7 +239,9 @@ int main(int argc, char** argv)
                 if (warningShown)
                     printBounds("fix", spectrum->warning()->getFixButton().getScreenBounds());
             }
-        }
+        };
+        watch.startTimer(50);
+        juce::MessageManager::getInstance()->runDispatchLoop();
 
         // As a host closes the window: the editor goes first, then the view.
         bench.closeEditor();

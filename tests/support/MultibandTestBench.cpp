@@ -128,22 +128,26 @@ void MultibandTestBench::playOneBlock(juce::AudioBuffer<float>& buffer)
 {
     // Three tones, one in each band at the default crossovers, each channel a little
     // quieter than the one before, over a bed of soft noise; the level swells slowly.
+    // The tones are the same on every channel: worked out once per sample.
     const auto rate = options.sampleRate;
     const auto startPhase = phase;
+    signal.resize(static_cast<std::size_t>(buffer.getNumSamples()));
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto t = (startPhase + i) / rate;
+        const auto swell = 0.6 + 0.4 * std::sin(juce::MathConstants<double>::twoPi * 0.25 * t);
+        const auto tones = 0.30 * std::sin(juce::MathConstants<double>::twoPi * 80.0 * t) +
+                           0.20 * std::sin(juce::MathConstants<double>::twoPi * 700.0 * t) +
+                           0.10 * std::sin(juce::MathConstants<double>::twoPi * 6000.0 * t);
+        signal[static_cast<std::size_t>(i)] = static_cast<float>(swell * tones);
+    }
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
         auto* samples = buffer.getWritePointer(channel);
         const auto channelLevel = 1.0f / (1.0f + 0.35f * static_cast<float>(channel));
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            const auto t = (startPhase + i) / rate;
-            const auto swell = 0.6 + 0.4 * std::sin(juce::MathConstants<double>::twoPi * 0.25 * t);
-            const auto tones = 0.30 * std::sin(juce::MathConstants<double>::twoPi * 80.0 * t) +
-                               0.20 * std::sin(juce::MathConstants<double>::twoPi * 700.0 * t) +
-                               0.10 * std::sin(juce::MathConstants<double>::twoPi * 6000.0 * t);
             samples[i] =
-                channelLevel * static_cast<float>(swell * tones) + 0.02f * (noise.nextFloat() - 0.5f);
-        }
+                channelLevel * signal[static_cast<std::size_t>(i)] + 0.02f * (noise.nextFloat() - 0.5f);
     }
     phase += buffer.getNumSamples();
 

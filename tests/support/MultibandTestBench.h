@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace UI_Shared
 {
@@ -77,6 +78,8 @@ private:
     std::atomic<int> blocks{0};
     double phase = 0.0;
     juce::Random noise{1234};
+    // The block's tones, shared by its channels (the signal thread's own).
+    std::vector<float> signal;
 };
 
 } // namespace kelvane::test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 namespace kelvane::test
 {
 
@@ -199,6 +202,76 @@ void TestWindow::loseWindowFocus()
 void TestWindow::resized()
 {
     content.setBounds(getLocalBounds());
+}
+
+//==============================================================================
+// Stands in for the root's picture, which a window never uses (it paints its
+// root itself): collects the areas asked to repaint.
+struct WindowPaints::Recorder : juce::CachedComponentImage
+{
+    Recorder(juce::Component& r, juce::RectangleList<int>& a) : root(r), asked(a) {}
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        asked = root.getLocalBounds();
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        asked.add(area.getIntersection(root.getLocalBounds()));
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& root;
+    juce::RectangleList<int>& asked;
+};
+
+WindowPaints::WindowPaints(juce::Component& c) : content(c)
+{
+    root.setSize(c.getRight(), c.getBottom());
+    root.setCachedComponentImage(new Recorder(root, asked));
+    root.addAndMakeVisible(content);
+    root.setVisible(true);
+    shown = juce::Image(juce::Image::ARGB, std::max(1, root.getWidth()), std::max(1, root.getHeight()), true,
+                        juce::SoftwareImageType());
+    asked = root.getLocalBounds();
+}
+
+WindowPaints::~WindowPaints()
+{
+    root.removeChildComponent(&content);
+    root.setCachedComponentImage(nullptr);
+}
+
+juce::RectangleList<int> WindowPaints::paintAsked()
+{
+    auto area = std::exchange(asked, {});
+    if (area.isEmpty())
+        return area;
+    // As the window system's paint does: into a picture of the area's bounds,
+    // each rectangle cleared first, then copied to the screen.
+    const auto total = area.getBounds();
+    if (!scratch.isValid() || scratch.getWidth() < total.getWidth() || scratch.getHeight() < total.getHeight())
+        scratch = juce::Image(juce::Image::ARGB, total.getWidth(), total.getHeight(), true,
+                              juce::SoftwareImageType());
+    auto inScratch = area;
+    inScratch.offsetAll(-total.getPosition());
+    for (const auto& r : inScratch)
+        scratch.clear(r);
+    {
+        juce::LowLevelGraphicsSoftwareRenderer context(scratch, -total.getPosition(), inScratch);
+        juce::Graphics g(context);
+        root.paintEntireComponent(g, true);
+    }
+    const juce::Image::BitmapData from(scratch, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to(shown, juce::Image::BitmapData::writeOnly);
+    for (const auto& r : area)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            std::memcpy(to.getPixelPointer(r.getX(), y),
+                        from.getPixelPointer(r.getX() - total.getX(), y - total.getY()),
+                        static_cast<std::size_t>(r.getWidth() * to.pixelStride));
+    return area;
 }
 
 //==============================================================================

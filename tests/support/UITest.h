@@ -155,6 +155,32 @@ private:
     bool previous;
 };
 
+// Paints a component as a window of the window system does: at first all of
+// it, then only the areas that it and its children asked to repaint since the
+// last paint, into a picture of their bounds (each area cleared first), whose
+// areas are then copied into the picture the window shows, which keeps
+// everything else as it was.
+class WindowPaints
+{
+public:
+    explicit WindowPaints(juce::Component& content);
+    ~WindowPaints();
+    WindowPaints(const WindowPaints&) = delete;
+    WindowPaints& operator=(const WindowPaints&) = delete;
+
+    // Paints what was asked since the last paint; returns that area.
+    juce::RectangleList<int> paintAsked();
+    // What the window shows.
+    const juce::Image& picture() const noexcept { return shown; }
+
+private:
+    struct Recorder;
+    juce::Component root;
+    juce::Component& content;
+    juce::RectangleList<int> asked;
+    juce::Image shown, scratch;
+};
+
 // Counts the repaints asked of a component (whether or not it is on a screen)
 // while it lives. A recorder stands in for the component's cached image
 // meanwhile, so the component must not be painted during that time.

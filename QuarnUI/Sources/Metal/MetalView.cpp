@@ -103,11 +103,43 @@ std::optional<MetalDrawable> MetalView::currentDrawable()
 
 void MetalView::present(const juce::Image& texture)
 {
+    // Screened, a frame changes only what lies behind where it drew: the
+    // window paints again where the frame shown so far drew and where the
+    // new one does, not the whole view.
+    const bool screened = compositingFilter == screenBlendMode;
+    juce::RectangleList<int> changed;
+    if (screened)
+        changed = shownArea();
     for (int i = 0; i < 2; ++i)
         if (images[static_cast<std::size_t>(i)] == texture)
             frontIndex = i;
     ++presentedCount;
-    repaint();
+    if (!screened)
+    {
+        repaint();
+        return;
+    }
+    changed.add(shownArea());
+    changed.consolidate();
+    for (const auto& r : changed)
+        repaint(r);
+}
+
+juce::RectangleList<int> MetalView::shownArea() const
+{
+    const auto& frame = presentedImage();
+    if (!frame.isValid())
+        return {};
+    if (frame.getWidth() == getWidth() && frame.getHeight() == getHeight())
+        return drawnArea(frame.getBounds());
+    // Frame pixels to points.
+    const auto toView =
+        juce::AffineTransform::scale(static_cast<float>(getWidth()) / static_cast<float>(frame.getWidth()),
+                                     static_cast<float>(getHeight()) / static_cast<float>(frame.getHeight()));
+    juce::RectangleList<int> area;
+    for (const auto& r : drawnArea(frame.getBounds()))
+        area.add(r.toFloat().transformedBy(toView).getSmallestIntegerContainer());
+    return area;
 }
 
 void MetalView::drawFrame()

@@ -111,6 +111,8 @@ private:
     bool screenInto(const MetalView& below, const juce::RectangleList<int>& area, float scale);
     // The device pixels to redraw: what the frame drew, inside the clip.
     juce::RectangleList<int> drawnArea(juce::Rectangle<int> clipInDevicePixels) const;
+    // Where the presented frame drew, in points.
+    juce::RectangleList<int> shownArea() const;
 
     std::weak_ptr<MetalViewDelegate> delegate;
     bool enableSetNeedsDisplay = false;

@@ -153,8 +153,34 @@ void KeptPicture::keep(juce::Component& component)
     component.setCachedComponentImage(new KeptPicture(component));
 }
 
+bool KeptPicture::paintsStraightInto(juce::Graphics& g) const
+{
+    // An opaque component paints every pixel itself, so painted straight into
+    // the target it gives what its picture would. Where the paint asks only
+    // for parts that changed since the picture was made (a live view's area
+    // in a window), nothing can be copied from the picture: the component is
+    // painted once, there, instead of into the picture and out again. Those
+    // parts stay to be painted into the picture when a paint needs it.
+    if (!owner.isOpaque() || !pictureOpaque || !picture.isValid() || picture.getBounds() != owner.getLocalBounds() ||
+        owner.getAlpha() < 1.0f || upToDate.isEmpty())
+        return false;
+    const auto target = PaintTarget::of(g);
+    if (!target.has_value())
+        return false;
+    for (const auto& r : target->clip)
+        if (upToDate.intersects(r - target->origin))
+            return false;
+    return true;
+}
+
 void KeptPicture::paint(juce::Graphics& g)
 {
+    if (paintsStraightInto(g))
+    {
+        owner.paintEntireComponent(g, true);
+        return;
+    }
+
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto bounds = owner.getLocalBounds();
     const auto pictureBounds = bounds * scale;

@@ -10,7 +10,9 @@ namespace QuarnUI
 // Laying it over is the work of every frame the window paints, so where the
 // paint goes straight into an image the picture is blended in place, four
 // pixels at a time (an opaque component's copied), to exactly the pixels the
-// framework's own image drawing gives; elsewhere the framework draws it.
+// framework's own image drawing gives; elsewhere the framework draws it. An
+// opaque component asked to paint only parts that changed since is painted
+// straight into the target there.
 class KeptPicture : public juce::CachedComponentImage
 {
 public:
@@ -25,6 +27,8 @@ public:
     void releaseResources() override;
 
 private:
+    bool paintsStraightInto(juce::Graphics& g) const;
+
     juce::Component& owner;
     juce::Image picture;
     bool pictureOpaque = false;

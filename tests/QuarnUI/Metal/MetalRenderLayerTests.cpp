@@ -476,6 +476,50 @@ TEST(MetalView, EachFrameStartsFromBlackWhateverTheFramesBeforeDrew)
     }
 }
 
+// A window paints again only where the frame shown so far drew and where the
+// new one draws, and shows what a paint of everything shows: a square moving
+// from the top band of rows to the bottom one, then gone.
+TEST(MetalView, AWindowPaintsAgainOnlyWhereTheShownAndTheNewFrameDraw)
+{
+    Backdrop parent;
+    parent.setSize(40, 2 * MetalDrawnArea::rowsPerBand);
+    auto delegate = std::make_shared<FlatDelegate>(std::vector<float>{1, 1, 1, 1});
+    auto view = MetalView::createWithInitialConfig(delegate, false);
+    parent.addAndMakeVisible(*view);
+    view->setBounds(parent.getLocalBounds());
+    kelvane::test::WindowPaints window(parent);
+    window.paintAsked();
+
+    const auto top = juce::Rectangle<int>(0, 0, 40, MetalDrawnArea::rowsPerBand);
+    const auto bottom = top.withY(MetalDrawnArea::rowsPerBand);
+    const auto square = [](float y) { return std::vector<float>{-0.5f, y, 0.5f, y, -0.5f, y + 0.4f, 0.5f, y + 0.4f}; };
+    struct Step
+    {
+        const char* what;
+        std::vector<float> positions;
+        std::vector<juce::Rectangle<int>> asked, notAsked;
+    };
+    const Step steps[] = {
+        {"a square at the top", square(0.5f), {top}, {bottom}},
+        {"moved to the bottom", square(-0.9f), {top, bottom}, {}},
+        {"gone", std::vector<float>(8, 2.0f), {bottom}, {top}},
+        {"still gone", std::vector<float>(8, 2.0f), {}, {top, bottom}},
+    };
+    for (const auto& step : steps)
+    {
+        delegate->factory.resourceBuffers->positionBuffer.update(step.positions);
+        view->drawFrame();
+        const auto asked = window.paintAsked();
+        for (const auto& r : step.asked)
+            EXPECT_TRUE(asked.intersects(r.reduced(1))) << step.what;
+        for (const auto& r : step.notAsked)
+            EXPECT_FALSE(asked.intersects(r)) << step.what;
+        const auto afresh =
+            parent.createComponentSnapshot(parent.getLocalBounds(), true).convertedToFormat(juce::Image::ARGB);
+        EXPECT_EQ(QuarnUI::test::differingPixels(window.picture(), afresh), 0) << step.what;
+    }
+}
+
 } // namespace
 
 namespace

@@ -43,17 +43,25 @@ public:
     }
 };
 
+// How the shapes are kept: as our picture, as the framework's, or not at all.
+enum class Kept
+{
+    ours,
+    frameworks,
+    none
+};
+
 struct Scene
 {
-    explicit Scene(bool kept, bool opaque = false)
+    explicit Scene(Kept kept, bool opaque = false)
     {
         backdrop.setSize(61, 37);
         backdrop.addAndMakeVisible(shapes);
         shapes.setBounds(7, 3, 45, 29);
         shapes.setOpaque(opaque);
-        if (kept)
+        if (kept == Kept::ours)
             KeptPicture::keep(shapes);
-        else
+        else if (kept == Kept::frameworks)
             shapes.setBufferedToImage(true);
     }
 
@@ -101,7 +109,7 @@ TEST(KeptPicture, LaysItselfOverExactlyAsTheFrameworksPictureDoes)
     };
     for (const auto& c : cases)
     {
-        Scene ours(true, c.opaque), frameworks(false, c.opaque);
+        Scene ours(Kept::ours, c.opaque), frameworks(Kept::frameworks, c.opaque);
         // Twice: the first paint makes the picture, the second only lays it over.
         for (int frame = 0; frame < 2; ++frame)
             EXPECT_EQ(differingPixels(ours.paint(c.format, c.prepare), frameworks.paint(c.format, c.prepare)),
@@ -112,7 +120,7 @@ TEST(KeptPicture, LaysItselfOverExactlyAsTheFrameworksPictureDoes)
 
 TEST(KeptPicture, PaintsTheComponentAgainOnlyWhereItChanged)
 {
-    Scene scene(true);
+    Scene scene(Kept::ours);
     const auto none = [](juce::Graphics&) {};
     scene.paint(juce::Image::ARGB, none);
     scene.paint(juce::Image::ARGB, none);
@@ -125,6 +133,35 @@ TEST(KeptPicture, PaintsTheComponentAgainOnlyWhereItChanged)
     const auto p = image.getPixelAt(7 + 8, 3 + 8);
     EXPECT_EQ(p.getRed(), 255);
     EXPECT_EQ(p.getGreen(), 0);
+}
+
+// An opaque component asked to paint only a part that changed paints it
+// straight into the window, as a component kept in no picture does; its
+// picture catches up, to the framework's picture, when a paint needs the kept
+// parts around it.
+TEST(KeptPicture, AnOpaquePicturePaintsAChangedPartAloneStraightIntoTheTarget)
+{
+    Scene ours(Kept::ours, true), frameworks(Kept::frameworks, true), plain(Kept::none, true);
+    const auto none = [](juce::Graphics&) {};
+    const juce::Rectangle<int> changed(4, 6, 10, 7);
+    const auto onlyChanged = [&](juce::Graphics& g) { g.reduceClipRegion(changed + ours.shapes.getPosition()); };
+    for (auto* scene : {&ours, &frameworks, &plain})
+        scene->paint(juce::Image::ARGB, none);
+
+    for (auto* scene : {&ours, &frameworks, &plain})
+    {
+        scene->shapes.colour = juce::Colour(0xffff0000);
+        scene->shapes.repaint(changed);
+    }
+    EXPECT_EQ(differingPixels(ours.paint(juce::Image::ARGB, onlyChanged), plain.paint(juce::Image::ARGB, onlyChanged)),
+              0);
+    EXPECT_EQ(ours.shapes.paints, 2);
+
+    // The picture was left as it was there: the whole paint paints the part again.
+    EXPECT_EQ(differingPixels(ours.paint(juce::Image::ARGB, none), frameworks.paint(juce::Image::ARGB, none)), 0);
+    EXPECT_EQ(ours.shapes.paints, 3);
+    ours.paint(juce::Image::ARGB, none);
+    EXPECT_EQ(ours.shapes.paints, 3);
 }
 
 } // namespace
