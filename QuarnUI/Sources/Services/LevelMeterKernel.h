@@ -114,8 +114,22 @@ private:
         counts.follow(*providerCounts);
         const auto countPublisher = counts.publisher();
         const auto buffers = provider->audioBufferPublisher();
-        const auto peakSource = buffers.map(&LevelMeterKernel::getPeaksDecibels).receiveOnMessageThread();
-        const auto rmsSource = buffers.map(&LevelMeterKernel::getRMSDecibels).receiveOnMessageThread();
+        // A buffer read just before a layout change can arrive after the new
+        // count: it would bring the old number of bars back until audio comes
+        // again, which a stopped host may not send for a long time.
+        const auto ofTheCurrentLayout =
+            [weakProvider = std::weak_ptr<P>(provider)](const std::vector<float>& levels)
+        {
+            const auto current = weakProvider.lock();
+            const auto count = current != nullptr ? current->numChannels() : std::nullopt;
+            return !count.has_value() || static_cast<std::size_t>(*count) == levels.size();
+        };
+        const auto peakSource = buffers.map(&LevelMeterKernel::getPeaksDecibels)
+                                    .receiveOnMessageThread()
+                                    .filter(ofTheCurrentLayout);
+        const auto rmsSource = buffers.map(&LevelMeterKernel::getRMSDecibels)
+                                   .receiveOnMessageThread()
+                                   .filter(ofTheCurrentLayout);
 
         peaksAnimator = ReturnMotionAnimator::create({peakSource, countPublisher, *initialCount},
                                                      initialValue, returnSpeedPerSec, clock);

@@ -204,6 +204,35 @@ TEST_F(LevelMeterKernelTest, OfSeveralQueuedCountNoticesOnlyTheLatestIsApplied)
     EXPECT_EQ(announced, (std::vector<Int>{4, 3}));
 }
 
+// The preparing thread changes the layout while the message thread reads the
+// last stereo buffer, so the new count's notice is queued before that buffer's
+// levels: the levels of the old layout bring no old bars back, and the next
+// audio shows the new ones.
+TEST_F(LevelMeterKernelTest, ABufferReadAsTheLayoutChangesBringsNoOldBarsBackAfterTheNewCount)
+{
+    bool changed = false;
+    tap->signal = [&](Int, Int)
+    {
+        if (!changed)
+        {
+            changed = true;
+            std::thread preparing([&] { tap->announceChannels(4); });
+            preparing.join();
+        }
+        return 0.5f;
+    };
+    tap->readable = 1024;
+    reader->update(1024);
+    ASSERT_TRUE(changed);
+    pumpPending();
+    for (const auto& levels : {kernel->peaksDB(), kernel->rmsDB(), kernel->peakHoldsDB()})
+        expectDecibels(levels, Floats(4, minusInfinity));
+
+    playAt(2.0, Floats(4, 0.5f));
+    for (const auto& levels : {kernel->peaksDB(), kernel->rmsDB(), kernel->peakHoldsDB()})
+        expectDecibels(levels, Floats(4, -6.0206f));
+}
+
 // For the sanitizer build: a notice or buffer that reached the freed kernel
 // would be a use after free. Here only the release itself is checked (nothing
 // queued keeps it).
