@@ -1,6 +1,6 @@
 // A small LV2 host of our own on lilv: it loads the built bundle as hosts do,
 // talks to the plug-in through its control ports with patch messages, saves and
-// restores its state through lilv.
+// restores its state through lilv, and reads the metadata hosts show.
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -34,6 +34,9 @@
 #endif
 #ifndef KELVANE_LV2_URI
 #error "KELVANE_LV2_URI must name the plug-in's LV2 URI"
+#endif
+#ifndef KELVANE_EXPECTED_HOMEPAGE
+#error "KELVANE_EXPECTED_HOMEPAGE must name the maker's homepage the metadata gives"
 #endif
 
 namespace
@@ -597,6 +600,36 @@ TEST_F(LV2PatchGet, AnswersAfterStateRestore)
     expectSetOfEach(reloaded, valuesAt(0.75), "restored into a new instance");
 
     lilv_state_free(state);
+}
+
+// What lv2info and hosts show of the maker: a real homepage, no address that
+// is the metadata file itself.
+TEST(LV2Metadata, MaintainerLinksAreRealOrAbsent)
+{
+    HostWorld lilv;
+    ASSERT_NE(lilv.plugin, nullptr);
+
+    const std::string bundle = lilv_node_as_uri(lilv_plugin_get_bundle_uri(lilv.plugin));
+    const auto expectNotInBundle = [&](const LilvNode* node, const char* what) {
+        if (node == nullptr)
+            return;
+        const std::string text = lilv_node_as_string(node);
+        EXPECT_NE(text.rfind(bundle, 0), 0u) << what << " is the bundle's own file: " << text;
+    };
+
+    LilvNode* homepage = lilv_plugin_get_author_homepage(lilv.plugin);
+    LilvNode* email = lilv_plugin_get_author_email(lilv.plugin);
+    expectNotInBundle(homepage, "foaf:homepage");
+    expectNotInBundle(email, "foaf:mbox");
+
+    ASSERT_NE(homepage, nullptr);
+    EXPECT_STREQ(lilv_node_as_uri(homepage), KELVANE_EXPECTED_HOMEPAGE);
+    // The product has no public address; one that is given is a mailto: IRI.
+    if (email != nullptr)
+        EXPECT_EQ(std::string(lilv_node_as_string(email)).rfind("mailto:", 0), 0u) << lilv_node_as_string(email);
+
+    lilv_node_free(homepage);
+    lilv_node_free(email);
 }
 
 } // namespace
