@@ -622,8 +622,13 @@ TEST(LV2Metadata, MaintainerLinksAreRealOrAbsent)
     expectNotInBundle(homepage, "foaf:homepage");
     expectNotInBundle(email, "foaf:mbox");
 
-    ASSERT_NE(homepage, nullptr);
-    EXPECT_STREQ(lilv_node_as_uri(homepage), KELVANE_EXPECTED_HOMEPAGE);
+    // A build without a documentation site gives no homepage at all.
+    if (std::string(KELVANE_EXPECTED_HOMEPAGE).empty())
+        EXPECT_EQ(homepage, nullptr) << lilv_node_as_string(homepage);
+    else if (homepage == nullptr)
+        ADD_FAILURE() << "no foaf:homepage for the maker";
+    else
+        EXPECT_STREQ(lilv_node_as_uri(homepage), KELVANE_EXPECTED_HOMEPAGE);
     // The product has no public address; one that is given is a mailto: IRI.
     if (email != nullptr)
         EXPECT_EQ(std::string(lilv_node_as_string(email)).rfind("mailto:", 0), 0u) << lilv_node_as_string(email);
