@@ -13,9 +13,14 @@ endif()
 
 set(KELVANE_LV2_URI "urn:kelvane:lumbrell-standard")
 
+# The maker's homepage in the plug-ins' metadata (VST3's url, LV2's foaf:homepage)
+# is the documentation site; there is no public e-mail address, so none is given.
+string(REGEX REPLACE "/+$" "" KELVANE_COMPANY_WEBSITE "${KELVANE_DOCUMENTATION_SITE}")
+
 juce_add_plugin(LumbrellStandard
     PRODUCT_NAME "Lumbrell Standard"
     COMPANY_NAME "Kelvane"
+    COMPANY_WEBSITE "${KELVANE_COMPANY_WEBSITE}"
     BUNDLE_ID "com.kelvane.lumbrell.standard"
     VERSION ${PROJECT_VERSION}
     FORMATS ${KELVANE_PLUGIN_FORMATS}
