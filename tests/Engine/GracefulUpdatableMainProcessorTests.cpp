@@ -274,7 +274,8 @@ TEST_F(RenewalTest, FadesOutGoesSilentSwapsAndFadesIn)
 
 // A renewal waits for blocks to carry its fade; while none come (a host that
 // stopped processing, a Standalone without a device) the message thread looks
-// for silence rarely, and as soon as blocks come again it looks closely.
+// for silence rarely, as soon as blocks come again it looks closely, and when
+// they stop again it slows down again.
 TEST_F(RenewalTest, WithoutBlocksTheLookForSilenceSlowsDownAndBlocksSpeedItUpAgain)
 {
     holder.prepareToPlay(48000.0, 480);
@@ -289,7 +290,12 @@ TEST_F(RenewalTest, WithoutBlocksTheLookForSilenceSlowsDownAndBlocksSpeedItUpAga
     block(480);
     ASSERT_TRUE(pumpUntil([this] { return holder.silencePollInterval() == 2; }));
 
-    for (int b = 0; b < 4; ++b)
+    // The host stops again with the fade a fifth done.
+    ASSERT_TRUE(pumpUntil([this] { return holder.silencePollInterval() == 32; }));
+    block(480);
+    ASSERT_TRUE(pumpUntil([this] { return holder.silencePollInterval() == 2; }));
+
+    for (int b = 0; b < 3; ++b)
         block(480);
     ASSERT_TRUE(renewed());
     EXPECT_EQ(holder.silencePollInterval(), 0);

@@ -18,7 +18,7 @@ TEST(QueuedClickRealWindow, AClickWaitingInXlibsQueueIsAnsweredInEveryLoop)
     if (!onPath("xvfb-run"))
         GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
 
-    for (const juce::String loop : {"application", "plugin-thread", "host-run-loop"})
+    for (const juce::String loop : {"application", "plugin-thread", "host-run-loop", "host-idle"})
     {
         SCOPED_TRACE(loop.toStdString());
         const auto probe = kelvane::test::runProbeOnXvfb("QueuedClickProbe", loop + ": ", {loop});

@@ -4,10 +4,13 @@
 //
 // Usage: QueuedClickProbe <loop>, the loop one of
 //   application    the Standalone's: the framework's dispatch loop, which sleeps in poll()
-//   plugin-thread  the plug-in clients' own message thread (LV2, and VST3 until the host
-//                  hands over its run loop)
+//   plugin-thread  the plug-in clients' own message thread (VST3's until the host hands
+//                  over its run loop; LV2's while no window is open)
 //   host-run-loop  a host's run loop (VST3's IRunLoop): the host polls the plug-in's fds
 //                  itself and calls in for each one that is readable
+//   host-idle      an LV2 window's loop: the host calls in through ui:idleInterface about
+//                  30 times a second and sleeps in between on its own; each call handles
+//                  what is pending without waiting (the framework's HostDrivenEventLoop)
 //
 // A message on the message thread clicks through a second X connection and waits
 // until the server has handled the click, then asks the server where the pointer
@@ -205,6 +208,17 @@ void runPluginThread(QueuedClick& click, ClickTarget& target)
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 }
 
+// Says, once, that a host's call into the plug-in returned with events in Xlib's queue.
+void noteEventsLeft(const std::string& loop, bool& noted)
+{
+    const auto left = eventsInXlibsQueue();
+    if (left > 0 && !noted)
+    {
+        std::cout << loop << ": a host call left " << left << " events in Xlib's queue" << std::endl;
+        noted = true;
+    }
+}
+
 // A host's run loop: it sleeps in poll() on the fds the plug-in registered and
 // calls in for each readable one, as a VST3 host does through the plug-in's event
 // handler; it never runs the framework's own loop.
@@ -224,14 +238,29 @@ void runHostRunLoop(QueuedClick& click, ClickTarget& target, const std::string& 
             if (fd.revents == 0)
                 continue;
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd.fd);
-            const auto left = eventsInXlibsQueue();
-            if (left > 0 && !leftNoted)
-            {
-                std::cout << loop << ": a host call left " << left << " events in Xlib's queue" << std::endl;
-                leftNoted = true;
-            }
+            noteEventsLeft(loop, leftNoted);
         }
     }
+}
+
+// An LV2 host's idle calls: while an LV2 window is open, the framework's
+// host-driven loop stops the clients' message thread and the host's thread is
+// the message thread. The host never looks at the plug-in's fds.
+void runHostIdle(QueuedClick& click, ClickTarget& target, const std::string& loop)
+{
+    {
+        const juce::SharedResourcePointer<juce::HostDrivenEventLoop> hostLoop;
+        juce::MessageManager::callAsync([&click] { click.make(); });
+        const auto giveUp = Clock::now() + std::chrono::seconds(20);
+        bool leftNoted = false;
+        while (!target.wasPressed() && !click.pastDeadline() && Clock::now() < giveUp)
+        {
+            hostLoop->processPendingEvents();
+            noteEventsLeft(loop, leftNoted);
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        }
+    }
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 }
 
 // Shows the window, queues the click and runs the loop; prints what happened.
@@ -261,6 +290,8 @@ int probe(const std::string& loop)
         runApplicationLoop(click, target);
     else if (loop == "plugin-thread")
         runPluginThread(click, target);
+    else if (loop == "host-idle")
+        runHostIdle(click, target, loop);
     else
         runHostRunLoop(click, target, loop);
     target.removeFromDesktop();
@@ -287,9 +318,9 @@ int probe(const std::string& loop)
 int main(int argc, char** argv)
 {
     const std::string loop = argc > 1 ? argv[1] : "";
-    if (loop != "application" && loop != "plugin-thread" && loop != "host-run-loop")
+    if (loop != "application" && loop != "plugin-thread" && loop != "host-run-loop" && loop != "host-idle")
     {
-        std::cout << "usage: QueuedClickProbe application|plugin-thread|host-run-loop" << std::endl;
+        std::cout << "usage: QueuedClickProbe application|plugin-thread|host-run-loop|host-idle" << std::endl;
         return 2;
     }
 

@@ -520,6 +520,49 @@ TEST(MetalView, AWindowPaintsAgainOnlyWhereTheShownAndTheNewFrameDraw)
     }
 }
 
+// A drawing whose last row is the first row of a band of rows: that band is
+// drawn into too, so the frame shows the row, and the image's next clear
+// restores it.
+TEST(MetalView, ARowAloneInItsBandIsShownAndClearedAgain)
+{
+    Backdrop parent;
+    parent.setSize(40, 2 * MetalDrawnArea::rowsPerBand);
+    auto delegate = std::make_shared<FlatDelegate>(std::vector<float>{1, 1, 1, 1});
+    auto view = MetalView::createWithInitialConfig(delegate, false);
+    parent.addAndMakeVisible(*view);
+    view->setBounds(parent.getLocalBounds());
+
+    // A column strip (as the meters draw) from row 20 to row 32, the first of
+    // the second band; then one in rows 50 to 59 alone. Each drawn twice, once
+    // into each of the two images.
+    const auto rowsDown = [](float row) { return 1.0f - row / MetalDrawnArea::rowsPerBand; };
+    const auto square = [](float top, float bottom)
+    { return std::vector<float>{-0.5f, bottom, -0.5f, top, 0.5f, bottom, 0.5f, top}; };
+    const int firstRowOfBand = MetalDrawnArea::rowsPerBand;
+    struct Step
+    {
+        const char* what;
+        std::vector<float> positions;
+        bool rowDrawn;
+    };
+    const Step steps[] = {
+        {"ending in the band's first row", square(rowsDown(20.0f), rowsDown(33.0f)), true},
+        {"further down", square(rowsDown(50.0f), rowsDown(60.0f)), false},
+    };
+    for (const auto& step : steps)
+        for (int image = 0; image < 2; ++image)
+        {
+            SCOPED_TRACE(step.what);
+            delegate->factory.resourceBuffers->positionBuffer.update(step.positions);
+            view->drawFrame();
+            const auto snapshot = parent.createComponentSnapshot(parent.getLocalBounds());
+            const int grey = step.rowDrawn ? 255 : 0x40;
+            expectPixel(snapshot, 25, firstRowOfBand, grey, grey, grey, 0);
+            expectPixel(snapshot, 25, firstRowOfBand + 1, 0x40, 0x40, 0x40, 0);
+            expectPixel(snapshot, 25, step.rowDrawn ? 20 : 55, 255, 255, 255, 0);
+        }
+}
+
 } // namespace
 
 namespace
