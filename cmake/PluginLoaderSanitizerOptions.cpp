@@ -19,7 +19,8 @@
 // thread_locals point to still counts as reachable. Use-after-free, overflow
 // and the other address checks never used it. Newer run-times ask their
 // allocator for the block's bounds instead of guessing; this can go when the
-// build moves to one.
+// build moves to one. tests/hosts/PluginThreadLocals.cpp puts the plug-in's
+// block at every offset into a page and runs the leak check.
 
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
 {
