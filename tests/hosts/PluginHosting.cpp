@@ -389,6 +389,81 @@ TEST_P(PluginHostingTest, ARestoreHasTakenEffectWhenTheCallReturns)
     source->releaseResources();
 }
 
+// What a host saved with the byte count in front of the plug-in's base64 text
+// replaced: the VST3 host keeps that text in its XML, the LV2 host in its
+// Turtle text, where the plug-in reads it itself.
+juce::MemoryBlock withBase64Count(const juce::MemoryBlock& saved, const juce::String& count)
+{
+    const auto replaceCount = [&](const juce::String& text)
+    { return count + text.trim().fromFirstOccurrenceOf(".", true, false); };
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+        xml != nullptr && xml->getChildByName("IComponent") != nullptr)
+    {
+        auto* element = xml->getChildByName("IComponent");
+        const auto text = replaceCount(element->getAllSubText());
+        element->deleteAllTextElements();
+        element->addTextElement(text);
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary(*xml, result);
+        return result;
+    }
+
+    const auto text = saved.toString();
+    for (int start = text.indexOfChar('"'); start >= 0; start = text.indexOfChar(start + 1, '"'))
+    {
+        const auto end = text.indexOfChar(start + 1, '"');
+        if (end < 0)
+            break;
+        juce::MemoryBlock bytes;
+        if (bytes.fromBase64Encoding(text.substring(start + 1, end).trim())
+            && juce::ValueTree::readFromData(bytes.getData(), bytes.getSize()).hasType("STATE"))
+        {
+            const auto damaged =
+                text.substring(0, start + 1) + replaceCount(text.substring(start + 1, end)) + text.substring(end);
+            return {damaged.toRawUTF8(), damaged.getNumBytesAsUTF8()};
+        }
+        start = end;
+    }
+    return {};
+}
+
+TEST_P(PluginHostingTest, ADamagedByteCountInTheSavedTextIsSurvived)
+{
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+    instance->enableAllBuses();
+    instance->prepareToPlay(48000.0, 512);
+    juce::MemoryBlock saved;
+    instance->getStateInformation(saved);
+
+    for (const auto* count : {"-8", "-2147483648", "2147483647", "4294967295", "99999999999999999999999"})
+    {
+        SCOPED_TRACE(count);
+        const auto damaged = withBase64Count(saved, count);
+        ASSERT_GT(damaged.getSize(), 0u);
+        instance->setStateInformation(damaged.getData(), static_cast<int>(damaged.getSize()));
+
+        bool finite = true;
+        int blocks = 0;
+        EXPECT_TRUE(runUntil(*instance, 2,
+                             [&](const juce::AudioBuffer<float>& out)
+                             {
+                                 for (int ch = 0; ch < 2; ++ch)
+                                     for (int i = 0; i < out.getNumSamples(); ++i)
+                                         finite = finite && std::isfinite(out.getSample(ch, i));
+                                 return ++blocks >= 4;
+                             }));
+        EXPECT_TRUE(finite);
+        for (auto* parameter : instance->getParameters())
+        {
+            EXPECT_GE(parameter->getValue(), 0.0f) << parameter->getName(100);
+            EXPECT_LE(parameter->getValue(), 1.0f) << parameter->getName(100);
+        }
+    }
+    instance->releaseResources();
+}
+
 // The plug-in's own state tree inside a VST3 host's saved state.
 juce::ValueTree pluginTreeOf(juce::AudioPluginInstance& instance)
 {
