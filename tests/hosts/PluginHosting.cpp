@@ -6,6 +6,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -804,6 +808,81 @@ TEST_F(VST3DamagedStateTest, ThousandsOfRandomFlipsAndCutsAreSurvived)
         if (HasFailure())
             return;
     }
+}
+
+// A host's stream that hands its bytes over in parts of at most 100, as a
+// stream on a file may, and says its full size when asked.
+class StreamInParts : public Steinberg::MemoryStream, public Steinberg::ISizeableStream
+{
+public:
+    StreamInParts(void* data, Steinberg::TSize size) : Steinberg::MemoryStream(data, size) {}
+
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
+                                       Steinberg::int32* numBytesRead) override
+    {
+        return Steinberg::MemoryStream::read(buffer, std::min(numBytes, Steinberg::int32{100}), numBytesRead);
+    }
+
+    Steinberg::tresult PLUGIN_API getStreamSize(Steinberg::int64& streamSize) override
+    {
+        streamSize = getSize();
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API setStreamSize(Steinberg::int64) override { return Steinberg::kNotImplemented; }
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** object) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::ISizeableStream::iid))
+        {
+            addRef();
+            *object = static_cast<Steinberg::ISizeableStream*>(this);
+            return Steinberg::kResultOk;
+        }
+        return Steinberg::MemoryStream::queryInterface(iid, object);
+    }
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return Steinberg::MemoryStream::addRef(); }
+    Steinberg::uint32 PLUGIN_API release() override { return Steinberg::MemoryStream::release(); }
+};
+
+TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
+{
+    VST3Host host;
+    ASSERT_EQ(host.found.size(), 1);
+    auto source = host.load();
+    auto target = host.load();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+
+    const std::vector<float> values{0.8f, 0.3f, 0.6f, 0.45f};
+    for (std::size_t i = 0; i < 4; ++i)
+        source->getParameters()[static_cast<int>(i)]->setValueNotifyingHost(values[i]);
+    juce::MemoryBlock saved;
+    source->getStateInformation(saved);
+    auto component = componentBytesOf(saved);
+    ASSERT_GT(component.getSize(), 300u);
+
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    target->getExtensions(visitor);
+    ASSERT_NE(visitor.component, nullptr);
+
+    StreamInParts stream(component.getData(), static_cast<Steinberg::TSize>(component.getSize()));
+    EXPECT_EQ(visitor.component->setState(&stream), Steinberg::kResultTrue);
+
+    juce::MemoryBlock again;
+    target->getStateInformation(again);
+    const auto restored = stateTreeIn(again).getChildWithName("PARAMETERS");
+    const auto expected = stateTreeIn(saved).getChildWithName("PARAMETERS");
+    ASSERT_EQ(restored.getNumChildren(), 4);
+    for (const auto& param : expected)
+        EXPECT_NEAR(static_cast<double>(restored.getChildWithProperty("id", param["id"])["value"]),
+                    static_cast<double>(param["value"]), 1.0e-3)
+            << param["id"].toString();
 }
 
 // Audio on a thread of its own, as a host's audio callback: blocks of a sine
