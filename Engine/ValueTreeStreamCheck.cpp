@@ -157,3 +157,8 @@ bool ValueTreeStreamCheck::isCompleteValueTree(const void* data, std::size_t siz
 }
 
 } // namespace kelvane
+
+bool kelvaneIsCompleteValueTree(const void* data, std::size_t size) noexcept
+{
+    return kelvane::ValueTreeStreamCheck::isCompleteValueTree(data, size);
+}

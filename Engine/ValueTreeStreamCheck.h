@@ -16,3 +16,8 @@ public:
 };
 
 } // namespace kelvane
+
+// The framework's VST3 client checks its own section of a saved state (the
+// bypass value it appends to ours) with this before reading it: declared in
+// its patched source, so it stays outside every namespace.
+bool kelvaneIsCompleteValueTree(const void* data, std::size_t size) noexcept;

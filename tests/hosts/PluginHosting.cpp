@@ -6,6 +6,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -389,6 +393,81 @@ TEST_P(PluginHostingTest, ARestoreHasTakenEffectWhenTheCallReturns)
     source->releaseResources();
 }
 
+// What a host saved with the byte count in front of the plug-in's base64 text
+// replaced: the VST3 host keeps that text in its XML, the LV2 host in its
+// Turtle text, where the plug-in reads it itself.
+juce::MemoryBlock withBase64Count(const juce::MemoryBlock& saved, const juce::String& count)
+{
+    const auto replaceCount = [&](const juce::String& text)
+    { return count + text.trim().fromFirstOccurrenceOf(".", true, false); };
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+        xml != nullptr && xml->getChildByName("IComponent") != nullptr)
+    {
+        auto* element = xml->getChildByName("IComponent");
+        const auto text = replaceCount(element->getAllSubText());
+        element->deleteAllTextElements();
+        element->addTextElement(text);
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary(*xml, result);
+        return result;
+    }
+
+    const auto text = saved.toString();
+    for (int start = text.indexOfChar('"'); start >= 0; start = text.indexOfChar(start + 1, '"'))
+    {
+        const auto end = text.indexOfChar(start + 1, '"');
+        if (end < 0)
+            break;
+        juce::MemoryBlock bytes;
+        if (bytes.fromBase64Encoding(text.substring(start + 1, end).trim())
+            && juce::ValueTree::readFromData(bytes.getData(), bytes.getSize()).hasType("STATE"))
+        {
+            const auto damaged =
+                text.substring(0, start + 1) + replaceCount(text.substring(start + 1, end)) + text.substring(end);
+            return {damaged.toRawUTF8(), damaged.getNumBytesAsUTF8()};
+        }
+        start = end;
+    }
+    return {};
+}
+
+TEST_P(PluginHostingTest, ADamagedByteCountInTheSavedTextIsSurvived)
+{
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+    instance->enableAllBuses();
+    instance->prepareToPlay(48000.0, 512);
+    juce::MemoryBlock saved;
+    instance->getStateInformation(saved);
+
+    for (const auto* count : {"-8", "-2147483648", "2147483647", "4294967295", "99999999999999999999999"})
+    {
+        SCOPED_TRACE(count);
+        const auto damaged = withBase64Count(saved, count);
+        ASSERT_GT(damaged.getSize(), 0u);
+        instance->setStateInformation(damaged.getData(), static_cast<int>(damaged.getSize()));
+
+        bool finite = true;
+        int blocks = 0;
+        EXPECT_TRUE(runUntil(*instance, 2,
+                             [&](const juce::AudioBuffer<float>& out)
+                             {
+                                 for (int ch = 0; ch < 2; ++ch)
+                                     for (int i = 0; i < out.getNumSamples(); ++i)
+                                         finite = finite && std::isfinite(out.getSample(ch, i));
+                                 return ++blocks >= 4;
+                             }));
+        EXPECT_TRUE(finite);
+        for (auto* parameter : instance->getParameters())
+        {
+            EXPECT_GE(parameter->getValue(), 0.0f) << parameter->getName(100);
+            EXPECT_LE(parameter->getValue(), 1.0f) << parameter->getName(100);
+        }
+    }
+    instance->releaseResources();
+}
+
 // The plug-in's own state tree inside a VST3 host's saved state.
 juce::ValueTree pluginTreeOf(juce::AudioPluginInstance& instance)
 {
@@ -480,6 +559,330 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
     freshStereo->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
     ASSERT_TRUE(kelvane::test::pumpUntil([&] { return channelIdsOf(pluginTreeOf(*freshStereo))[0] == restored[0]; }));
     EXPECT_EQ(channelIdsOf(pluginTreeOf(*freshStereo)), (juce::StringArray{restored[0], restored[1]}));
+}
+
+// The plug-in's component bytes inside a VST3 host's saved state, and that
+// state with other bytes in their place.
+juce::MemoryBlock componentBytesOf(const juce::MemoryBlock& saved)
+{
+    juce::MemoryBlock component;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+        xml != nullptr && xml->getChildByName("IComponent") != nullptr)
+        component.fromBase64Encoding(xml->getChildByName("IComponent")->getAllSubText());
+    return component;
+}
+
+juce::MemoryBlock withComponentBytes(const juce::MemoryBlock& saved, const juce::MemoryBlock& component)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    juce::MemoryBlock result;
+    if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
+        return result;
+    auto* element = xml->getChildByName("IComponent");
+    element->deleteAllTextElements();
+    element->addTextElement(component.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary(*xml, result);
+    return result;
+}
+
+// A VST3 instance and two states saved from it: one it is reset to before each
+// damage, and one to damage (other values, bypass on). The framework's client
+// ends the component bytes with a section of its own after the processor's
+// part: a zero gap, a small tree holding the bypass, that tree's size as 64
+// bits, and a marker text. The instance must survive any damage to them with
+// finite output and every parameter in range, restore the processor's part
+// whole or not at all, and take the bypass only from a whole section.
+class VST3DamagedStateTest : public ::testing::Test
+{
+protected:
+    static constexpr std::size_t markerSize = 15; // "JUCEPrivateData"
+
+    void SetUp() override
+    {
+        ASSERT_EQ(host.found.size(), 1);
+        instance = host.load();
+        ASSERT_NE(instance, nullptr);
+        instance->enableAllBuses();
+        instance->prepareToPlay(48000.0, 512);
+        for (auto* parameter : instance->getParameters())
+            if (juce::StringArray{"Ambience Gain", "Ambience Low Pass", "Ambience Delay", "Output Gain"}.contains(
+                    parameter->getName(100)))
+                parameters.push_back(parameter);
+        ASSERT_EQ(parameters.size(), 4u);
+        bypass = instance->getBypassParameter();
+        ASSERT_NE(bypass, nullptr);
+
+        saved = stateWith(savedValues, true);
+        baseline = stateWith(baselineValues, false);
+        component = componentBytesOf(saved);
+
+        // Where each part of the section lies in the saved bytes.
+        const auto* bytes = static_cast<const char*>(component.getData());
+        const auto size = component.getSize();
+        ASSERT_GT(size, markerSize + 16);
+        ASSERT_EQ(juce::String(bytes + size - markerSize, markerSize), "JUCEPrivateData");
+        sizeAt = size - markerSize - 8;
+        const auto treeSize = static_cast<std::size_t>(juce::ByteOrder::littleEndianInt64(bytes + sizeAt));
+        ASSERT_GT(treeSize, 0u);
+        ASSERT_LT(treeSize, sizeAt - 8);
+        treeAt = sizeAt - treeSize;
+        gapAt = treeAt - 8;
+        for (auto i = gapAt; i < treeAt; ++i)
+            ASSERT_EQ(bytes[i], 0) << i;
+        ASSERT_EQ(juce::ValueTree::readFromData(bytes + treeAt, treeSize).getType().toString(), "JUCEPrivateData");
+    }
+
+    void TearDown() override
+    {
+        if (instance != nullptr)
+            instance->releaseResources();
+        instance.reset();
+        kelvane::test::pumpPending();
+    }
+
+    juce::MemoryBlock stateWith(const std::vector<float>& values, bool bypassed)
+    {
+        for (std::size_t i = 0; i < 4; ++i)
+            parameters[i]->setValueNotifyingHost(values[i]);
+        bypass->setValueNotifyingHost(bypassed ? 1.0f : 0.0f);
+        juce::MemoryBlock state;
+        instance->getStateInformation(state);
+        return state;
+    }
+
+    // Output finite and every parameter in range after a few blocks.
+    void expectSound(const std::string& what)
+    {
+        juce::AudioBuffer<float> buffer(2, 64);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        for (int block = 0; block < 2; ++block)
+        {
+            fillWithSine(buffer, phase);
+            instance->processBlock(buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i))) << what;
+        }
+        for (auto* parameter : instance->getParameters())
+        {
+            EXPECT_GE(parameter->getValue(), 0.0f) << what << ": " << parameter->getName(100);
+            EXPECT_LE(parameter->getValue(), 1.0f) << what << ": " << parameter->getName(100);
+        }
+    }
+
+    bool parametersAre(const std::vector<float>& values) const
+    {
+        for (std::size_t i = 0; i < 4; ++i)
+            if (std::abs(parameters[i]->getValue() - values[i]) > 1.0e-4f)
+                return false;
+        return true;
+    }
+
+    void load(const juce::MemoryBlock& componentBytes)
+    {
+        const auto state = withComponentBytes(saved, componentBytes);
+        instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    }
+
+    const std::vector<float> savedValues{0.8f, 0.3f, 0.6f, 0.45f};
+    const std::vector<float> baselineValues{0.2f, 0.9f, 0.1f, 0.7f};
+
+    VST3Host host;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    juce::AudioProcessorParameter* bypass = nullptr;
+    juce::MemoryBlock saved, baseline, component;
+    std::size_t gapAt = 0, treeAt = 0, sizeAt = 0;
+};
+
+TEST_F(VST3DamagedStateTest, EachPartOfTheSectionDamagedIsSurvivedAndOnlyWholePartsAreTaken)
+{
+    enum Outcome
+    {
+        kept,
+        restored
+    };
+    struct Damage
+    {
+        std::string what;
+        std::function<void(juce::MemoryBlock&)> damage;
+        Outcome parameters, bypassed;
+    };
+    const auto setByte = [](std::size_t at, char value) { return [=](juce::MemoryBlock& b) { b[at] = value; }; };
+    const auto flipBit = [](std::size_t at, int bit)
+    { return [=](juce::MemoryBlock& b) { b[at] = static_cast<char>(b[at] ^ (1 << bit)); }; };
+    const auto setSize = [this](std::uint64_t size)
+    {
+        return [=, at = sizeAt](juce::MemoryBlock& b)
+        {
+            const auto littleEndian = juce::ByteOrder::swapIfBigEndian(size);
+            b.copyFrom(&littleEndian, static_cast<int>(at), sizeof(littleEndian));
+        };
+    };
+    const auto treeSize = sizeAt - treeAt;
+    const auto processorSize = gapAt;
+
+    std::vector<Damage> damages{
+        // The processor's part: refused whole; the section is whole.
+        {"processor's part, its name emptied", setByte(0, 0), kept, restored},
+        {"processor's part, one byte short", [&](juce::MemoryBlock& b) { b.removeSection(processorSize - 1, 1); },
+         kept, restored},
+        // The gap: the section is not whole, the processor's part is.
+        {"gap, a byte set", setByte(gapAt + 3, 1), restored, kept},
+        {"gap, a bit flipped", flipBit(gapAt, 7), restored, kept},
+        // The bypass tree.
+        {"bypass tree, its name", flipBit(treeAt, 0), restored, kept},
+        {"bypass tree, its property count", setByte(treeAt + markerSize + 2, 0x7f), restored, kept},
+        {"bypass tree, its count's size byte", setByte(treeAt + markerSize + 1, 0x04), restored, kept},
+        {"bypass tree, its last byte", setByte(sizeAt - 1, 0x7f), restored, kept},
+        {"bypass tree, one byte short", [&](juce::MemoryBlock& b) { b.removeSection(sizeAt - 1, 1); }, kept, kept},
+        // The size.
+        {"size, zero", setSize(0), kept, kept},
+        {"size, one less", setSize(treeSize - 1), kept, kept},
+        {"size, one more", setSize(treeSize + 1), kept, kept},
+        {"size, the gap's too", setSize(treeSize + 8), kept, kept},
+        {"size, all in front of it", setSize(sizeAt), kept, kept},
+        {"size, all but the gap in front of it", setSize(sizeAt - 8), kept, kept},
+        {"size, larger than the state", setSize(std::uint64_t(1) << 40), kept, kept},
+        {"size, wraps by the marker's and its own size", setSize(~std::uint64_t(0) - 22), kept, kept},
+        {"size, wraps to the end", setSize(~std::uint64_t(0)), kept, kept},
+        {"size, a high bit", flipBit(sizeAt + 7, 7), kept, kept},
+        // The marker: then there is no section, and the processor refuses the whole.
+        {"marker, its first byte", flipBit(sizeAt + 8, 0), kept, kept},
+        {"marker, its last byte starts a long character", setByte(component.getSize() - 1, static_cast<char>(0xf0)),
+         kept, kept},
+        {"marker, its last byte a zero", setByte(component.getSize() - 1, 0), kept, kept},
+    };
+    // Cuts through every byte of the section. Cut at the processor's part's end,
+    // what is left is a state without a section, as older framework versions
+    // wrote it: the processor's part is taken.
+    for (auto cut = processorSize; cut < component.getSize(); ++cut)
+        damages.push_back({"cut to " + std::to_string(cut) + " of " + std::to_string(component.getSize()),
+                           [cut](juce::MemoryBlock& b) { b.setSize(cut); },
+                           cut == processorSize ? restored : kept, kept});
+
+    for (const auto& d : damages)
+    {
+        SCOPED_TRACE(d.what);
+        instance->setStateInformation(baseline.getData(), static_cast<int>(baseline.getSize()));
+        ASSERT_TRUE(parametersAre(baselineValues));
+        ASSERT_EQ(bypass->getValue(), 0.0f);
+
+        auto damaged = component;
+        d.damage(damaged);
+        load(damaged);
+
+        expectSound(d.what);
+        EXPECT_TRUE(parametersAre(d.parameters == restored ? savedValues : baselineValues));
+        EXPECT_EQ(bypass->getValue(), d.bypassed == restored ? 1.0f : 0.0f);
+    }
+
+    // Undamaged, everything is taken.
+    instance->setStateInformation(baseline.getData(), static_cast<int>(baseline.getSize()));
+    load(component);
+    EXPECT_TRUE(parametersAre(savedValues));
+    EXPECT_EQ(bypass->getValue(), 1.0f);
+}
+
+TEST_F(VST3DamagedStateTest, ThousandsOfRandomFlipsAndCutsAreSurvived)
+{
+    // Flips anywhere, and as often within the last bytes, where the section lies.
+    juce::Random random(40);
+    const auto size = static_cast<int>(component.getSize());
+    const auto section = size - static_cast<int>(gapAt);
+    for (int round = 0; round < 3000; ++round)
+    {
+        auto damaged = component;
+        const int kind = random.nextInt(3);
+        if (kind != 1)
+            for (int flips = 1 + random.nextInt(4); flips > 0; --flips)
+            {
+                const int at = random.nextBool() ? random.nextInt(size) : size - 1 - random.nextInt(section + 16);
+                damaged[static_cast<std::size_t>(at)] ^= static_cast<char>(1 << random.nextInt(8));
+            }
+        if (kind != 0)
+            damaged.setSize(static_cast<std::size_t>(random.nextInt(size)));
+        load(damaged);
+        expectSound("round " + std::to_string(round));
+        if (HasFailure())
+            return;
+    }
+}
+
+// A host's stream that hands its bytes over in parts of at most 100, as a
+// stream on a file may, and says its full size when asked.
+class StreamInParts : public Steinberg::MemoryStream, public Steinberg::ISizeableStream
+{
+public:
+    StreamInParts(void* data, Steinberg::TSize size) : Steinberg::MemoryStream(data, size) {}
+
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
+                                       Steinberg::int32* numBytesRead) override
+    {
+        return Steinberg::MemoryStream::read(buffer, std::min(numBytes, Steinberg::int32{100}), numBytesRead);
+    }
+
+    Steinberg::tresult PLUGIN_API getStreamSize(Steinberg::int64& streamSize) override
+    {
+        streamSize = getSize();
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API setStreamSize(Steinberg::int64) override { return Steinberg::kNotImplemented; }
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** object) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::ISizeableStream::iid))
+        {
+            addRef();
+            *object = static_cast<Steinberg::ISizeableStream*>(this);
+            return Steinberg::kResultOk;
+        }
+        return Steinberg::MemoryStream::queryInterface(iid, object);
+    }
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return Steinberg::MemoryStream::addRef(); }
+    Steinberg::uint32 PLUGIN_API release() override { return Steinberg::MemoryStream::release(); }
+};
+
+TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
+{
+    VST3Host host;
+    ASSERT_EQ(host.found.size(), 1);
+    auto source = host.load();
+    auto target = host.load();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+
+    const std::vector<float> values{0.8f, 0.3f, 0.6f, 0.45f};
+    for (std::size_t i = 0; i < 4; ++i)
+        source->getParameters()[static_cast<int>(i)]->setValueNotifyingHost(values[i]);
+    juce::MemoryBlock saved;
+    source->getStateInformation(saved);
+    auto component = componentBytesOf(saved);
+    ASSERT_GT(component.getSize(), 300u);
+
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    target->getExtensions(visitor);
+    ASSERT_NE(visitor.component, nullptr);
+
+    StreamInParts stream(component.getData(), static_cast<Steinberg::TSize>(component.getSize()));
+    EXPECT_EQ(visitor.component->setState(&stream), Steinberg::kResultTrue);
+
+    juce::MemoryBlock again;
+    target->getStateInformation(again);
+    const auto restored = stateTreeIn(again).getChildWithName("PARAMETERS");
+    const auto expected = stateTreeIn(saved).getChildWithName("PARAMETERS");
+    ASSERT_EQ(restored.getNumChildren(), 4);
+    for (const auto& param : expected)
+        EXPECT_NEAR(static_cast<double>(restored.getChildWithProperty("id", param["id"])["value"]),
+                    static_cast<double>(param["value"]), 1.0e-3)
+            << param["id"].toString();
 }
 
 // Audio on a thread of its own, as a host's audio callback: blocks of a sine
