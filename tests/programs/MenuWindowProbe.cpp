@@ -156,6 +156,51 @@ int main()
             kelvane::test::pumpPending();
         }
 
+        // The field's menu opens under the pointer at a right press. Held and
+        // released over "Cut", the press picks nothing. Released on the
+        // separator below "Delete" (which no release picks, however late), it
+        // leaves the menu open, and a left click on "Cut" then cuts.
+        const auto menuLine = [&](const char* what)
+        {
+            std::cout << "click typing field, " << what << ": text " << field.getText()
+                      << (openMenu() != nullptr ? ", menu open" : ", menu closed") << std::endl;
+        };
+        constexpr int cut = 0, separator = 4;
+        const auto holdRightOnField = [&](int entry)
+        {
+            field.open("1234.5");
+            field.setHighlightedRegion({1, 3});
+            kelvane::test::xdotool(moveTo(field.getScreenBounds().getTopLeft() + juce::Point<int>(30, 12)));
+            kelvane::test::xdotool("mousedown 3");
+            if (!kelvane::test::pumpUntil([] { return openMenu() != nullptr; }, 20000ms))
+                return false;
+            kelvane::test::xdotool(moveTo(entryOnScreen(*openMenu(), entry)));
+            // Past the framework's first quarter second, in which a release picks nothing.
+            kelvane::test::pumpFor(400ms);
+            const auto before = releases.count;
+            kelvane::test::xdotool("mouseup 3");
+            kelvane::test::pumpUntil([&] { return releases.count > before; }, 20000ms);
+            kelvane::test::pumpFor(100ms);
+            return true;
+        };
+
+        menuLine(holdRightOnField(cut) ? "right button held and released on Cut"
+                                       : "right button held: no menu");
+        juce::PopupMenu::dismissAllActiveMenus();
+        kelvane::test::pumpPending();
+
+        if (holdRightOnField(separator) && openMenu() != nullptr)
+        {
+            kelvane::test::xdotool(moveTo(entryOnScreen(*openMenu(), cut)));
+            kelvane::test::pumpFor(100ms);
+            clickWith(1, releases);
+            menuLine("left button on Cut");
+        }
+        else
+            menuLine("right button released on the separator: no menu left open");
+        juce::PopupMenu::dismissAllActiveMenus();
+        kelvane::test::pumpPending();
+
         window.removeFromDesktop();
         window.setLookAndFeel(nullptr);
     }

@@ -8,6 +8,10 @@
 //       the panel looks as it did
 //   PanelShotCheck settings <shot.png> <editor-x> <editor-y>
 //       the settings page shows its title and an LFE row
+//   PanelShotCheck card shown|hidden <shot.png> <editor-x> <editor-y>
+//       a card's backdrop covers the header, or does not
+//   PanelShotCheck committed <shot.png> <editor-x> <editor-y> <panel>
+//       the typing field of the panel is closed and no card covers the header
 // Exits 1 with a message for each failed check.
 
 #include "QuarnUI/Sources/Components/ParameterPanels/ParameterPanelLayout.h"
@@ -114,6 +118,17 @@ int fieldPixels(const juce::Image& shot, juce::Point<int> editor, int index)
     return n;
 }
 
+// The white stem of the header lettering's first L: a card's backdrop dims it.
+int coveredLettering(const juce::Image& shot, juce::Point<int> editor)
+{
+    int n = 0;
+    for (int y = 29; y < 41; ++y)
+        for (int x = 63; x < 65; ++x)
+            if (close(shot.getPixelAt(editor.x + x, editor.y + y), juce::Colours::white, 60))
+                ++n;
+    return n;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,6 +149,27 @@ int main(int argc, char** argv)
             check(n >= 700, "the typing field shows (" + juce::String(n) + " field pixels)");
         else
             check(n < 250, "the typing field is closed (" + juce::String(n) + " field pixels)");
+    }
+    else if (mode == "card" && argc == 6)
+    {
+        const auto lettering = coveredLettering(load(argv[3]), {std::atoi(argv[4]), std::atoi(argv[5])});
+        if (juce::String(argv[2]) == "shown")
+            check(lettering == 0,
+                  "a card covers the header (" + juce::String(lettering) + " lettering pixels)");
+        else
+            check(lettering >= 12,
+                  "no card covers the header (" + juce::String(lettering) + " lettering pixels)");
+    }
+    else if (mode == "committed" && argc == 6)
+    {
+        // Return went to the open typing field: it closed, and no card opened instead.
+        const auto shot = load(argv[2]);
+        const juce::Point<int> editor(std::atoi(argv[3]), std::atoi(argv[4]));
+        const auto n = fieldPixels(shot, editor, std::atoi(argv[5]));
+        check(n < 250, "the typing field is closed (" + juce::String(n) + " field pixels)");
+        const auto lettering = coveredLettering(shot, editor);
+        check(lettering >= 12,
+              "no card covers the header (" + juce::String(lettering) + " lettering pixels)");
     }
     else if (mode == "settings" && argc == 5)
     {
@@ -166,8 +202,10 @@ int main(int argc, char** argv)
     }
     else
     {
-        std::cerr << "usage: PanelShotCheck names <png> <x> <y> | field open|closed <png> <x> <y> <panel> | "
-                     "same <a> <b> <x> <y> <panel> | settings <png> <x> <y>\n";
+        std::cerr
+            << "usage: PanelShotCheck names <png> <x> <y> | field open|closed <png> <x> <y> <panel> | "
+               "same <a> <b> <x> <y> <panel> | settings <png> <x> <y> | card shown|hidden <png> <x> <y> | "
+               "committed <png> <x> <y> <panel>\n";
         return 2;
     }
     const auto failures = kelvane::test::shots::failures();

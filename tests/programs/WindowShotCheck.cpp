@@ -2,6 +2,7 @@
 // test. Usage:
 //   WindowShotCheck main|about|settings <shot.png> <editor-x> <editor-y>
 //   WindowShotCheck changed <before.png> <after.png> <x> <y> <width> <height> [<at-least>]
+//   WindowShotCheck same <before.png> <after.png> <x> <y> <width> <height>
 //   WindowShotCheck hue <shot.png> <x> <y> <width> <height> <hue> <tolerance> <at-least>
 //   WindowShotCheck brightness <shot.png> <x> <y> <width> <height> <at-least>
 //   WindowShotCheck darker <bright.png> <dark.png> <x> <y> <width> <height> <ratio>
@@ -102,7 +103,7 @@ juce::Rectangle<int> areaFrom(char** argv)
 int main(int argc, char** argv)
 {
     const juce::String mode(argc > 1 ? argv[1] : "");
-    if (mode == "changed" && (argc == 8 || argc == 9))
+    if ((mode == "changed" && (argc == 8 || argc == 9)) || (mode == "same" && argc == 8))
     {
         const auto before = load(argv[2]), after = load(argv[3]);
         const auto area = areaFrom(argv + 4);
@@ -112,8 +113,11 @@ int main(int argc, char** argv)
             for (int x = area.getX(); x < area.getRight(); ++x)
                 if (!close(before.getPixelAt(x, y), after.getPixelAt(x, y), 8))
                     ++differing;
-        check(differing >= wanted, "the area changed (" + juce::String(differing) + " pixels differ, " +
-                                       juce::String(wanted) + " wanted)");
+        if (mode == "same")
+            check(differing == 0, "the area is as before (" + juce::String(differing) + " pixels differ)");
+        else
+            check(differing >= wanted, "the area changed (" + juce::String(differing) + " pixels differ, " +
+                                           juce::String(wanted) + " wanted)");
     }
     else if (mode == "hue" && argc == 10)
     {
@@ -154,7 +158,7 @@ int main(int argc, char** argv)
     {
         std::cerr
             << "usage: WindowShotCheck main|about|settings <png> <x> <y> | changed <a> <b> <x> <y> <w> <h> "
-               "[n]"
+               "[n] | same <a> <b> <x> <y> <w> <h>"
                " | hue <png> <x> <y> <w> <h> <hue> <tolerance> <n> | brightness <png> <x> <y> <w> <h> <min>"
                " | darker <a> <b> <x> <y> <w> <h> <ratio>\n";
         return 2;

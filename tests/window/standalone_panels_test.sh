@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Standalone application's parameter panels in a real X window, worked with
 # the mouse as a person would: the names show whole, a right-button drag on a
-# triangle changes nothing, and the typing field closes on a click on the value
-# bar or beside the slider's ends. Then the gallery's Lite/Standard window over
+# triangle changes nothing, the typing field closes on a click on the value
+# bar or beside the slider's ends, and Return reaches it again once a card that
+# covered it has closed. Then the gallery's Lite/Standard window over
 # a 7.1.4 layout opens its settings page. Runs inside its own Xvfb (xvfb-run -a
 # picks a free display) and stops everything it started. Every check waits for
 # its condition with a deadline; the whole run has one too.
@@ -11,7 +12,7 @@ set -euo pipefail
 source "$(dirname "$0")/deadlines.sh"
 
 if [ "${1:-}" != "--inside-display" ]; then
-    run_with_deadline 160 xvfb-run -a -s "-screen 0 1720x768x24" bash "$0" --inside-display "$@"
+    run_with_deadline 220 xvfb-run -a -s "-screen 0 1720x768x24" bash "$0" --inside-display "$@"
 fi
 shift
 app=$1
@@ -93,6 +94,24 @@ until_shot reopened field open SHOT "$ex" "$ey" 3
 at 41 346
 xdotool click 1
 until_shot strip-clicked field closed SHOT "$ex" "$ey" 3
+
+# A card gives the keyboard back when it closes. With the "Output Gain" typing
+# field open, the information icon's card and then the gear's card open and
+# close; Return then commits the field (it closes) and opens no card again.
+for card in "about 565 560 117" "settings 655 545 120"; do
+    read -r name icon close_x close_y <<<"$card"
+    at 197 328
+    xdotool click 1
+    until_shot "$name-field" field open SHOT "$ex" "$ey" 3
+    at "$icon" 35
+    xdotool click 1
+    until_shot "$name-card" card shown SHOT "$ex" "$ey"
+    at "$close_x" "$close_y"
+    xdotool click 1
+    until_shot "$name-closed" card hidden SHOT "$ex" "$ey"
+    xdotool key Return
+    until_shot "$name-return" committed SHOT "$ex" "$ey" 3
+done
 
 stop_process "$pid" 10 || true
 pid=""

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The Standalone application in a real X window, used as a person would: it
-# looks at screenshots, clicks the header's icons and the pages' buttons and
-# drags a panel's triangle. Runs inside its own Xvfb (xvfb-run -a picks a free
-# display, so parallel runs never meet) and stops everything it started. Every
-# wait is for what the screen shows, with a deadline; the whole run has one too.
+# looks at screenshots, clicks the header's icons and the pages' buttons, drags
+# a panel's triangle and uses the window's Options menu. Runs inside its own
+# Xvfb (xvfb-run -a picks a free display, so parallel runs never meet) and
+# stops everything it started. Every wait is for what the screen shows, with a
+# deadline; the whole run has one too.
 # Usage: standalone_window_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
 set -euo pipefail
 source "$(dirname "$0")/deadlines.sh"
 
 if [ "${1:-}" != "--inside-display" ]; then
-    run_with_deadline 100 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
+    run_with_deadline 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
 fi
 shift
 app=$1
@@ -104,6 +105,30 @@ drag 150 140 40
 look dragged changed "$out/closed.png" $((ex + 185)) $((ey + 114)) 50 17 30       # the value text
 look dragged-from changed "$out/closed.png" $((ex + 124)) $((ey + 130)) 28 24 120 # the triangle left
 look dragged-to changed "$out/closed.png" $((ex + 160)) $((ey + 130)) 50 24 120   # for the right
+
+# The window's Options menu picks with the primary button only. "Output Gain"
+# is dragged off its default first (panel 3 at (35, 318), its value text at its
+# top right, its triangle along y = 344). The menu opens at the pointer on the
+# press on the title bar's "Options" button; the press is held and let go on
+# the separator below the first entry (26 pixels down), which picks nothing
+# however late the release comes. "Reset to default state" lies 96 pixels
+# below the button's centre. A middle click on it resets nothing: once the menu
+# has opened again (so that click has been handled), the value still differs
+# from the default. A left click on it resets the value.
+value3() { echo $((ex + 185)) $((ey + 318)) 50 17; }
+options() {
+    xdotool mousemove $((X + 38)) $((Y + 15)) mousedown 1
+    look "$1" changed "$out/output-dragged.png" $((X + 45)) $((Y + 25)) 120 80 500
+    xdotool mousemove $((X + 78)) $((Y + 15 + 26)) mouseup 1
+}
+drag 150 344 40
+look output-dragged changed "$out/closed.png" $(value3) 30
+options options-open
+xdotool mousemove $((X + 78)) $((Y + 15 + 96)) click 2
+options options-again
+look middle-clicked changed "$out/closed.png" $(value3) 30
+xdotool mousemove $((X + 78)) $((Y + 15 + 96)) click 1
+look reset same "$out/closed.png" $(value3)
 
 # The settings page lists the layout's channels: the Standalone runs in stereo,
 # so it shows the page without the LFE section (two channels must stay full-range).

@@ -67,6 +67,14 @@ void SingleLineTextField::mouseDown(const juce::MouseEvent& e)
         PrimaryButtonOnly<juce::TextEditor>::mouseDown(e);
 }
 
+void SingleLineTextField::addPopupMenuItems(juce::PopupMenu& menu, const juce::MouseEvent* event)
+{
+    juce::TextEditor::addPopupMenuItems(menu, event);
+    // The menu opens under the pointer at the right press: its release there
+    // would otherwise cut or paste whatever entry it lands on.
+    pickWithPrimaryButtonOnly(menu);
+}
+
 void SingleLineTextField::returnPressed()
 {
     if (onCommit)

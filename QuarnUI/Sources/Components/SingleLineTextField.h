@@ -14,7 +14,7 @@ namespace QuarnUI
 // callback arrives only after the key event has been handled). Escape and a loss of
 // focus do nothing: the owner decides when the field goes away. The caret and the
 // selection follow the primary button only; a right-click opens the cut, copy and
-// paste menu, as desktop text fields do.
+// paste menu, as desktop text fields do, whose entries the primary button picks.
 class SingleLineTextField : public PrimaryButtonOnly<juce::TextEditor>
 {
 public:
@@ -34,6 +34,7 @@ public:
 protected:
     void returnPressed() override;
     void mouseDown(const juce::MouseEvent& e) override;
+    void addPopupMenuItems(juce::PopupMenu& menu, const juce::MouseEvent* event) override;
 
 private:
     juce::String placeholder;

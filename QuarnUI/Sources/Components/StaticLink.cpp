@@ -1,5 +1,6 @@
 #include "QuarnUI/Sources/Components/StaticLink.h"
 
+#include "Platform/AddressOpener.h"
 #include "Platform/Precondition.h"
 #include "QuarnUI/Sources/Modifiers/Cursor.h"
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
@@ -41,7 +42,9 @@ bool StaticLink::isWellFormedAddress(const juce::String& address)
 
 StaticLink::Opener& StaticLink::defaultOpener()
 {
-    static Opener opener = [](const juce::URL& address) { address.launchInDefaultBrowser(); };
+    // Not the framework's launch: on Linux it leaves every opener it starts as a
+    // process of the host that nobody waits for.
+    static Opener opener = [](const juce::URL& address) { kelvane::AddressOpener::open(address); };
     return opener;
 }
 

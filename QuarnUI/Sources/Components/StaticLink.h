@@ -27,7 +27,8 @@ public:
     // Whether a text reads as a URL: not empty, and only characters a URL may hold.
     static bool isWellFormedAddress(const juce::String& address);
 
-    // The opener used by links without their own: the default browser unless replaced.
+    // The opener used by links without their own: the desktop's handler (kelvane::AddressOpener)
+    // unless replaced.
     static Opener& defaultOpener();
 
     // Replaces the process-wide opener for as long as it lives (tests, hosts without a browser).

@@ -11,6 +11,9 @@ HeaderIconButton::HeaderIconButton(const juce::String& symbolName, const juce::S
     : QuarnUI::PrimaryButtonOnly<juce::Button>(symbolName), tint(iconTint)
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    // A click opens a card or the browser and leaves the keyboard where it was:
+    // an open typing field keeps its Return.
+    setPrimaryPressTakesFocus(false);
     show(symbolName, helpText, std::move(symbol));
 }
 

@@ -50,6 +50,13 @@ void ModalsContainer::showPageForCurrentPath()
     const auto wanted = pageFor(props.navigator->path());
     if (wanted == shownPage && (page != nullptr) == wanted.has_value())
         return;
+    if (page == nullptr && wanted.has_value())
+    {
+        // Only a focus inside this window: another window's (another instance's, the host's) stays its own.
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        auto* window = getTopLevelComponent();
+        focusBeforePage = focused == window || window->isParentOf(focused) ? focused : nullptr;
+    }
     page.reset();
     shownPage = wanted;
     if (wanted == ModalPath::about)
@@ -62,6 +69,15 @@ void ModalsContainer::showPageForCurrentPath()
     {
         addAndMakeVisible(*page);
         page->setBounds(getLocalBounds());
+        page->setWantsKeyboardFocus(true);
+        if (focusBeforePage != nullptr && page->isShowing())
+            page->grabKeyboardFocus();
+    }
+    else if (auto* before = focusBeforePage.getComponent())
+    {
+        focusBeforePage = nullptr;
+        if (before->isShowing())
+            before->grabKeyboardFocus();
     }
 }
 

@@ -16,7 +16,10 @@ namespace UI_Shared
 // The modal pages over the main page: the about page at "/about", the settings
 // page at "/settings", nothing at any other path. It follows the navigator; a
 // page is built when its path becomes current and dropped when the path changes.
-// Without a page it takes no clicks.
+// Without a page it takes no clicks. A page that opens while the keyboard is
+// in this window takes it, so keys reach no view it covers; when the last page
+// goes, the keyboard goes back to where it was before the first (an open typing
+// field, say).
 class ModalsContainer : public juce::Component, private juce::AsyncUpdater
 {
 public:
@@ -51,6 +54,7 @@ private:
     QuarnBasics::AnyCancellable subscription;
     std::optional<ModalPath> shownPage;
     std::unique_ptr<juce::Component> page;
+    juce::Component::SafePointer<juce::Component> focusBeforePage;
 };
 
 } // namespace UI_Shared

@@ -14,7 +14,9 @@ using kelvane::test::onPath;
 // process is never in front, and the framework closes its menus at once. A
 // right or middle click on an entry picks nothing; the primary button picks
 // it. The typing field keeps its caret and selection under a right or middle
-// click, and its right-click opens the framework's cut, copy and paste menu.
+// click, and its right-click opens the framework's cut, copy and paste menu,
+// whose entries the primary button picks: a right press held and released on
+// "Cut" cuts nothing.
 TEST(PrimaryButtonRealWindow, MenuEntriesArePickedWithThePrimaryButtonOnly)
 {
     if (!onPath("xvfb-run") || !onPath("xdotool"))
@@ -33,6 +35,8 @@ TEST(PrimaryButtonRealWindow, MenuEntriesArePickedWithThePrimaryButtonOnly)
         "choice menu, left button on an entry: picked On",
         "typing field, right button: caret 3, selection 1-3, menu open",
         "typing field, middle button: caret 3, selection 1-3, no menu",
+        "typing field, right button held and released on Cut: text 1234.5, menu closed",
+        "typing field, left button on Cut: text 14.5, menu closed",
     };
     EXPECT_EQ(probe.lines.joinIntoString("\n").toStdString(), expected.joinIntoString("\n").toStdString())
         << output;
