@@ -1,5 +1,6 @@
 #include "Platform/SharedInterProcessLock.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -10,7 +11,7 @@ struct SharedInterProcessLock::Shared
 {
     explicit Shared(const juce::String& name) : fileLock(name) {}
 
-    std::recursive_mutex threads;
+    std::recursive_timed_mutex threads;
     juce::InterProcessLock fileLock;
 };
 
@@ -49,6 +50,21 @@ void SharedInterProcessLock::enter()
 {
     shared->threads.lock();
     shared->fileLock.enter(-1);
+}
+
+bool SharedInterProcessLock::tryEnter(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!shared->threads.try_lock_until(deadline))
+        return false;
+
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    // Zero asks the file lock for one attempt.
+    if (shared->fileLock.enter(static_cast<int>(std::max<juce::int64>(0, left.count()))))
+        return true;
+
+    shared->threads.unlock();
+    return false;
 }
 
 void SharedInterProcessLock::exit()
