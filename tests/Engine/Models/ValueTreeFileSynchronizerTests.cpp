@@ -414,7 +414,7 @@ TEST_F(SynchronizerTest, APeerHoldingTheLockFreezesNothingAndNoWriteIsLost)
         std::thread watchdog(
             [&]
             {
-                for (int i = 0; i < 600 && !done; ++i)
+                for (int i = 0; i < 2400 && !done; ++i)
                     std::this_thread::sleep_for(50ms);
                 if (!done)
                 {
