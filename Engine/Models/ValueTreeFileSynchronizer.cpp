@@ -7,11 +7,24 @@
 namespace kelvane
 {
 
-// What is owed while the lock is held elsewhere. Shared with the scheduled
-// attempt, which finds no owner once the synchroniser is gone; held through
-// an attempt, so the synchroniser waits for one to end before it goes.
-struct ValueTreeFileSynchronizer::Retry
+// What is owed while the lock is held elsewhere, and the timer that tries
+// again on the message thread. Held through an attempt, so the synchroniser
+// waits for one to end before it goes; the timer then stops on the message
+// thread, where its callback runs.
+struct ValueTreeFileSynchronizer::Retry final : juce::Timer
 {
+    void timerCallback() override
+    {
+        const std::lock_guard<std::recursive_mutex> guard(mutex);
+        if (owner != nullptr)
+            owner->retryOwed();
+        if (owner == nullptr || (!writeOwed && !readOwed))
+        {
+            scheduled = false;
+            stopTimer();
+        }
+    }
+
     std::recursive_mutex mutex;
     ValueTreeFileSynchronizer* owner = nullptr;
     bool writeOwed = false;
@@ -42,16 +55,20 @@ ValueTreeFileSynchronizer::~ValueTreeFileSynchronizer()
     watcher.removeListener(this);
 
     bool writeOwed = false;
+    bool scheduled = false;
     {
         const std::lock_guard<std::recursive_mutex> guard(retry->mutex);
         retry->owner = nullptr;
         writeOwed = retry->writeOwed;
+        scheduled = retry->scheduled;
     }
     // One last bounded attempt at a change not yet written.
     if (writeOwed && !writeFile(lockWait))
         juce::Logger::writeToLog("Settings: the settings lock is still held elsewhere; the last change of the "
                                  "settings could not be saved");
     lock.reset();
+    if (scheduled)
+        juce::MessageManager::callAsync([r = std::move(retry)] { r->stopTimer(); });
 }
 
 void ValueTreeFileSynchronizer::addErrorHandler(IErrorHandler* handler)
@@ -160,25 +177,17 @@ void ValueTreeFileSynchronizer::owe(bool write, bool read)
     if (!retry->scheduled && retry->owner != nullptr)
     {
         retry->scheduled = true;
-        juce::Timer::callAfterDelay(static_cast<int>(retryInterval.count()), [r = retry] { retryOwed(r); });
+        retry->startTimer(static_cast<int>(retryInterval.count()));
     }
 }
 
-void ValueTreeFileSynchronizer::retryOwed(const std::shared_ptr<Retry>& r)
+void ValueTreeFileSynchronizer::retryOwed()
 {
-    const std::lock_guard<std::recursive_mutex> guard(r->mutex);
-    r->scheduled = false;
-    auto* self = r->owner;
-    if (self == nullptr)
+    // An owed write goes first; what is still owed is tried at the next tick.
+    if (retry->writeOwed && !writeFile(retryWait))
         return;
-
-    if (r->writeOwed && !self->writeFile(retryWait))
-    {
-        self->owe(false, false);
-        return;
-    }
-    if (r->readOwed && !self->readFile(retryWait))
-        self->owe(false, false);
+    if (retry->readOwed)
+        readFile(retryWait);
 }
 
 void ValueTreeFileSynchronizer::fileChanged(const juce::File changed, gin::FileSystemWatcher::FileSystemEvent)

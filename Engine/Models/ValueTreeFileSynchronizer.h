@@ -68,7 +68,8 @@ private:
     bool readFile(std::chrono::milliseconds wait);
     bool owesWrite() const;
     void owe(bool write, bool read);
-    static void retryOwed(const std::shared_ptr<Retry>& retry);
+    // On the message thread, with the retry's mutex held.
+    void retryOwed();
 
     ValueTreeObject& target;
     juce::File file;

@@ -281,7 +281,7 @@ private:
             closeNative();
             pulse = std::make_shared<Pulse>();
             pulse->service = this;
-            schedulePulse(pulse, fallbackInterval);
+            pulse->startTimer(static_cast<int>(pollingInterval.count()));
         }
     }
 
@@ -289,9 +289,13 @@ private:
     {
         if (pulse != nullptr)
         {
-            // Waits for a look that runs on the message thread.
-            const std::lock_guard<std::mutex> guard(pulse->mutex);
-            pulse->service = nullptr;
+            {
+                // Waits for a look that runs on the message thread.
+                const std::lock_guard<std::mutex> guard(pulse->mutex);
+                pulse->service = nullptr;
+            }
+            // Its timer stops where its callback runs.
+            juce::MessageManager::callAsync([p = std::move(pulse)] { p->stopTimer(); });
         }
         if (threadRunning)
         {
@@ -390,30 +394,20 @@ private:
     }
 
     // Looks run on the message thread when there is no thread of our own.
-    struct Pulse
+    struct Pulse final : juce::Timer
     {
+        void timerCallback() override
+        {
+            const std::lock_guard<std::mutex> guard(mutex);
+            if (service == nullptr)
+                return stopTimer();
+            const juce::ScopedLock sl(service->lock);
+            service->lookAtDueClients();
+        }
+
         std::mutex mutex;
         WatchService* service = nullptr;
     };
-
-    static void schedulePulse(std::shared_ptr<Pulse> p, std::chrono::milliseconds delay)
-    {
-        juce::Timer::callAfterDelay(static_cast<int>(std::max<juce::int64>(10, delay.count())),
-                                    [p]
-                                    {
-                                        const std::lock_guard<std::mutex> guard(p->mutex);
-                                        if (p->service == nullptr)
-                                            return;
-                                        int wait = -1;
-                                        {
-                                            const juce::ScopedLock sl(p->service->lock);
-                                            p->service->lookAtDueClients();
-                                            wait = p->service->untilNextLook();
-                                        }
-                                        schedulePulse(p, wait < 0 ? fallbackInterval
-                                                                  : std::chrono::milliseconds(wait));
-                                    });
-    }
 
     // With the lock held.
     void wake()
