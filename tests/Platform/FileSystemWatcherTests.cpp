@@ -288,6 +288,7 @@ TEST_P(FileSystemWatcherFallbackTest, AWatcherThatCannotWatchSaysSoOnceAndPollsI
     kelvane::test::TemporaryFolder folder;
     kelvane::test::LogCapture log;
     Recorder recorder;
+    const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
     {
         const kelvane::test::StagedWatcherFault fault{GetParam()};
         FileSystemWatcher watcher;
@@ -302,6 +303,9 @@ TEST_P(FileSystemWatcherFallbackTest, AWatcherThatCannotWatchSaysSoOnceAndPollsI
             ASSERT_TRUE((folder / "a.settings").replaceWithText(text));
             ASSERT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(folder / "a.settings"); })) << text;
         }
+        // What the kernel's watching held is given back while the poller runs.
+        EXPECT_TRUE(kelvane::test::pumpUntil(
+            [&] { return kelvane::test::countOpenInotifyInstances() == inotifyBefore; }));
         watcher.removeListener(&recorder);
     }
 
