@@ -331,6 +331,7 @@ TEST(FileSystemWatcherNativeTest, EveryWatcherOfTheProcessSharesOneInotifyInstan
     for (int f = 0; f < folderCount; ++f)
         ASSERT_TRUE(folderOf(f).createDirectory());
 
+    kelvane::test::startHelperThreadsOfTheRuntime();
     const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
     const auto threadsBefore = kelvane::test::countThreads();
 

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #if JUCE_LINUX
@@ -116,6 +117,13 @@ inline int countOpenInotifyInstances()
 inline int countThreads()
 {
     return juce::File("/proc/self/task").getNumberOfChildFiles(juce::File::findDirectories);
+}
+
+// The thread sanitizer starts a thread of its own once a second thread has
+// run: have it start before threads are counted.
+inline void startHelperThreadsOfTheRuntime()
+{
+    std::thread([] {}).join();
 }
 
 inline int failWith(int error)

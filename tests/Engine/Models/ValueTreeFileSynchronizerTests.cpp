@@ -315,6 +315,7 @@ TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneT
     constexpr int instances = 150;
     constexpr int threadCount = 4;
 
+    kelvane::test::startHelperThreadsOfTheRuntime();
     const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
     const auto threadsBefore = kelvane::test::countThreads();
     std::vector<Follower> followers(instances);
