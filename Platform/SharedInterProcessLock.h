@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <memory>
 
 namespace kelvane
@@ -23,6 +24,8 @@ public:
 
     // Waits without time-out until the lock is held.
     void enter();
+    // Waits at most about the given time; true when the lock is held then.
+    bool tryEnter(std::chrono::milliseconds timeout);
     void exit();
 
     const juce::String& getName() const noexcept { return name; }

@@ -6,6 +6,7 @@
 #include "Platform/SharedInterProcessLock.h"
 #include "Platform/gin/FileSystemWatcher.h"
 
+#include <chrono>
 #include <memory>
 
 namespace kelvane
@@ -15,6 +16,12 @@ namespace kelvane
 // rewrites the file, and a change of the file by anyone is read back and
 // replaces the tree when it differs. Every read and write of the file holds
 // the named inter-process lock. Failures go to the error handlers.
+//
+// A read or write waits for the lock a bounded time only, so an instance that
+// hangs while holding it cannot freeze the others. When the lock is not had,
+// the tree keeps its content, the log says so once, and the read or write is
+// tried again on the message thread until it succeeds; a write that is owed
+// goes before any read, so no change is lost to a reload.
 class ValueTreeFileSynchronizer : public IValueTreeAllEventListener, public gin::FileSystemWatcher::Listener
 {
 public:
@@ -46,8 +53,23 @@ public:
 
     const juce::File& getFile() const noexcept { return file; }
 
+    // How long a read or write waits for the lock; how long a later attempt
+    // waits, and how often one is made.
+    static constexpr std::chrono::milliseconds lockWait{500};
+    static constexpr std::chrono::milliseconds retryWait{20};
+    static constexpr std::chrono::milliseconds retryInterval{500};
+
 private:
+    struct Retry;
+
     std::shared_ptr<FileIOUtils::BlowFishEncryptionTranslator> cipher() const;
+    // False when the lock was not had; nothing was read or written then.
+    bool writeFile(std::chrono::milliseconds wait);
+    bool readFile(std::chrono::milliseconds wait);
+    bool owesWrite() const;
+    void owe(bool write, bool read);
+    // On the message thread, with the retry's mutex held.
+    void retryOwed();
 
     ValueTreeObject& target;
     juce::File file;
@@ -56,6 +78,7 @@ private:
     std::unique_ptr<SharedInterProcessLock> lock;
     juce::ListenerList<IErrorHandler> errorHandlers;
     juce::String key;
+    std::shared_ptr<Retry> retry;
 };
 
 } // namespace kelvane

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdint>
 #include <memory>
 
 #if JUCE_LINUX
@@ -12,16 +13,24 @@ namespace gin
 {
 
 // Watches folders and tells its listeners, on the message thread, which files
-// in them were created, changed, removed or renamed. Linux reads inotify on a
-// thread of its own; elsewhere the folders are polled. Once the watcher is
+// in them were created, changed, removed or renamed. Once the watcher is
 // destroyed, no notice that was still queued reaches a listener.
 //
-// A folder is followed whatever happens to it: one that does not exist yet is
-// watched from the moment it is made, and one that is deleted or made again
-// is watched again. A folder that comes back reports each file it holds as
-// updated, since any of them may have changed while nobody watched. When the
-// kernel's watching cannot be set up or stops, the watcher says so once in the
-// log and checks its folders about once a second instead.
+// Every watcher of the process registers with one shared watching service:
+// on Linux one inotify instance read by one thread, elsewhere one thread that
+// polls; the service goes with the last watcher. Watchers come and go in any
+// order, from any thread. Notices of one change reach the watchers in the
+// order they were made.
+//
+// A folder is followed by its path whatever happens to it or to the folders
+// above it: one that does not exist yet is watched from the moment it is
+// made; one that is deleted, moved, made again, or reached through a symbolic
+// link that is made or pointed elsewhere, is watched again where the path now
+// leads. A folder that comes back reports each file it holds as updated,
+// since any of them may have changed while nobody watched. When the kernel's
+// watching cannot be set up or stops, the service says so once in the log and
+// checks the folders about once a second instead, comparing each file's size,
+// identity and times to the nanosecond.
 class FileSystemWatcher
 {
 public:
@@ -84,13 +93,16 @@ public:
     class Watcher;
 
 #if JUCE_LINUX
-    // The system calls that set up and run the native watching. Tests replace
-    // them to stage a failure; a watcher keeps those in force when it is made.
+    // The calls that set up and run the native watching. Tests replace them
+    // to stage a failure; the shared service keeps those in force when the
+    // first watcher of the process makes it.
     struct NativeCalls
     {
         int (*inotifyInit)(int flags);
         int (*eventFd)(unsigned int initialValue, int flags);
         int (*poll)(::pollfd* fds, unsigned long count, int timeout);
+        int (*inotifyAddWatch)(int fd, const char* path, std::uint32_t mask);
+        bool (*startThread)(juce::Thread& thread);
     };
     static NativeCalls& nativeCalls();
 #endif

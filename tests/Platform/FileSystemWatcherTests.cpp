@@ -5,7 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <latch>
+#include <random>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -141,14 +150,14 @@ TEST_P(FileSystemWatcherTest, AMissingFolderIsWatchedFromWhenItIsMade)
 TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
 {
     kelvane::test::TemporaryFolder root;
-    const auto watched = root / "settings";
+    const auto watched = root / "parent/settings";
     const auto away = root / "away";
     const auto restored = [](const juce::File& staged)
     { ASSERT_TRUE(staged.getChildFile("restored").replaceWithText("r")); };
 
-    for (const auto& [name, disrupt] : kelvane::test::folderDisruptions(watched, away, restored))
+    for (const auto& disruption : kelvane::test::folderDisruptions(watched, away, restored))
     {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(disruption.name);
         ASSERT_TRUE(watched.createDirectory());
         FileSystemWatcher watcher{GetParam()};
         Recorder recorder;
@@ -157,7 +166,8 @@ TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
         ASSERT_TRUE(watched.getChildFile("before").replaceWithText("b"));
         ASSERT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("before")); }));
 
-        disrupt();
+        disruption.goAway();
+        disruption.comeBack();
         if (HasFatalFailure())
             return;
         // A folder left missing comes back too. What it holds when it comes
@@ -168,10 +178,10 @@ TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
             EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("restored")); }));
         }
 
-        // A folder moved away is no longer what is watched.
-        if (away.isDirectory())
+        // The folder that went is no longer what is watched.
+        if (disruption.former.isDirectory())
         {
-            ASSERT_TRUE(away.getChildFile("elsewhere").replaceWithText("e"));
+            ASSERT_TRUE(disruption.former.getChildFile("elsewhere").replaceWithText("e"));
         }
         ASSERT_TRUE(watched.getChildFile("after").replaceWithText("a"));
         EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("after")); }));
@@ -182,6 +192,70 @@ TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
         away.deleteRecursively();
         watched.deleteRecursively();
     }
+}
+
+// A settings folder that is a link, pointed at another folder: the watch
+// follows the link to where it leads now.
+TEST_P(FileSystemWatcherTest, ALinkedFolderPointedElsewhereIsFollowedThere)
+{
+    kelvane::test::TemporaryFolder root;
+    const auto first = root / "first";
+    const auto second = root / "second";
+    const auto linked = root / "parent/settings";
+    ASSERT_TRUE(first.createDirectory());
+    ASSERT_TRUE(second.createDirectory());
+    ASSERT_TRUE(second.getChildFile("waiting").replaceWithText("w"));
+    ASSERT_TRUE(linked.getParentDirectory().createDirectory());
+    ASSERT_TRUE(first.createSymbolicLink(linked, false));
+
+    FileSystemWatcher watcher{GetParam()};
+    Recorder recorder;
+    watcher.addListener(&recorder);
+    watcher.addFolder(linked);
+    ASSERT_TRUE(first.getChildFile("one").replaceWithText("1"));
+    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(linked.getChildFile("one")); }));
+
+    // Pointed elsewhere as a careful tool does it: a new link renamed over the old.
+    const auto staged = root / "parent/staged";
+    ASSERT_TRUE(second.createSymbolicLink(staged, false));
+    ASSERT_EQ(::rename(staged.getFullPathName().toRawUTF8(), linked.getFullPathName().toRawUTF8()), 0);
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(linked.getChildFile("waiting")); }))
+        << "what the folder now reached holds is reported";
+
+    ASSERT_TRUE(first.getChildFile("stale").replaceWithText("s"));
+    ASSERT_TRUE(second.getChildFile("two").replaceWithText("2"));
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(linked.getChildFile("two")); }));
+    EXPECT_FALSE(recorder.sawFile(linked.getChildFile("stale")));
+    watcher.removeListener(&recorder);
+}
+
+// Two saves of the same size within one second, the file's identity kept:
+// only the times to the nanosecond tell them apart.
+TEST_P(FileSystemWatcherTest, ASameSizeRewriteWithinTheSameSecondIsReported)
+{
+    kelvane::test::TemporaryFolder folder;
+    const auto file = folder / "a.settings";
+    const auto second = static_cast<time_t>(juce::Time::getCurrentTime().toMilliseconds() / 1000);
+    const auto writeAt = [&](const char* text, long nanoseconds)
+    {
+        const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, text, 4, 0), 4);
+        const timespec times[2] = {{second, nanoseconds}, {second, nanoseconds}};
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ::close(fd);
+    };
+
+    // The first save is what the watcher finds when it starts looking.
+    writeAt("AAAA", 100000000);
+    FileSystemWatcher watcher{GetParam()};
+    Recorder recorder;
+    watcher.addListener(&recorder);
+    watcher.addFolder(folder.get());
+
+    writeAt("BBBB", 500000000);
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.saw(file, FileSystemWatcher::fileUpdated); }));
+    watcher.removeListener(&recorder);
 }
 
 TEST_P(FileSystemWatcherTest, DestructionDropsQueuedNoticesAndStopsPromptly)
@@ -214,6 +288,7 @@ TEST_P(FileSystemWatcherFallbackTest, AWatcherThatCannotWatchSaysSoOnceAndPollsI
     kelvane::test::TemporaryFolder folder;
     kelvane::test::LogCapture log;
     Recorder recorder;
+    const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
     {
         const kelvane::test::StagedWatcherFault fault{GetParam()};
         FileSystemWatcher watcher;
@@ -228,19 +303,148 @@ TEST_P(FileSystemWatcherFallbackTest, AWatcherThatCannotWatchSaysSoOnceAndPollsI
             ASSERT_TRUE((folder / "a.settings").replaceWithText(text));
             ASSERT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(folder / "a.settings"); })) << text;
         }
+        // What the kernel's watching held is given back while the poller runs.
+        EXPECT_TRUE(kelvane::test::pumpUntil(
+            [&] { return kelvane::test::countOpenInotifyInstances() == inotifyBefore; }));
         watcher.removeListener(&recorder);
     }
 
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1) << lines.joinIntoString("\n");
-    EXPECT_TRUE(lines[0].startsWith("Folder watcher: " + juce::String(describe(GetParam())) + " failed ("))
+    EXPECT_TRUE(lines[0].startsWith("Folder watcher: " + juce::String(loggedCall(GetParam())) + " failed ("))
         << lines[0];
     EXPECT_TRUE(lines[0].endsWith("); checking the folders every second instead")) << lines[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FileSystemWatcherFallbackTest,
-                         ::testing::Values(WatcherFault::inotifyInit, WatcherFault::eventFd, WatcherFault::poll),
+INSTANTIATE_TEST_SUITE_P(Faults, FileSystemWatcherFallbackTest, ::testing::ValuesIn(kelvane::test::allWatcherFaults()),
                          [](const auto& param) { return std::string(describe(param.param)); });
+
+// Many watchers in one process, made and destroyed from several threads in
+// any order, as a host does with many plug-in instances.
+TEST(FileSystemWatcherNativeTest, EveryWatcherOfTheProcessSharesOneInotifyInstanceAndOneThread)
+{
+    kelvane::test::TemporaryFolder root;
+    constexpr int watcherCount = 160;
+    constexpr int folderCount = 5;
+    constexpr int threadCount = 4;
+    const auto folderOf = [&](int i) { return root / ("folder" + juce::String(i % folderCount)); };
+    for (int f = 0; f < folderCount; ++f)
+        ASSERT_TRUE(folderOf(f).createDirectory());
+
+    kelvane::test::startHelperThreadsOfTheRuntime();
+    const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
+    const auto threadsBefore = kelvane::test::countThreads();
+
+    std::vector<std::unique_ptr<FileSystemWatcher>> watchers(watcherCount);
+    std::vector<Recorder> recorders(watcherCount);
+    const auto onThreads = [&](const std::vector<int>& order, const std::function<void(int)>& work)
+    {
+        std::latch start{threadCount};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t)
+            threads.emplace_back(
+                [&, t]
+                {
+                    start.arrive_and_wait();
+                    for (size_t k = static_cast<size_t>(t); k < order.size(); k += threadCount)
+                        work(order[k]);
+                });
+        for (auto& thread : threads)
+            thread.join();
+    };
+
+    std::vector<int> order(watcherCount);
+    for (int i = 0; i < watcherCount; ++i)
+        order[static_cast<size_t>(i)] = i;
+    onThreads(order,
+              [&](int i)
+              {
+                  auto watcher = std::make_unique<FileSystemWatcher>();
+                  watcher->addFolder(folderOf(i));
+                  watchers[static_cast<size_t>(i)] = std::move(watcher);
+              });
+    for (int i = 0; i < watcherCount; ++i)
+        watchers[static_cast<size_t>(i)]->addListener(&recorders[static_cast<size_t>(i)]);
+
+    EXPECT_EQ(kelvane::test::countOpenInotifyInstances(), inotifyBefore + 1);
+    EXPECT_LE(kelvane::test::countThreads(), threadsBefore + 1);
+
+    // Each still hears of its own folder, and only of it.
+    for (int f = 0; f < folderCount; ++f)
+        ASSERT_TRUE(folderOf(f).getChildFile("x").replaceWithText(juce::String(f)));
+    EXPECT_TRUE(kelvane::test::pumpUntil(
+        [&]
+        {
+            for (int i = 0; i < watcherCount; ++i)
+                if (!recorders[static_cast<size_t>(i)].sawFile(folderOf(i).getChildFile("x")))
+                    return false;
+            return true;
+        }));
+    for (int i = 0; i < watcherCount; ++i)
+        for (const auto& notice : recorders[static_cast<size_t>(i)].notices)
+            EXPECT_EQ(notice.first.getParentDirectory(), folderOf(i));
+
+    // Gone from other threads, in another order; nothing is left behind.
+    for (int i = 0; i < watcherCount; ++i)
+        watchers[static_cast<size_t>(i)]->removeListener(&recorders[static_cast<size_t>(i)]);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    onThreads(order, [&](int i) { watchers[static_cast<size_t>(i)].reset(); });
+    EXPECT_EQ(kelvane::test::countOpenInotifyInstances(), inotifyBefore);
+    // A finished thread leaves the process's list a moment after it is joined.
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return kelvane::test::countThreads() <= threadsBefore; }));
+}
+
+// Changes made while the watching thread cannot read are reported once it
+// reads again: after the kernel's queue overflowed, and after the watching
+// failed and a poller took over.
+TEST(FileSystemWatcherNativeTest, ChangesTheKernelDroppedAreReportedAfterAnOverflow)
+{
+    const auto limit = juce::File("/proc/sys/fs/inotify/max_queued_events").loadFileAsString().getIntValue();
+    if (limit <= 0 || limit > (1 << 20))
+        GTEST_SKIP() << "the queue's limit is " << limit;
+
+    kelvane::test::TemporaryFolder folder;
+    Recorder recorder;
+    kelvane::test::StalledWatching stall{false};
+    FileSystemWatcher watcher;
+    watcher.addListener(&recorder);
+    watcher.addFolder(folder.get());
+
+    // Alternate two files, so the kernel cannot merge the events, until the
+    // queue is full; the new file's event is dropped.
+    const int fds[2] = {::open((folder / "a").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0644),
+                        ::open((folder / "b").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0644)};
+    ASSERT_GE(fds[0], 0);
+    ASSERT_GE(fds[1], 0);
+    for (int i = 0; i < limit + 16; ++i)
+        ASSERT_EQ(::write(fds[i % 2], "x", 1), 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ASSERT_TRUE((folder / "late").replaceWithText("l"));
+
+    stall.release();
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(folder / "late"); }));
+    watcher.removeListener(&recorder);
+}
+
+TEST(FileSystemWatcherNativeTest, ChangesLeftUnreadWhenTheWatchingFailsAreReportedByTheFallback)
+{
+    kelvane::test::TemporaryFolder folder;
+    kelvane::test::LogCapture log;
+    Recorder recorder;
+    kelvane::test::StalledWatching stall{true};
+    FileSystemWatcher watcher;
+    watcher.addListener(&recorder);
+    watcher.addFolder(folder.get());
+
+    // The kernel has the event, but nobody reads it before the poller takes
+    // over, and the poller's first look already finds the file.
+    ASSERT_TRUE((folder / "unread").replaceWithText("u"));
+    stall.release();
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(folder / "unread"); }));
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().joinIntoString("\n");
+    watcher.removeListener(&recorder);
+}
 
 #endif
 

@@ -1,4 +1,5 @@
 #include "Engine/Models/ModelTestSupport.h"
+#include "Engine/Models/PeerProcess.h"
 #include "Platform/SharedInterProcessLock.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,49 @@ TEST(SharedInterProcessLockTest, ReentrantOnTheHoldingThreadAndReleasedAfterward
         entered = true;
     }).join();
     EXPECT_TRUE(entered.load());
+    juce::File("/var/tmp").getChildFile(name).deleteFile();
+    juce::File("/tmp").getChildFile(name).deleteFile();
+}
+
+// A holder that does not let go, in this process or another: a bounded wait
+// gives up, and succeeds once the holder has gone.
+TEST(SharedInterProcessLockTest, ABoundedWaitGivesUpWhileAnotherHoldsTheLock)
+{
+    using namespace std::chrono_literals;
+    const auto name = kelvane::test::uniqueLockName();
+    kelvane::SharedInterProcessLock lock(name);
+
+    {
+        std::atomic<bool> held{false}, release{false};
+        std::thread holder(
+            [&]
+            {
+                kelvane::SharedInterProcessLock other(name);
+                const kelvane::SharedInterProcessLock::ScopedLock scoped(other);
+                held = true;
+                while (!release)
+                    std::this_thread::yield();
+            });
+        while (!held)
+            std::this_thread::yield();
+        EXPECT_FALSE(lock.tryEnter(50ms)) << "another thread of this process";
+        release = true;
+        holder.join();
+    }
+
+    {
+        kelvane::test::TemporaryFolder folder;
+        kelvane::test::PeerProcess peer({"hold", (folder / "x.settings").getFullPathName(), "abcdefgh", name, "level"});
+        ASSERT_TRUE(peer.waitFor("holding")) << peer.getOutput();
+        EXPECT_FALSE(lock.tryEnter(50ms)) << "another process";
+        peer.end();
+    }
+
+    // The holder's end releases the lock; re-entrant once held.
+    ASSERT_TRUE(lock.tryEnter(30000ms));
+    EXPECT_TRUE(lock.tryEnter(0ms));
+    lock.exit();
+    lock.exit();
     juce::File("/var/tmp").getChildFile(name).deleteFile();
     juce::File("/tmp").getChildFile(name).deleteFile();
 }

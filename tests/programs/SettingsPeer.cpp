@@ -8,6 +8,9 @@
 //       changes the stored version <count> times, each a full save.
 //   SettingsPeer lock-log <lock> <log> <count>
 //       enters the lock <count> times and logs "enter <pid>", "exit <pid>".
+//   SettingsPeer hold <file> <key> <lock> <visualizer>
+//       writes a tree with the visualiser and the version "peer" under the
+//       lock, prints "holding" and keeps the lock until it is ended.
 //   SettingsPeer save-unprivileged <file>
 //       saves a tree as an ordinary user (dropping root) and prints its code.
 
@@ -123,6 +126,22 @@ int lockLog(const juce::StringArray& args)
     return 0;
 }
 
+int hold(const juce::StringArray& args)
+{
+    kelvane::SharedInterProcessLock lock{args[4]};
+    lock.enter();
+    juce::ValueTree tree{kelvane::IDs::sharedStorage};
+    tree.setProperty(kelvane::IDs::currentVisualizer, args[5], nullptr);
+    tree.setProperty(kelvane::IDs::pluginVersion, "peer", nullptr);
+    const auto result = kelvane::ValueTreeUtils::saveValueTree(
+        juce::File(args[2]), tree, {std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(args[3])});
+    std::cout << (result.isError() ? "error" : "holding") << std::endl;
+    // A peer that hangs: the test ends it.
+    juce::Thread::sleep(300000);
+    lock.exit();
+    return 0;
+}
+
 int saveUnprivileged(const juce::StringArray& args)
 {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
@@ -152,6 +171,8 @@ int main(int argc, char** argv)
         return hammer(args);
     if (mode == "lock-log" && args.size() >= 5)
         return lockLog(args);
+    if (mode == "hold" && args.size() >= 6)
+        return hold(args);
     if (mode == "save-unprivileged" && args.size() >= 3)
         return saveUnprivileged(args);
 

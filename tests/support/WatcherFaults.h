@@ -8,7 +8,16 @@
 #include <juce_core/juce_core.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <thread>
+#include <vector>
+
+#if JUCE_LINUX
+ #include <poll.h>
+ #include <unistd.h>
+#endif
 
 namespace kelvane::test
 {
@@ -43,13 +52,17 @@ private:
 
 #if JUCE_LINUX
 
-// Where the native watcher fails: it cannot be set up, or its thread's wait
-// fails at once.
+// Where the native watching fails: it cannot be set up, its thread cannot be
+// started, its wait fails at once, its wake descriptor reports an error, or
+// the kernel gives no more watches.
 enum class WatcherFault
 {
     inotifyInit,
     eventFd,
-    poll
+    startThread,
+    poll,
+    wake,
+    addWatch
 };
 
 inline const char* describe(WatcherFault fault)
@@ -60,47 +73,170 @@ inline const char* describe(WatcherFault fault)
         return "inotify_init1";
     case WatcherFault::eventFd:
         return "eventfd";
+    case WatcherFault::startThread:
+        return "startThread";
     case WatcherFault::poll:
         return "poll";
+    case WatcherFault::wake:
+        return "wake";
+    case WatcherFault::addWatch:
+        return "inotify_add_watch";
     }
     return "";
 }
 
-// Native watchers made while this lives meet the fault.
-class StagedWatcherFault
+// The call the log names for the fault.
+inline const char* loggedCall(WatcherFault fault)
+{
+    return fault == WatcherFault::wake ? "eventfd" : describe(fault);
+}
+
+inline const std::vector<WatcherFault>& allWatcherFaults()
+{
+    static const std::vector<WatcherFault> faults{WatcherFault::inotifyInit, WatcherFault::eventFd,
+                                                  WatcherFault::startThread, WatcherFault::poll,
+                                                  WatcherFault::wake,        WatcherFault::addWatch};
+    return faults;
+}
+
+// The inotify instances and the threads of this process.
+inline int countOpenInotifyInstances()
+{
+    int count = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator(juce::File("/proc/self/fd"), false, "*",
+                                                           juce::File::findFilesAndDirectories))
+    {
+        char target[256] = {};
+        const auto length = ::readlink(entry.getFile().getFullPathName().toRawUTF8(), target, sizeof(target) - 1);
+        if (length > 0 && juce::String(target).contains("inotify"))
+            ++count;
+    }
+    return count;
+}
+
+inline int countThreads()
+{
+    return juce::File("/proc/self/task").getNumberOfChildFiles(juce::File::findDirectories);
+}
+
+// The thread sanitizer starts a thread of its own once a second thread has
+// run: have it start before threads are counted.
+inline void startHelperThreadsOfTheRuntime()
+{
+    std::thread([] {}).join();
+}
+
+inline int failWith(int error)
+{
+    errno = error;
+    return -1;
+}
+
+// Restores the watcher's calls when it goes. The watching service made while
+// a stage lives keeps the staged calls for its life.
+class StagedCalls
 {
 public:
-    explicit StagedWatcherFault(WatcherFault fault) : saved(gin::FileSystemWatcher::nativeCalls())
+    StagedCalls() : saved(gin::FileSystemWatcher::nativeCalls()) {}
+    ~StagedCalls() { gin::FileSystemWatcher::nativeCalls() = saved; }
+
+    StagedCalls(const StagedCalls&) = delete;
+    StagedCalls& operator=(const StagedCalls&) = delete;
+
+    gin::FileSystemWatcher::NativeCalls& calls() { return gin::FileSystemWatcher::nativeCalls(); }
+
+private:
+    gin::FileSystemWatcher::NativeCalls saved;
+};
+
+// The service made while this lives meets the fault.
+class StagedWatcherFault : private StagedCalls
+{
+public:
+    explicit StagedWatcherFault(WatcherFault fault)
     {
-        auto& calls = gin::FileSystemWatcher::nativeCalls();
+        auto& staged = calls();
         switch (fault)
         {
         case WatcherFault::inotifyInit:
-            // The user's limit of inotify instances, as many instances in one session reach it.
-            calls.inotifyInit = [](int) { return fail(EMFILE); };
+            // The user's limit of inotify instances, as many programs in one session reach it.
+            staged.inotifyInit = [](int) { return failWith(EMFILE); };
             break;
         case WatcherFault::eventFd:
-            calls.eventFd = [](unsigned int, int) { return fail(ENFILE); };
+            staged.eventFd = [](unsigned int, int) { return failWith(ENFILE); };
+            break;
+        case WatcherFault::startThread:
+            staged.startThread = [](juce::Thread&) { return false; };
             break;
         case WatcherFault::poll:
-            calls.poll = [](::pollfd*, unsigned long, int) { return fail(EBADF); };
+            staged.poll = [](::pollfd*, unsigned long, int) { return failWith(EBADF); };
+            break;
+        case WatcherFault::wake:
+            staged.poll = [](::pollfd* fds, unsigned long count, int)
+            {
+                for (unsigned long i = 0; i < count; ++i)
+                    fds[i].revents = i == 1 ? POLLERR : 0;
+                return 1;
+            };
+            break;
+        case WatcherFault::addWatch:
+            // The user's limit of watches.
+            staged.inotifyAddWatch = [](int, const char*, std::uint32_t) { return failWith(ENOSPC); };
             break;
         }
     }
+};
 
-    ~StagedWatcherFault() { gin::FileSystemWatcher::nativeCalls() = saved; }
-
-    StagedWatcherFault(const StagedWatcherFault&) = delete;
-    StagedWatcherFault& operator=(const StagedWatcherFault&) = delete;
-
-private:
-    static int fail(int error)
+// The service made while this lives holds its thread in its first wait until
+// release(), so what happens meanwhile goes unread; then the wait goes on as
+// usual, or fails as if the descriptor had gone bad.
+class StalledWatching : private StagedCalls
+{
+public:
+    explicit StalledWatching(bool failOnRelease)
     {
-        errno = error;
-        return -1;
+        {
+            const std::lock_guard<std::mutex> guard(state().mutex);
+            state().released = false;
+            state().failOnRelease = failOnRelease;
+        }
+        calls().poll = [](::pollfd* fds, unsigned long count, int timeout)
+        {
+            {
+                std::unique_lock<std::mutex> hold(state().mutex);
+                state().cv.wait(hold, [] { return state().released; });
+                if (state().failOnRelease)
+                    return failWith(EBADF);
+            }
+            return ::poll(fds, count, timeout);
+        };
     }
 
-    gin::FileSystemWatcher::NativeCalls saved;
+    ~StalledWatching() { release(); }
+
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(state().mutex);
+            state().released = true;
+        }
+        state().cv.notify_all();
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool released = false;
+        bool failOnRelease = false;
+    };
+
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
 };
 
 #endif

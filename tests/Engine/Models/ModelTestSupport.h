@@ -44,42 +44,52 @@ private:
     juce::File folder;
 };
 
-// A way a watched folder goes away and comes back, as a settings reset or a
-// sync tool does it.
+// A way a watched folder goes away and comes back, as a settings reset, a
+// sync tool or a user's link does it. After comeBack the folder may still be
+// missing; `former` is where the folder that went now is, if anywhere.
 struct FolderDisruption
 {
     const char* name;
-    std::function<void()> apply;
+    std::function<void()> goAway;
+    std::function<void()> comeBack;
+    juce::File former;
 };
 
 // Deleted and made again; deleted with its parent and left missing; moved to
 // `away` and made again (`away` stays); replaced by `away`, made elsewhere
-// and filled by `fill` first.
+// and filled by `fill` first; its parent moved to `away` and the path made
+// again; replaced by a link to `away`, filled first.
 inline std::vector<FolderDisruption> folderDisruptions(const juce::File& folder, const juce::File& away,
                                                        std::function<void(const juce::File&)> fill)
 {
+    const auto makeAway = [=]
+    {
+        ASSERT_TRUE(away.createDirectory());
+        fill(away);
+    };
     return {
-        {"deleted and made again",
-         [=]
-         {
-             ASSERT_TRUE(folder.deleteRecursively());
-             ASSERT_TRUE(folder.createDirectory());
-         }},
-        {"deleted with its parent", [=] { ASSERT_TRUE(folder.getParentDirectory().deleteRecursively()); }},
-        {"moved away and made again",
-         [=]
-         {
-             ASSERT_TRUE(folder.moveFileTo(away));
-             ASSERT_TRUE(folder.createDirectory());
-         }},
+        {"deleted and made again", [=] { ASSERT_TRUE(folder.deleteRecursively()); },
+         [=] { ASSERT_TRUE(folder.createDirectory()); }, {}},
+        {"deleted with its parent", [=] { ASSERT_TRUE(folder.getParentDirectory().deleteRecursively()); }, [] {}, {}},
+        {"moved away and made again", [=] { ASSERT_TRUE(folder.moveFileTo(away)); },
+         [=] { ASSERT_TRUE(folder.createDirectory()); }, away},
         {"replaced by a folder made elsewhere",
          [=]
          {
-             ASSERT_TRUE(away.createDirectory());
-             fill(away);
+             makeAway();
              ASSERT_TRUE(folder.deleteRecursively());
-             ASSERT_TRUE(away.moveFileTo(folder));
-         }},
+         },
+         [=] { ASSERT_TRUE(away.moveFileTo(folder)); }, {}},
+        {"its parent moved away and the path made again",
+         [=] { ASSERT_TRUE(folder.getParentDirectory().moveFileTo(away)); },
+         [=] { ASSERT_TRUE(folder.createDirectory()); }, away.getChildFile(folder.getFileName())},
+        {"replaced by a link to a folder made elsewhere",
+         [=]
+         {
+             makeAway();
+             ASSERT_TRUE(folder.deleteRecursively());
+         },
+         [=] { ASSERT_TRUE(away.createSymbolicLink(folder, false)); }, {}},
     };
 }
 

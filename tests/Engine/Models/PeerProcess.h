@@ -50,6 +50,13 @@ public:
 
     bool isStarted() const noexcept { return started; }
 
+    // Ends the process now, as a crash or a kill would; from any thread.
+    void end()
+    {
+        if (started)
+            process.kill();
+    }
+
     juce::String getOutput()
     {
         const std::lock_guard<std::mutex> guard(mutex);

@@ -12,8 +12,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <latch>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -166,7 +170,9 @@ TEST_F(SynchronizerTest, TwoInstancesFollowEachOtherWithoutWritingTwice)
 TEST_F(SynchronizerTest, InstancesStartedAtOnceOnAFreshFolderAllFollowALaterWrite)
 {
     // Each start makes the missing folders at the same moment as the others,
-    // as instances that a host loads in parallel do.
+    // as instances that a host loads in parallel do. Many levels are missing,
+    // so one that takes another's folder for a failure and stops would be
+    // done long before the folders are.
     struct Follower
     {
         juce::ValueTree tree{IDs::sharedStorage};
@@ -178,9 +184,11 @@ TEST_F(SynchronizerTest, InstancesStartedAtOnceOnAFreshFolderAllFollowALaterWrit
 
     for (int round = 0; round < rounds; ++round)
     {
-        const auto fresh = kelvane::SettingsFile::locate("Lumbrell Standard", folder / ("round" + juce::String(round)));
+        const auto fresh = kelvane::SettingsFile::locate(
+            "Lumbrell Standard", folder / ("round" + juce::String(round) + "/a/b/c/d/e/f/g/h/i/j/k/l"));
         std::vector<Follower> followers(instances);
         std::latch start{instances};
+        std::atomic<int> startedWithoutFolder{0};
         std::vector<std::thread> threads;
         for (auto& follower : followers)
             threads.emplace_back(
@@ -189,9 +197,12 @@ TEST_F(SynchronizerTest, InstancesStartedAtOnceOnAFreshFolderAllFollowALaterWrit
                     start.arrive_and_wait();
                     follower.synchronizer =
                         std::make_unique<kelvane::ValueTreeFileSynchronizer>(follower.storage, fresh, key, lockName);
+                    if (!fresh.getParentDirectory().isDirectory())
+                        ++startedWithoutFolder;
                 });
         for (auto& thread : threads)
             thread.join();
+        EXPECT_EQ(startedWithoutFolder.load(), 0) << "round " << round;
 
         store(fresh, storageWith("level"));
         ASSERT_TRUE(pumpUntil(
@@ -206,25 +217,63 @@ TEST_F(SynchronizerTest, InstancesStartedAtOnceOnAFreshFolderAllFollowALaterWrit
     }
 }
 
+// Hears of a marker in a folder of its own. Made after the instances, it hears
+// of a change only once they have heard of every change before it.
+struct Sentinel : gin::FileSystemWatcher::Listener
+{
+    explicit Sentinel(const juce::File& f) : folder(f)
+    {
+        folder.createDirectory();
+        watcher.addFolder(folder);
+        watcher.addListener(this);
+    }
+    ~Sentinel() override { watcher.removeListener(this); }
+
+    void fileChanged(const juce::File changed, gin::FileSystemWatcher::FileSystemEvent) override
+    {
+        seen.add(changed.getFileName());
+    }
+
+    // Runs the message loop until everything noticed so far has been delivered.
+    bool settle()
+    {
+        const auto marker = "marker" + juce::String(++markers);
+        return folder.getChildFile(marker).replaceWithText("m") && pumpUntil([&] { return seen.contains(marker); });
+    }
+
+    juce::File folder;
+    gin::FileSystemWatcher watcher;
+    juce::StringArray seen;
+    int markers = 0;
+};
+
 TEST_F(SynchronizerTest, AFolderDeletedOrMadeAgainIsWatchedAgainAndReadBack)
 {
     const auto away = folder / "away";
     const auto restored = [&](const juce::File& staged)
     { store(staged.getChildFile(file.getFileName()), storageWith("level", "restored")); };
 
-    for (const auto& [name, disrupt] : kelvane::test::folderDisruptions(file.getParentDirectory(), away, restored))
+    for (const auto& disruption : kelvane::test::folderDisruptions(file.getParentDirectory(), away, restored))
     {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(disruption.name);
         away.deleteRecursively();
         store(file, storageWith("soundField", "start"));
         Instance a{file, lockName};
         Instance b{file, lockName};
+        Sentinel sentinel{folder / "sentinel"};
         a.storage.setPluginVersion("first");
         ASSERT_TRUE(pumpUntil([&] { return b.storage.pluginVersion() == "first"; }));
 
-        disrupt();
+        // Both hear of the folder going, and read what is left, before it
+        // comes back: what it brings back is read because it came back.
+        disruption.goAway();
         if (HasFatalFailure())
             return;
+        ASSERT_TRUE(sentinel.settle());
+        disruption.comeBack();
+        if (HasFatalFailure())
+            return;
+
         // A file that comes back with the folder is read by both: it may have
         // changed while nobody watched. A folder left missing is made again by
         // the next save.
@@ -233,6 +282,15 @@ TEST_F(SynchronizerTest, AFolderDeletedOrMadeAgainIsWatchedAgainAndReadBack)
             const auto readBack = [](Instance& instance) { return instance.storage.pluginVersion() == "restored"; };
             EXPECT_TRUE(pumpUntil([&] { return readBack(a) && readBack(b); }));
             EXPECT_EQ(b.storage.currentVisualizer(), Visualizer::level);
+        }
+
+        // The folder that went is not the settings folder any more.
+        if (disruption.former.isDirectory())
+        {
+            store(disruption.former.getChildFile(file.getFileName()), storageWith("level", "stray"));
+            ASSERT_TRUE(sentinel.settle());
+            EXPECT_NE(a.storage.pluginVersion(), "stray");
+            EXPECT_NE(b.storage.pluginVersion(), "stray");
         }
 
         a.storage.setPluginVersion("from a");
@@ -244,34 +302,162 @@ TEST_F(SynchronizerTest, AFolderDeletedOrMadeAgainIsWatchedAgainAndReadBack)
 }
 
 #if JUCE_LINUX
-TEST_F(SynchronizerTest, AnInstanceWhoseWatcherFailsStillFollowsTheOthers)
+// Many plug-in instances in one host process, made and destroyed on several
+// threads in any order.
+TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneThread)
 {
-    using kelvane::test::WatcherFault;
-    Instance a{file, lockName};
-    a.storage.setPluginVersion("start");
+    struct Follower
+    {
+        juce::ValueTree tree{IDs::sharedStorage};
+        kelvane::ValueTreeSharedStorage storage{tree};
+        std::unique_ptr<kelvane::ValueTreeFileSynchronizer> synchronizer;
+    };
+    constexpr int instances = 150;
+    constexpr int threadCount = 4;
 
-    // The watcher cannot be set up, or its thread stops at once.
-    for (const auto fault : {WatcherFault::inotifyInit, WatcherFault::poll})
+    kelvane::test::startHelperThreadsOfTheRuntime();
+    const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
+    const auto threadsBefore = kelvane::test::countThreads();
+    std::vector<Follower> followers(instances);
+    const auto onThreads = [&](const std::vector<int>& order, const std::function<void(Follower&)>& work)
+    {
+        std::latch start{threadCount};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t)
+            threads.emplace_back(
+                [&, t]
+                {
+                    start.arrive_and_wait();
+                    for (size_t k = static_cast<size_t>(t); k < order.size(); k += threadCount)
+                        work(followers[static_cast<size_t>(order[k])]);
+                });
+        for (auto& thread : threads)
+            thread.join();
+    };
+
+    std::vector<int> order(instances);
+    for (int i = 0; i < instances; ++i)
+        order[static_cast<size_t>(i)] = i;
+    onThreads(order,
+              [&](Follower& follower)
+              {
+                  follower.synchronizer =
+                      std::make_unique<kelvane::ValueTreeFileSynchronizer>(follower.storage, file, key, lockName);
+              });
+
+    EXPECT_EQ(kelvane::test::countOpenInotifyInstances(), inotifyBefore + 1);
+    EXPECT_LE(kelvane::test::countThreads(), threadsBefore + 1);
+
+    store(file, storageWith("level"));
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            return std::all_of(followers.begin(), followers.end(),
+                               [](Follower& f) { return f.storage.currentVisualizer() == Visualizer::level; });
+        }));
+
+    std::shuffle(order.begin(), order.end(), std::mt19937(11));
+    onThreads(order, [](Follower& follower) { follower.synchronizer.reset(); });
+    EXPECT_EQ(kelvane::test::countOpenInotifyInstances(), inotifyBefore);
+    // A finished thread leaves the process's list a moment after it is joined.
+    EXPECT_TRUE(pumpUntil([&] { return kelvane::test::countThreads() <= threadsBefore; }));
+}
+
+TEST_F(SynchronizerTest, InstancesWhoseWatchingFailsStillFollowEachOther)
+{
+    Instance{file, lockName}.storage.setPluginVersion("start");
+
+    for (const auto fault : kelvane::test::allWatcherFaults())
     {
         SCOPED_TRACE(describe(fault));
         kelvane::test::LogCapture log;
-        std::unique_ptr<Instance> b;
+        std::unique_ptr<Instance> a, b;
         {
             const kelvane::test::StagedWatcherFault staged{fault};
-            b = std::make_unique<Instance>(file, lockName);
+            a = std::make_unique<Instance>(file, lockName);
         }
+        b = std::make_unique<Instance>(file, lockName);
         EXPECT_EQ(b->storage.pluginVersion(), "start");
 
-        a.storage.setPluginVersion(describe(fault));
+        a->storage.setPluginVersion(describe(fault));
         EXPECT_TRUE(pumpUntil([&] { return b->storage.pluginVersion() == describe(fault); }));
         b->storage.setPluginVersion("start");
-        EXPECT_TRUE(pumpUntil([&] { return a.storage.pluginVersion() == "start"; }));
-        EXPECT_TRUE(b->boxes.empty());
+        EXPECT_TRUE(pumpUntil([&] { return a->storage.pluginVersion() == "start"; }));
+        EXPECT_TRUE(a->boxes.empty() && b->boxes.empty());
         b.reset();
+        a.reset();
         EXPECT_EQ(log.lines().size(), 1) << log.lines().joinIntoString("\n");
     }
 }
 #endif
+
+// A peer that hangs while it holds the settings lock, just after it wrote.
+TEST_F(SynchronizerTest, APeerHoldingTheLockFreezesNothingAndNoWriteIsLost)
+{
+    for (const bool changedMeanwhile : {false, true})
+    {
+        SCOPED_TRACE(changedMeanwhile ? "changed meanwhile" : "unchanged");
+        store(file, storageWith("soundField", "start"));
+        Instance here{file, lockName};
+        kelvane::test::LogCapture log;
+        const auto lockLines = [&]
+        {
+            int count = 0;
+            for (const auto& line : log.lines())
+                count += line.contains("settings lock") ? 1 : 0;
+            return count;
+        };
+
+        kelvane::test::PeerProcess peer({"hold", file.getFullPathName(), key, lockName, "level"});
+        // Ends the peer, and with it this test's wait, if this instance waits
+        // for the lock without end.
+        std::atomic<bool> done{false}, rescued{false};
+        std::thread watchdog(
+            [&]
+            {
+                for (int i = 0; i < 2400 && !done; ++i)
+                    std::this_thread::sleep_for(50ms);
+                if (!done)
+                {
+                    rescued = true;
+                    peer.end();
+                }
+            });
+
+        ASSERT_TRUE(peer.waitFor("holding")) << peer.getOutput();
+        // Told of the peer's write, this instance cannot read it yet: it
+        // keeps what it has and says so once.
+        EXPECT_TRUE(pumpUntil([&] { return lockLines() > 0; }));
+        EXPECT_EQ(here.storage.currentVisualizer(), Visualizer::soundField);
+
+        if (changedMeanwhile)
+        {
+            here.storage.setPluginVersion("mine");
+            here.storage.setPluginVersion("mine, later");
+            EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "peer") << "nothing is written meanwhile";
+        }
+        pumpPending();
+        EXPECT_EQ(lockLines(), 1);
+        EXPECT_FALSE(rescued.load()) << "this instance waited until the peer was ended";
+
+        // Once the lock is free, what is owed is done: a change made meanwhile
+        // is written, else the peer's write is read.
+        peer.end();
+        if (changedMeanwhile)
+        {
+            EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "mine, later"; }));
+            EXPECT_TRUE(here.tree.isEquivalentTo(storedTree(file)));
+        }
+        else
+        {
+            EXPECT_TRUE(pumpUntil([&] { return here.storage.pluginVersion() == "peer"; }));
+            EXPECT_EQ(here.storage.currentVisualizer(), Visualizer::level);
+        }
+        EXPECT_TRUE(here.boxes.empty());
+        done = true;
+        watchdog.join();
+    }
+}
 
 TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
 {
