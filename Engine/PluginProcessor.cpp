@@ -41,6 +41,15 @@ void holdWithinRange(float* samples, int numSamples, float limit) noexcept
         samples[i] = (v >= -limit && v <= limit) ? v : (v > limit ? limit : (v < -limit ? -limit : 0.0f));
     }
 }
+
+// The parameter state copies the parameters into its tree on a timer, every 50 to 500 ms for as
+// long as it lives: the host process woke for it even with no window open. Nothing here reads that
+// tree but copyState(), which copies the parameters itself first. The timer is a private base of
+// the framework's class, so only this cast reaches it.
+void stopCopyingParametersOnATimer(juce::AudioProcessorValueTreeState& state)
+{
+    ((juce::Timer&)state).stopTimer();
+}
 } // namespace
 
 template <Edition edition>
@@ -75,6 +84,8 @@ PluginProcessor<edition>::PluginProcessor()
       pluginStateTree(IDs::pluginState),
       pluginState(pluginStateTree)
 {
+    stopCopyingParametersOnATimer(parameterState);
+
     std::cerr << getName() << " v" << version << std::endl;
 
     if (!pluginStateTree.getChildWithName(IDs::parameters).isValid())

@@ -79,6 +79,7 @@ public:
     }
     AudioTap& getInputTap() noexcept override { return inputTap; }
     AudioTap& getOutputTap() noexcept override { return outputTap; }
+    // Its tree follows the parameters only in what copyState() returns: it runs no timer.
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameterState; }
 
 private:

@@ -15,10 +15,13 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #ifndef KELVANE_VST3_BUNDLE
 #error "KELVANE_VST3_BUNDLE must name the built VST3 bundle"
@@ -1032,9 +1035,121 @@ TEST(VST3HostSessionTest, WindowOpenedAndClosedWhileAudioRunsThenRestoredAutomat
     kelvane::test::pumpPending();
 }
 
+// The kernel's count of each of this process's threads going to sleep (its voluntary context
+// switches): each one ends in a wake-up. Threads that end while it reads are left out.
+std::map<long, long> sleepsOfEachThread()
+{
+    std::map<long, long> sleeps;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+    {
+        juce::StringArray lines;
+        lines.addLines(task.getChildFile("status").loadFileAsString());
+        for (const auto& line : lines)
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                sleeps[task.getFileName().getLargeIntValue()] = line.fromFirstOccurrenceOf(":", false, false)
+                                                                     .trim()
+                                                                     .getLargeIntValue();
+    }
+    return sleeps;
+}
+
+// Audio as a host plays it, a 256-frame block every 5 ms on a thread of its own, which
+// tells its id so that its wake-ups are not counted as the plug-in's.
+class PacedAudioThread
+{
+public:
+    explicit PacedAudioThread(juce::AudioPluginInstance& instanceIn)
+        : instance(instanceIn), thread([this] { run(); })
+    {
+        while (id.load() == 0)
+            std::this_thread::yield();
+    }
+
+    ~PacedAudioThread()
+    {
+        running.store(false);
+        thread.join();
+    }
+
+    long threadId() const noexcept { return id.load(); }
+
+private:
+    void run()
+    {
+        id.store(static_cast<long>(gettid()));
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (running.load())
+        {
+            fillWithSine(buffer, phase);
+            instance.processBlock(buffer, midi);
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> running{true};
+    std::atomic<long> id{0};
+    std::thread thread;
+};
+
+// A loaded instance that plays audio, with no window and nothing changing, leaves the
+// host's other threads asleep: the plug-in's message thread and the framework's timer
+// thread wake only for work. Counted over two seconds from the threads the load started
+// (the plug-in's message, timer and folder-watching threads); a thread that looked for work
+// every millisecond wakes about 2000 times, one that did every 100 ms about 20. VST3 only:
+// the framework's LV2 hosting starts a worker thread of its own that looks for work every
+// millisecond (the LV2 bundle is counted in jalv instead, Host.LV2IdleInJalv).
+class PluginIdleTest : public PluginHostingTest
+{
+};
+
+TEST_P(PluginIdleTest, ThreadsOfAnIdleInstanceSleep)
+{
+    const auto threadsBefore = sleepsOfEachThread();
+    auto instance = load(48000.0, 256);
+    ASSERT_NE(instance, nullptr);
+    instance->enableAllBuses();
+    instance->prepareToPlay(48000.0, 256);
+
+    // The first sound is built and heard: the plug-in has settled.
+    ASSERT_TRUE(runUntil(
+        *instance, 2, [](const auto& out) { return out.getMagnitude(0, out.getNumSamples()) > 0.01f; }, 10000ms,
+        256));
+
+    {
+        PacedAudioThread audio(*instance);
+        std::this_thread::sleep_for(1s);
+        const auto start = sleepsOfEachThread();
+        std::this_thread::sleep_for(2s);
+        const auto end = sleepsOfEachThread();
+
+        int counted = 0;
+        for (const auto& [id, sleeps] : end)
+        {
+            if (threadsBefore.count(id) != 0 || start.count(id) == 0 || id == audio.threadId() ||
+                id == static_cast<long>(gettid()))
+                continue;
+            ++counted;
+            const auto name = juce::File("/proc/self/task/" + juce::String(id) + "/comm").loadFileAsString().trim();
+            EXPECT_LE(sleeps - start.at(id), 6) << "thread " << id << " (" << name << ") woke "
+                                                 << sleeps - start.at(id) << " times in two idle seconds";
+        }
+        // At least the plug-in's message thread was there to count.
+        EXPECT_GE(counted, 1);
+    }
+
+    instance->releaseResources();
+    instance.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PluginHostingTest,
                          ::testing::Values(FormatCase{"VST3", KELVANE_VST3_BUNDLE},
                                            FormatCase{"LV2", KELVANE_LV2_BUNDLE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Formats, PluginIdleTest, ::testing::Values(FormatCase{"VST3", KELVANE_VST3_BUNDLE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
