@@ -13,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <latch>
 #include <random>
 #include <functional>
 #include <thread>
@@ -338,20 +337,7 @@ TEST(FileSystemWatcherNativeTest, EveryWatcherOfTheProcessSharesOneInotifyInstan
     std::vector<std::unique_ptr<FileSystemWatcher>> watchers(watcherCount);
     std::vector<Recorder> recorders(watcherCount);
     const auto onThreads = [&](const std::vector<int>& order, const std::function<void(int)>& work)
-    {
-        std::latch start{threadCount};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < threadCount; ++t)
-            threads.emplace_back(
-                [&, t]
-                {
-                    start.arrive_and_wait();
-                    for (size_t k = static_cast<size_t>(t); k < order.size(); k += threadCount)
-                        work(order[k]);
-                });
-        for (auto& thread : threads)
-            thread.join();
-    };
+    { kelvane::test::onThreads(threadCount, order, work); };
 
     std::vector<int> order(watcherCount);
     for (int i = 0; i < watcherCount; ++i)

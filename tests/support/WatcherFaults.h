@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <latch>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -124,6 +126,25 @@ inline int countThreads()
 inline void startHelperThreadsOfTheRuntime()
 {
     std::thread([] {}).join();
+}
+
+// Runs work(order[k]) for every k on threadCount threads that start together,
+// each taking every threadCount-th entry, as a host's threads make and drop
+// instances in any order.
+inline void onThreads(int threadCount, const std::vector<int>& order, const std::function<void(int)>& work)
+{
+    std::latch start{threadCount};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                start.arrive_and_wait();
+                for (size_t k = static_cast<size_t>(t); k < order.size(); k += static_cast<size_t>(threadCount))
+                    work(order[k]);
+            });
+    for (auto& thread : threads)
+        thread.join();
 }
 
 inline int failWith(int error)

@@ -320,20 +320,7 @@ TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneT
     const auto threadsBefore = kelvane::test::countThreads();
     std::vector<Follower> followers(instances);
     const auto onThreads = [&](const std::vector<int>& order, const std::function<void(Follower&)>& work)
-    {
-        std::latch start{threadCount};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < threadCount; ++t)
-            threads.emplace_back(
-                [&, t]
-                {
-                    start.arrive_and_wait();
-                    for (size_t k = static_cast<size_t>(t); k < order.size(); k += threadCount)
-                        work(followers[static_cast<size_t>(order[k])]);
-                });
-        for (auto& thread : threads)
-            thread.join();
-    };
+    { kelvane::test::onThreads(threadCount, order, [&](int i) { work(followers[static_cast<size_t>(i)]); }); };
 
     std::vector<int> order(instances);
     for (int i = 0; i < instances; ++i)
