@@ -2,7 +2,7 @@
 # home (the plug-in's settings file stays in it), a private JACK server with the
 # dummy driver, and a teardown that stops the client first, then the server,
 # each waited for, so the server leaves JACK's machine-wide table clean.
-# The sourcing script keeps jalv's process id in `jalv_pid`. Brings the
+# jalv_start keeps jalv's process id in `jalv_pid`. Brings the
 # deadline helpers of the real-window scripts along.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../window/deadlines.sh"
@@ -43,4 +43,17 @@ jack_server_start() {
     jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
     jackd_pid=$!
     jack_wait -s "$server" -w -t 10 > /dev/null 2>&1
+}
+
+# Usage: jalv_start <plugin URI>
+# Starts jalv without a window as client "lumbrell" and waits up to ten seconds
+# for its ports. jalv reads commands from standard input and leaves when it
+# closes: it reads a FIFO that this shell holds open on descriptor 3.
+jalv_start() {
+    mkfifo "$work/commands"
+    exec 3<> "$work/commands"
+    JACK_DEFAULT_SERVER="$server" jalv -n lumbrell "$1" < "$work/commands" > "$work/jalv.log" 2>&1 &
+    jalv_pid=$!
+    wait_until "jalv registers its ports" 10 \
+        bash -c "jack_lsp -s '$server' 2>/dev/null | grep -q '^lumbrell:'"
 }

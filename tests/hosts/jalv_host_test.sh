@@ -17,18 +17,7 @@ fail() { echo "FAIL: $*"; echo "--- jackd"; cat "$work/jackd.log"; echo "--- jal
 
 jack_server_start || fail "JACK server did not start"
 
-# jalv reads commands from standard input and leaves when it closes: keep it
-# open through a FIFO that this script holds.
-mkfifo "$work/commands"
-exec 3<> "$work/commands"
-JACK_DEFAULT_SERVER="$server" jalv -n lumbrell "$plugin_uri" < "$work/commands" > "$work/jalv.log" 2>&1 &
-jalv_pid=$!
-
-for _ in $(seq 1 100); do
-    if jack_lsp -s "$server" 2>/dev/null | grep -q "^lumbrell:"; then break; fi
-    sleep 0.1
-done
-jack_lsp -s "$server" 2>/dev/null | grep -q "^lumbrell:" || fail "jalv did not register its ports"
+jalv_start "$plugin_uri" || fail "jalv did not register its ports"
 
 "$probe" "$server" lumbrell 30 || fail "no audio came back through the plug-in"
 

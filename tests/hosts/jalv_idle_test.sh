@@ -19,13 +19,7 @@ fail() { echo "FAIL: $*"; echo "--- jackd"; cat "$work/jackd.log"; echo "--- jal
 
 jack_server_start || fail "JACK server did not start"
 
-mkfifo "$work/commands"
-exec 3<> "$work/commands"
-JACK_DEFAULT_SERVER="$server" jalv -n lumbrell "$plugin_uri" < "$work/commands" > "$work/jalv.log" 2>&1 &
-jalv_pid=$!
-
-wait_until "jalv registers its ports" 10 \
-    bash -c "jack_lsp -s '$server' 2>/dev/null | grep -q '^lumbrell:'" || fail "jalv did not register its ports"
+jalv_start "$plugin_uri" || fail "jalv did not register its ports"
 
 # Each thread's count of voluntary context switches, one "tid count" a line.
 sleeps() {
