@@ -21,7 +21,7 @@ namespace QuarnUI
 {
 class HoverTooltips;
 class ProToolsWindowActivationArea;
-}
+} // namespace QuarnUI
 
 namespace Lumbrell_PluginView
 {

@@ -24,7 +24,7 @@ namespace QuarnUI
 {
 class HoverTooltips;
 class ProToolsWindowActivationArea;
-}
+} // namespace QuarnUI
 
 namespace Lumbrell_PluginView
 {

@@ -45,7 +45,8 @@ juce::Component* findTooltipClient(juce::Component& parent, const juce::String& 
 {
     for (auto* child : parent.getChildren())
     {
-        if (auto* client = dynamic_cast<juce::TooltipClient*>(child); client != nullptr && client->getTooltip() == text)
+        if (auto* client = dynamic_cast<juce::TooltipClient*>(child);
+            client != nullptr && client->getTooltip() == text)
             return child;
         if (auto* found = findTooltipClient(*child, text))
             return found;
@@ -75,8 +76,8 @@ int probe(const juce::String& screenshot)
     kelvane::test::pumpUntil([] { return juce::Process::isForegroundProcess(); }, 10s);
 
     // The window gives its image back 3 s after its last paint; then nothing is left to do.
-    std::cout << "tooltip: outside: tooltip window " << (tooltipWindowIn(*view) != nullptr ? "present" : "none")
-              << std::endl;
+    std::cout << "tooltip: outside: tooltip window "
+              << (tooltipWindowIn(*view) != nullptr ? "present" : "none") << std::endl;
 
     const juce::String help = "Information about this plugin";
     auto* button = findTooltipClient(*view, help);
@@ -98,8 +99,8 @@ int probe(const juce::String& screenshot)
     {
         auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
         auto* window = tooltipWindowIn(*view);
-        std::cout << "tooltip: inside: tip shown \"" << (under != nullptr ? window->getTipFor(*under) : juce::String())
-                  << "\"" << std::endl;
+        std::cout << "tooltip: inside: tip shown \""
+                  << (under != nullptr ? window->getTipFor(*under) : juce::String()) << "\"" << std::endl;
         if (screenshot.isNotEmpty())
         {
             kelvane::test::pumpFor(300ms);
