@@ -63,7 +63,9 @@ void GracefulUpdatableMainProcessor::onBecomeSilent()
     channels.resize(static_cast<size_t>(juce::jmax(0, owner->getTotalNumOutputChannels())), ChannelInfo{});
 
     auto chain = factory->create(owner, layout, std::move(channels));
-    chain->prepareToPlay(getSampleRate(), getBlockSize());
+    // Unprepared, the host's next prepare prepares it at the rate it plays at.
+    if (isPreparedToPlay())
+        chain->prepareToPlay(getSampleRate(), getBlockSize());
     mainProcessor = std::move(chain);
     layoutMatched.exchange(true);
 

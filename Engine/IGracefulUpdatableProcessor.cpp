@@ -42,6 +42,7 @@ void IGracefulUpdatableProcessor::prepareToPlay(double sampleRate, int maximumEx
     setRateAndBufferSizeDetails(sampleRate, maximumExpectedSamplesPerBlock);
     fadeGainDb.reset(fadeLengthFor(sampleRate));
     prepareToPlayImpl(sampleRate, maximumExpectedSamplesPerBlock);
+    prepared = true;
 }
 
 void IGracefulUpdatableProcessor::setRateAndBlockSize(double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -54,6 +55,11 @@ void IGracefulUpdatableProcessor::releaseResources()
 {
     const std::scoped_lock lock(hostCallGuard);
     releaseResourcesImpl();
+    prepared = false;
+
+    // No block will carry a fade under way: the renewal ends without it.
+    if (renewalState.load() != running)
+        triggerAsyncUpdate();
 }
 
 void IGracefulUpdatableProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -87,11 +93,38 @@ void IGracefulUpdatableProcessor::processBlock(juce::AudioBuffer<float>& buffer,
 void IGracefulUpdatableProcessor::handleAsyncUpdate()
 {
     const std::scoped_lock lock(hostCallGuard);
+    const auto state = renewalState.load();
+    if (state == running)
+        return;
+
+    if (state == fadingOut)
+    {
+        if (prepared)
+        {
+            if (!silenceWatcher.isTimerRunning())
+                silenceWatcher.start();
+            return;
+        }
+
+        // Nothing plays until the next prepare, which the guard holds off:
+        // silent at once, and the new chain fades in when blocks come.
+        silenceWatcher.stopTimer();
+        renewalState.store(silent);
+        fadeGainDb.setCurrentAndTargetValue(fadeFloorDb);
+    }
     onBecomeSilent();
 }
 
 void IGracefulUpdatableProcessor::watchForSilence()
 {
+    {
+        const std::scoped_lock lock(hostCallGuard);
+        if (!prepared)
+        {
+            triggerAsyncUpdate();
+            return;
+        }
+    }
     if (!silenceWatcher.isTimerRunning())
         silenceWatcher.start();
 }
@@ -99,6 +132,7 @@ void IGracefulUpdatableProcessor::watchForSilence()
 void IGracefulUpdatableProcessor::stopWatchingForSilence()
 {
     silenceWatcher.stopTimer();
+    cancelPendingUpdate();
 }
 
 int IGracefulUpdatableProcessor::silencePollInterval() const

@@ -17,10 +17,12 @@ namespace kelvane
 // The audio thread only stores the silent state; the message thread notices it
 // by polling while a renewal is under way, so no block ever posts a message
 // (posting takes the message queue's lock). While no blocks arrive (a host that
-// stopped processing, a Standalone without a device) the poll slows down, so a
-// waiting renewal does not keep the message thread awake. The host's prepare and release calls
-// and the message-thread rebuild are serialised by a guard that the audio path
-// never touches.
+// stopped processing) the poll slows down. A processor that is not prepared
+// (before the first prepare, after a release) plays nothing, so its renewal
+// skips the fade and the poll: the output goes silent and the chain is rebuilt
+// in one message, and the next prepare prepares it. The host's prepare and
+// release calls and the message-thread rebuild are serialised by a guard that
+// the audio path never touches.
 class IGracefulUpdatableProcessor : public ProcessorBase, public juce::AsyncUpdater
 {
 public:
@@ -68,9 +70,14 @@ public:
 
 protected:
     // Message thread: from now on, watch for the audio thread reaching silence
-    // and then run the renewal callback.
+    // and then run the renewal callback; unprepared, run it in the next message
+    // without a fade.
     void watchForSilence();
     void stopWatchingForSilence();
+
+    // Between prepareToPlay and releaseResources; read under the host-call
+    // guard (the renewal callback runs under it).
+    bool isPreparedToPlay() const noexcept { return prepared; }
 
     std::atomic<std::int32_t> renewalState{running};
     LinearSmoothedValue fadeGainDb;
@@ -92,6 +99,7 @@ private:
     std::atomic<std::uint32_t> fadingBlocks{0};
 
     std::mutex hostCallGuard;
+    bool prepared = false;
     SilenceWatcher silenceWatcher{*this};
 
     JUCE_DECLARE_NON_COPYABLE(IGracefulUpdatableProcessor)

@@ -3,6 +3,7 @@
 #include "JUCEWrappers/Protocols/UI_Shared/ObjCPluginState.h"
 #include "JUCEWrappers/Protocols/UI_Shared/ObjCSharedStorage.h"
 #include "QuarnAudio/Swift/Factory.h"
+#include "QuarnUI/Sources/MouseEvents/HoverTooltips.h"
 #include "QuarnUI/Sources/MouseEvents/ProToolsWindowActivationArea.h"
 #include "UI_LiteAndStandard/Sources/ContentView.h"
 
@@ -39,13 +40,13 @@ PluginViewLiteAndStandard::PluginViewLiteAndStandard(
     activation = std::make_unique<QuarnUI::ProToolsWindowActivationArea>();
     activation->setInterceptsMouseClicks(false, false);
     addAndMakeVisible(*activation);
-    tooltipWindow = std::make_unique<juce::TooltipWindow>(this);
+    tooltips = std::make_unique<QuarnUI::HoverTooltips>(*this);
     resized();
 }
 
 PluginViewLiteAndStandard::~PluginViewLiteAndStandard()
 {
-    tooltipWindow.reset();
+    tooltips.reset();
     activation.reset();
     content.reset();
     setLookAndFeel(nullptr);

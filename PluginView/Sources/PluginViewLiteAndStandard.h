@@ -19,8 +19,9 @@ class ContentView;
 
 namespace QuarnUI
 {
+class HoverTooltips;
 class ProToolsWindowActivationArea;
-}
+} // namespace QuarnUI
 
 namespace Lumbrell_PluginView
 {
@@ -28,7 +29,8 @@ namespace Lumbrell_PluginView
 // The entry view of the Lite and Standard editions, which the engine's editor
 // hosts over its whole surface. It installs the object factory before it makes
 // any bridge object, builds the observable models and the navigator at "/",
-// and hosts the content view under our look-and-feel with one tooltip window.
+// and hosts the content view under our look-and-feel, with a tooltip window
+// while the pointer is over it.
 // Every opening of the window makes a new one; nothing of it outlives it.
 class PluginViewLiteAndStandard : public juce::Component
 {
@@ -44,6 +46,7 @@ public:
     UI_LiteAndStandard::PluginProcessorWrapper& processor() noexcept { return *processorWrapper; }
     UI_LiteAndStandard::ContentView& contentView() noexcept { return *content; }
     QuarnUI::ProToolsWindowActivationArea& activationArea() noexcept { return *activation; }
+    QuarnUI::HoverTooltips& hoverTooltips() noexcept { return *tooltips; }
 
     void resized() override;
 
@@ -56,7 +59,7 @@ private:
     std::unique_ptr<UI_Shared::ObservablePluginState> pluginStateModel;
     std::unique_ptr<UI_LiteAndStandard::ContentView> content;
     std::unique_ptr<QuarnUI::ProToolsWindowActivationArea> activation;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<QuarnUI::HoverTooltips> tooltips;
 };
 
 } // namespace Lumbrell_PluginView

@@ -4,6 +4,7 @@
 #include "JUCEWrappers/Protocols/UI_Shared/ObjCSharedStorage.h"
 #include "Platform/Precondition.h"
 #include "QuarnAudio/Swift/Factory.h"
+#include "QuarnUI/Sources/MouseEvents/HoverTooltips.h"
 #include "QuarnUI/Sources/MouseEvents/ProToolsWindowActivationArea.h"
 #include "UI_Multiband/Sources/View/ContentView.h"
 
@@ -72,7 +73,7 @@ PluginViewMultiband::PluginViewMultiband(juce::Rectangle<int> frame,
     activation = std::make_unique<QuarnUI::ProToolsWindowActivationArea>();
     activation->setInterceptsMouseClicks(false, false);
     addAndMakeVisible(*activation);
-    tooltipWindow = std::make_unique<juce::TooltipWindow>(this);
+    tooltips = std::make_unique<QuarnUI::HoverTooltips>(*this);
     resized();
 }
 
@@ -92,7 +93,7 @@ JUCEWrappersSwift::ObjCDestructionListener::Callback PluginViewMultiband::editor
 
 PluginViewMultiband::~PluginViewMultiband()
 {
-    tooltipWindow.reset();
+    tooltips.reset();
     activation.reset();
     content.reset();
     setLookAndFeel(nullptr);

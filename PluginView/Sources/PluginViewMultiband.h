@@ -22,8 +22,9 @@ class ContentView;
 
 namespace QuarnUI
 {
+class HoverTooltips;
 class ProToolsWindowActivationArea;
-}
+} // namespace QuarnUI
 
 namespace Lumbrell_PluginView
 {
@@ -75,6 +76,7 @@ public:
     UI_Multiband::TabState& tabState() noexcept { return *tabs; }
     UI_Multiband::ContentView& contentView() noexcept { return *content; }
     QuarnUI::ProToolsWindowActivationArea& activationArea() noexcept { return *activation; }
+    QuarnUI::HoverTooltips& hoverTooltips() noexcept { return *tooltips; }
 
     void resized() override;
 
@@ -90,7 +92,7 @@ private:
     std::shared_ptr<UI_Shared::ObservablePluginState> pluginStateModel;
     std::unique_ptr<UI_Multiband::ContentView> content;
     std::unique_ptr<QuarnUI::ProToolsWindowActivationArea> activation;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<QuarnUI::HoverTooltips> tooltips;
 };
 
 } // namespace Lumbrell_PluginView

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -410,6 +411,126 @@ TEST_F(RenewalTest, HostPrepareWaitsForASwapInProgress)
     host.join();
     EXPECT_FALSE(prepareDoneDuringBuild.load());
     ASSERT_NE(chain(), nullptr);
+    EXPECT_EQ(chain()->preparedRate, 96000.0);
+    EXPECT_EQ(chain()->preparedBlockSize, 128);
+}
+
+// A processor that is not prepared plays nothing: its renewal neither fades
+// nor looks for silence, it builds the chain in one message and leaves the
+// chain's preparing to the host's next prepare, which then fades it in. Once
+// prepared again, a renewal fades as before.
+struct HostCallsCase
+{
+    const char* name;
+    int prepares;
+    int releases;
+    bool fades;
+};
+
+class RenewalHostCallsTest : public RenewalTest, public ::testing::WithParamInterface<HostCallsCase>
+{
+};
+
+TEST_P(RenewalHostCallsTest, OnlyAPreparedProcessorWaitsForAFade)
+{
+    const auto& c = GetParam();
+    for (int i = 0; i < juce::jmax(c.prepares, c.releases); ++i)
+    {
+        if (i < c.prepares)
+            holder.prepareToPlay(48000.0, 480);
+        if (i < c.releases)
+            holder.releaseResources();
+    }
+
+    holder.requestToRenewMainProcessor(flags({true, false}));
+    kelvane::test::pumpPending();
+
+    if (c.fades)
+    {
+        EXPECT_GT(holder.silencePollInterval(), 0);
+        EXPECT_EQ(chain(), nullptr);
+        for (int b = 0; b < 5; ++b)
+            block(480);
+        ASSERT_TRUE(renewed());
+        EXPECT_EQ(chain()->prepareCount, 1);
+        return;
+    }
+
+    EXPECT_EQ(holder.silencePollInterval(), 0);
+    ASSERT_NE(chain(), nullptr);
+    EXPECT_FALSE(holder.isSilent());
+    EXPECT_EQ(chain()->prepareCount, 0);
+    ASSERT_EQ(log.lists.size(), 1u);
+    EXPECT_EQ(log.lists[0], flags({true, false}));
+
+    holder.prepareToPlay(44100.0, 256);
+    EXPECT_EQ(chain()->prepareCount, 1);
+    EXPECT_EQ(chain()->preparedRate, 44100.0);
+    EXPECT_EQ(chain()->preparedBlockSize, 256);
+
+    // Fades in from silence through the chain (which halves).
+    auto first = block(256);
+    EXPECT_EQ(first.getSample(0, 0), 0.0f);
+    EXPECT_NEAR(first.getSample(1, 255),
+                0.5f * IGracefulUpdatableProcessor::fadeGainOf(-48.0f + 48.0f * 256.0f / 2205.0f) * 255.0f / 256.0f,
+                1e-5f);
+    EXPECT_EQ(chain()->blocks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenewalHostCallsTest,
+                         ::testing::Values(HostCallsCase{"NeverPrepared", 0, 0, false},
+                                           HostCallsCase{"Released", 1, 1, false},
+                                           HostCallsCase{"PreparedAgain", 2, 1, true},
+                                           HostCallsCase{"Prepared", 1, 0, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(RenewalTest, AReleaseDuringAFadeEndsTheRenewalWithoutItsLook)
+{
+    holder.prepareToPlay(48000.0, 480);
+    holder.requestToRenewMainProcessor(flags({false, false}));
+    block(480); // a fifth of the fade, then the host stops and releases
+    EXPECT_EQ(holder.silencePollInterval(), 2);
+    holder.releaseResources();
+
+    kelvane::test::pumpPending();
+    EXPECT_EQ(holder.silencePollInterval(), 0);
+    ASSERT_NE(chain(), nullptr);
+    EXPECT_FALSE(holder.isSilent());
+    EXPECT_EQ(chain()->prepareCount, 0);
+
+    holder.prepareToPlay(48000.0, 480);
+    EXPECT_EQ(chain()->prepareCount, 1);
+    EXPECT_EQ(block(480).getSample(0, 0), 0.0f); // from silence
+}
+
+TEST_F(RenewalTest, HostPrepareDuringAnUnpreparedRenewalPreparesTheNewChain)
+{
+    // The host prepares from its own thread while the message thread builds
+    // the chain of a renewal that began unprepared: the prepare waits for the
+    // swap and prepares the chain that is then in place, once.
+    std::atomic<bool> prepareDone{false};
+    std::atomic<bool> prepareDoneDuringBuild{true};
+    std::thread host;
+    log.duringCreate = [&]
+    {
+        host = std::thread(
+            [&]
+            {
+                holder.prepareToPlay(96000.0, 128);
+                prepareDone = true;
+            });
+        juce::WaitableEvent().wait(100);
+        prepareDoneDuringBuild = prepareDone.load();
+    };
+
+    holder.requestToRenewMainProcessor(flags({false, false}));
+    EXPECT_EQ(holder.silencePollInterval(), 0);
+    ASSERT_TRUE(renewed());
+    host.join();
+    EXPECT_FALSE(prepareDoneDuringBuild.load());
+    EXPECT_EQ(holder.silencePollInterval(), 0);
+    ASSERT_NE(chain(), nullptr);
+    EXPECT_EQ(chain()->prepareCount, 1);
     EXPECT_EQ(chain()->preparedRate, 96000.0);
     EXPECT_EQ(chain()->preparedBlockSize, 128);
 }

@@ -1107,6 +1107,20 @@ class PluginIdleTest : public PluginHostingTest
 
 TEST_P(PluginIdleTest, ThreadsOfAnIdleInstanceSleep)
 {
+    // The host's own timer thread is not the plug-in's: the framework's hosting runs a
+    // parameter timer for the instance, and the thread starts once this (host) thread
+    // delivers messages, which waiting for the first sound may or may not do. It is
+    // started here, before the count begins. Idle, with this thread asleep, it wakes about
+    // 6 times a second re-posting its undelivered message.
+    {
+        struct Idle : juce::Timer
+        {
+            void timerCallback() override {}
+        } idle;
+        idle.startTimer(1000);
+        kelvane::test::pumpPending();
+        idle.stopTimer();
+    }
     const auto threadsBefore = sleepsOfEachThread();
     auto instance = load(48000.0, 256);
     ASSERT_NE(instance, nullptr);
