@@ -3,6 +3,7 @@
 #include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanel.h"
 #include "support/MessageLoop.h"
 #include "support/UITest.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@ namespace QuarnUI
 namespace
 {
 
+using kelvane::test::desktopPollsThePointer;
 using kelvane::test::ScopedAnimationsOff;
 using kelvane::test::TestWindow;
+using kelvane::test::textEditorsIn;
 using test::RecordingParameter;
 namespace mouse = kelvane::test::mouse;
 
@@ -52,12 +55,18 @@ struct PanelFixture
 
     void type(const juce::String& text)
     {
-        auto& field = view().getTextField();
-        field.selectAll();
-        field.insertTextAtCaret(text);
+        auto* field = view().getTextField();
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        field->insertTextAtCaret(text);
     }
 
-    void pressReturn() { view().getTextField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); }
+    void pressReturn()
+    {
+        auto* field = view().getTextField();
+        ASSERT_NE(field, nullptr);
+        field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    }
 };
 
 juce::String set(double v)
@@ -163,7 +172,7 @@ TEST(FloatParameterPanel, TypedTextIsReadByTheParameterAndSetWithoutAGesture)
     PanelFixture f;
     f.clickValueText();
     ASSERT_TRUE(f.view().isTextEditMode());
-    EXPECT_EQ(f.view().getTextField().getText(), "25.0");
+    EXPECT_EQ(f.view().getTextField()->getText(), "25.0");
     f.type("-3 dB");
     f.pressReturn();
     EXPECT_EQ(f.parameter->calls, (juce::StringArray{"getValueForText -3 dB", set(-0.03)}));
@@ -177,15 +186,61 @@ TEST(FloatParameterPanel, TypingSurvivesParameterChangesAndIsDroppedByABackgroun
     f.type("60");
     f.parameter->automate(0.5f);
     kelvane::test::pumpPending();
-    EXPECT_TRUE(f.view().isTextEditMode());
-    EXPECT_EQ(f.view().getTextField().getText(), "60");
-    EXPECT_EQ(f.view().getTextField().getTextToShowWhenEmpty(), "50.0");
+    ASSERT_TRUE(f.view().isTextEditMode());
+    EXPECT_EQ(f.view().getTextField()->getText(), "60");
+    EXPECT_EQ(f.view().getTextField()->getTextToShowWhenEmpty(), "50.0");
 
     auto& background = f.view().getBackground();
     mouse::click(background, {3.0f, 3.0f});
     EXPECT_FALSE(f.view().isTextEditMode());
     EXPECT_TRUE(f.parameter->writes().isEmpty());
     EXPECT_EQ(f.view().tmpValue(), "50.0");
+}
+
+TEST(FloatParameterPanel, TheTypingFieldExistsOnlyWhileTyping)
+{
+    struct Case
+    {
+        const char* close;
+        std::function<void(PanelFixture&)> run;
+    };
+    const Case cases[] = {
+        {"Return", [](PanelFixture& f) { f.pressReturn(); }},
+        {"a click on the background",
+         [](PanelFixture& f) {
+             mouse::click(f.view().getBackground(), {3.0f, 3.0f});
+         }},
+        {"a press on the slider",
+         [](PanelFixture& f)
+         {
+             mouse::press(f.slider(), f.onTrack(0.75));
+             mouse::release(f.slider(), f.onTrack(0.75));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        PanelFixture f;
+        EXPECT_EQ(textEditorsIn(*f.window), 0) << c.close;
+        EXPECT_EQ(f.view().getTextField(), nullptr) << c.close;
+        EXPECT_FALSE(desktopPollsThePointer()) << c.close;
+
+        f.clickValueText();
+        ASSERT_TRUE(f.view().isTextEditMode()) << c.close;
+        EXPECT_EQ(textEditorsIn(*f.window), 1) << c.close;
+        EXPECT_TRUE(f.view().getTextField()->isVisible()) << c.close;
+
+        c.run(f);
+        EXPECT_FALSE(f.view().isTextEditMode()) << c.close;
+        EXPECT_EQ(textEditorsIn(*f.window), 0) << c.close;
+        EXPECT_EQ(f.view().getTextField(), nullptr) << c.close;
+        kelvane::test::pumpPending();
+        EXPECT_FALSE(desktopPollsThePointer()) << c.close;
+
+        // And it opens again, fresh.
+        f.clickValueText();
+        ASSERT_NE(f.view().getTextField(), nullptr) << c.close;
+        EXPECT_EQ(f.view().getTextField()->getText(), f.view().getProps().textValue) << c.close;
+    }
 }
 
 TEST(FloatParameterPanel, TypingEndsOnAClickAnywhereOffTheFieldAndTheSlider)

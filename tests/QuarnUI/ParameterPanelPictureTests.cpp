@@ -105,7 +105,8 @@ TEST(ParameterPanelPicture, TypingFieldIsLegible)
     kelvane::test::mouse::click(text, text.getLocalBounds().getCentre().toFloat());
     ASSERT_TRUE(panel.getView().isTextEditMode());
     const auto image = f.picture("float-panel-typing");
-    const auto field = panel.getView().getTextField().getBounds();
+    ASSERT_NE(panel.getView().getTextField(), nullptr);
+    const auto field = panel.getView().getTextField()->getBounds();
     EXPECT_GE(field.getWidth(), 58);
     // Dark text on a light field.
     EXPECT_TRUE(isLight(pixelAt(image, field.getX() + 1, field.getCentreY())));

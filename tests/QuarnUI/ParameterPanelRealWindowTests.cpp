@@ -38,6 +38,10 @@ TEST(ParameterPanelRealWindow, DragDoubleClickAndTypingReachTheParameter)
     EXPECT_EQ(actions["double-click"], "begin, set 0.5000, end, begin, set 0.5000, setDefault, end")
         << output;
     EXPECT_EQ(actions["typed"], "set 0.4000") << output;
+    // The typing field lives only while typing: at rest nothing asks the X
+    // server for the pointer.
+    EXPECT_EQ(actions["at rest before typing"], "0 text editors, pointer poll stopped") << output;
+    EXPECT_EQ(actions["at rest after typing"], "0 text editors, pointer poll stopped") << output;
     EXPECT_TRUE(picture.existsAsFile());
     EXPECT_EQ(exitCode, 0u) << output;
 }

@@ -1,8 +1,9 @@
 // Shows a float parameter panel in a real window on the X display of the
 // environment, drags, double-clicks and types into it with xdotool, and prints
 // the parameter calls of each action after "action". Saves a screenshot of the
-// typing field when given a file name. Run it on a throw-away Xvfb display: it
-// moves the pointer and types.
+// typing field when given a file name, and, before and after the typing, how
+// many text editors the window holds and whether the framework polls the
+// pointer. Run it on a throw-away Xvfb display: it moves the pointer and types.
 
 #include "QuarnUI/RecordingParameter.h"
 #include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanel.h"
@@ -52,6 +53,17 @@ int main(int argc, char** argv)
         window.setBounds(100, 100, 400, 58);
         if (!kelvane::test::showOnScreen(window, "ParameterPanelWindowProbe"))
             std::cout << "the window did not show" << std::endl;
+
+        // At rest: how many text editors the window holds and whether the
+        // framework polls the pointer.
+        const auto reportRest = [&](const char* when)
+        {
+            kelvane::test::pumpFor(std::chrono::milliseconds(300));
+            std::cout << "action at rest " << when << ": " << kelvane::test::textEditorsIn(window)
+                      << " text editors, pointer poll "
+                      << (kelvane::test::desktopPollsThePointer() ? "running" : "stopped") << std::endl;
+        };
+        reportRest("before typing");
 
         auto& view = panel.getView();
         auto& slider = view.getSlider().getSliderBase();
@@ -106,8 +118,9 @@ int main(int argc, char** argv)
         xdotool("click 1");
         xdotool("key ctrl+a");
         xdotool("type 40");
-        kelvane::test::pumpUntil([&] { return view.getTextField().getText() == "40"; },
-                                 std::chrono::milliseconds(20000));
+        kelvane::test::pumpUntil(
+            [&] { return view.getTextField() != nullptr && view.getTextField()->getText() == "40"; },
+            std::chrono::milliseconds(20000));
         if (argc > 1)
         {
             juce::PNGImageFormat png;
@@ -118,6 +131,7 @@ int main(int argc, char** argv)
         }
         xdotool("key Return");
         report("typed", [](const juce::String& calls) { return calls.isNotEmpty(); });
+        reportRest("after typing");
 
         window.removeFromDesktop();
         window.setLookAndFeel(nullptr);

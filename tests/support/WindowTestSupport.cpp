@@ -35,6 +35,20 @@ juce::StringArray textLinesIn(juce::Component& component)
     return texts;
 }
 
+int textEditorsIn(juce::Component& component)
+{
+    int n = dynamic_cast<juce::TextEditor*>(&component) != nullptr ? 1 : 0;
+    for (auto* child : component.getChildren())
+        n += textEditorsIn(*child);
+    return n;
+}
+
+bool desktopPollsThePointer()
+{
+    // The poll is the Desktop's own timer, a private base.
+    return ((juce::Timer&)juce::Desktop::getInstance()).isTimerRunning();
+}
+
 bool onPath(const juce::String& program)
 {
     juce::ChildProcess which;

@@ -16,6 +16,13 @@ bool applyLayout(juce::AudioProcessor& processor, const juce::AudioChannelSet& s
 // The texts of every text line inside a component, depth first.
 juce::StringArray textLinesIn(juce::Component& component);
 
+// The text editors inside a component and the component itself, hidden ones included.
+int textEditorsIn(juce::Component& component);
+
+// Whether the framework polls the pointer position (every 100 ms, while any
+// global mouse listener, such as any text editor, exists).
+bool desktopPollsThePointer();
+
 // Whether a program of that name can be started (tests that need xvfb-run,
 // xdotool or import skip without them).
 bool onPath(const juce::String& program);

@@ -4,9 +4,11 @@ namespace QuarnUI
 {
 
 TextEditSession::TextEditSession(SingleLineTextField& textField, juce::String shownValue)
-    : field(textField), typing(std::move(shownValue))
+    : field(&textField), typing(std::move(shownValue))
 {
 }
+
+TextEditSession::TextEditSession(juce::String shownValue) : typing(std::move(shownValue)) {}
 
 void TextEditSession::follow(const juce::String& shownValue)
 {
@@ -19,14 +21,15 @@ bool TextEditSession::setOpen(bool shouldOpen, const juce::String& shownValue)
     if (shouldOpen == open)
         return false;
     open = shouldOpen;
-    if (open)
+    if (open && field != nullptr)
     {
-        field.setPlaceholder(shownValue);
-        field.open(typing);
+        field->setPlaceholder(shownValue);
+        field->open(typing);
     }
-    else
+    else if (!open)
     {
-        field.setVisible(false);
+        if (field != nullptr)
+            field->setVisible(false);
         typing = shownValue;
     }
     return true;
@@ -36,7 +39,8 @@ std::optional<juce::String> TextEditSession::take()
 {
     if (!open)
         return std::nullopt;
-    typing = field.getText();
+    if (field != nullptr)
+        typing = field->getText();
     return typing;
 }
 

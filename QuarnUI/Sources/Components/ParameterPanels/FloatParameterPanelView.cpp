@@ -88,9 +88,6 @@ FloatParameterPanelView::FloatParameterPanelView(Props initialProps)
     valueArea.addAndMakeVisible(valueText);
     valueArea.onResize = [this] { layOutValue(); };
 
-    textField.setFont(ParameterPanelLayout::font());
-    textField.onCommit = [this] { commit(); };
-
     // The content area only marks where the slider and the bar go: they are children
     // of the panel itself, so the triangle can reach past the area's ends.
     content.setInterceptsMouseClicks(false, false);
@@ -101,7 +98,6 @@ FloatParameterPanelView::FloatParameterPanelView(Props initialProps)
     addAndMakeVisible(layout);
     addAndMakeVisible(slider);
     addAndMakeVisible(*bar);
-    addChildComponent(textField);
     setSize(juce::roundToInt(layout.panelWidth()), juce::roundToInt(ParameterPanelLayout::height));
     update();
 }
@@ -162,8 +158,8 @@ void FloatParameterPanelView::update()
 
     valueText.setText(props.textValue, juce::dontSendNotification);
     valueText.setColour(juce::Label::textColourId, Color::lightGray());
-    textField.setPlaceholder(props.textValue);
-    textField.setVisible(editSession.isOpen());
+    if (textField != nullptr)
+        textField->setPlaceholder(props.textValue);
     valueText.setVisible(!editSession.isOpen());
 
     resized();
@@ -171,10 +167,41 @@ void FloatParameterPanelView::update()
 
 void FloatParameterPanelView::setTextEditMode(bool shouldEdit)
 {
-    if (!editSession.setOpen(shouldEdit, props.textValue))
+    if (shouldEdit == editSession.isOpen())
         return;
+    if (shouldEdit)
+        makeTextField();
+    editSession.setOpen(shouldEdit, props.textValue);
+    if (!shouldEdit)
+        retireTextField();
     valueText.setVisible(!editSession.isOpen());
     layOutValue();
+}
+
+void FloatParameterPanelView::makeTextField()
+{
+    textField = std::make_unique<SingleLineTextField>();
+    textField->setFont(ParameterPanelLayout::font());
+    textField->onCommit = [this] { commit(); };
+    textField->setPlaceholder(props.textValue);
+    addChildComponent(*textField);
+    editSession.attach(textField.get());
+    layOutValue();
+}
+
+void FloatParameterPanelView::retireTextField()
+{
+    editSession.attach(nullptr);
+    if (textField == nullptr)
+        return;
+    removeChildComponent(textField.get());
+    retiredTextField = std::move(textField);
+    juce::MessageManager::callAsync(
+        [view = juce::Component::SafePointer<FloatParameterPanelView>(this)]
+        {
+            if (view != nullptr)
+                view->retiredTextField.reset();
+        });
 }
 
 void FloatParameterPanelView::commit()
@@ -206,12 +233,13 @@ void FloatParameterPanelView::layOutValue()
 {
     const auto font = ParameterPanelLayout::font();
     double width = std::ceil(font.getStringWidthFloat(props.textValue));
-    if (editSession.isOpen())
-        width = textField.preferredWidth(textField.getText(), props.textFieldWidth);
+    if (editSession.isOpen() && textField != nullptr)
+        width = textField->preferredWidth(textField->getText(), props.textFieldWidth);
     layout.setValueWidth(width);
     valueText.setBounds(valueArea.getLocalBounds());
     // The field is a little taller than the title line, so typed text is not cut.
-    textField.setBounds(getLocalArea(&layout, valueArea.getBounds()).expanded(0, fieldOverhang));
+    if (textField != nullptr)
+        textField->setBounds(getLocalArea(&layout, valueArea.getBounds()).expanded(0, fieldOverhang));
 }
 
 void FloatParameterPanelView::layOutContent()

@@ -20,7 +20,9 @@ namespace QuarnUI
 // does through the callbacks.
 //
 // Its edit state (whether the value text is being typed, and the typing) is its
-// own and survives every props update.
+// own and survives every props update. The typing field exists only while the
+// user types: a text editor, even hidden, keeps the framework polling the pointer
+// and blinking its caret for as long as it lives.
 class FloatParameterPanelView : public juce::Component
 {
 public:
@@ -82,7 +84,8 @@ public:
 
     ParameterPanelLayout& getLayout() noexcept { return layout; }
     TriangleSlider& getSlider() noexcept { return slider; }
-    SingleLineTextField& getTextField() noexcept { return textField; }
+    // The typing field while the value text is being typed, nothing otherwise.
+    SingleLineTextField* getTextField() noexcept { return textField.get(); }
     juce::Component& getValueText() noexcept { return valueText; }
     juce::Component& getBackground() noexcept { return background; }
     juce::Component& getValueBar();
@@ -114,6 +117,8 @@ private:
 
     void update();
     void setTextEditMode(bool shouldEdit);
+    void makeTextField();
+    void retireTextField();
     void commit();
     void sliderEditingChanged(bool isPressed);
     void layOutValue();
@@ -126,8 +131,11 @@ private:
     juce::Component background;
     ValueArea valueArea;
     juce::Label valueText;
-    SingleLineTextField textField;
-    TextEditSession editSession{textField, {}};
+    std::unique_ptr<SingleLineTextField> textField;
+    // A closed field waits here for the next message: it may be closing from
+    // inside its own key handling.
+    std::unique_ptr<SingleLineTextField> retiredTextField;
+    TextEditSession editSession{juce::String()};
     ContentArea content;
     TriangleSlider slider;
     std::unique_ptr<ValueBar> bar;
