@@ -214,6 +214,31 @@ protected:
         return pumpUntil([this] { return holder.getMainProcessor() != nullptr && !holder.isSilent(); });
     }
 
+    // The host preparing from its own thread at 96 kHz / 128 while the message
+    // thread builds the next chain.
+    struct HostPrepare
+    {
+        std::thread thread;
+        std::atomic<bool> done{false};
+        std::atomic<bool> doneDuringBuild{true};
+    };
+
+    void prepareFromHostDuringBuild(HostPrepare& host)
+    {
+        log.duringCreate = [this, &host]
+        {
+            host.thread = std::thread(
+                [this, &host]
+                {
+                    holder.prepareToPlay(96000.0, 128);
+                    host.done = true;
+                });
+            // Give the host thread ample opportunity to get in the way.
+            juce::WaitableEvent().wait(100);
+            host.doneDuringBuild = host.done.load();
+        };
+    }
+
     FactoryLog log;
     AmbienceOwnerProcessor owner;
     GracefulUpdatableMainProcessor holder;
@@ -391,25 +416,12 @@ TEST_F(RenewalTest, HostPrepareWaitsForASwapInProgress)
     // While the message thread builds the chain, the host prepares from its own
     // thread at a new rate. The prepare must not run in the middle of the swap,
     // and the chain that ends up in place must be prepared at the new rate.
-    std::atomic<bool> prepareDone{false};
-    std::atomic<bool> prepareDoneDuringBuild{true};
-    std::thread host;
-    log.duringCreate = [&]
-    {
-        host = std::thread(
-            [&]
-            {
-                holder.prepareToPlay(96000.0, 128);
-                prepareDone = true;
-            });
-        // Give the host thread ample opportunity to get in the way.
-        juce::WaitableEvent().wait(100);
-        prepareDoneDuringBuild = prepareDone.load();
-    };
+    HostPrepare host;
+    prepareFromHostDuringBuild(host);
 
     ASSERT_TRUE(renewed());
-    host.join();
-    EXPECT_FALSE(prepareDoneDuringBuild.load());
+    host.thread.join();
+    EXPECT_FALSE(host.doneDuringBuild.load());
     ASSERT_NE(chain(), nullptr);
     EXPECT_EQ(chain()->preparedRate, 96000.0);
     EXPECT_EQ(chain()->preparedBlockSize, 128);
@@ -508,26 +520,14 @@ TEST_F(RenewalTest, HostPrepareDuringAnUnpreparedRenewalPreparesTheNewChain)
     // The host prepares from its own thread while the message thread builds
     // the chain of a renewal that began unprepared: the prepare waits for the
     // swap and prepares the chain that is then in place, once.
-    std::atomic<bool> prepareDone{false};
-    std::atomic<bool> prepareDoneDuringBuild{true};
-    std::thread host;
-    log.duringCreate = [&]
-    {
-        host = std::thread(
-            [&]
-            {
-                holder.prepareToPlay(96000.0, 128);
-                prepareDone = true;
-            });
-        juce::WaitableEvent().wait(100);
-        prepareDoneDuringBuild = prepareDone.load();
-    };
+    HostPrepare host;
+    prepareFromHostDuringBuild(host);
 
     holder.requestToRenewMainProcessor(flags({false, false}));
     EXPECT_EQ(holder.silencePollInterval(), 0);
     ASSERT_TRUE(renewed());
-    host.join();
-    EXPECT_FALSE(prepareDoneDuringBuild.load());
+    host.thread.join();
+    EXPECT_FALSE(host.doneDuringBuild.load());
     EXPECT_EQ(holder.silencePollInterval(), 0);
     ASSERT_NE(chain(), nullptr);
     EXPECT_EQ(chain()->prepareCount, 1);
