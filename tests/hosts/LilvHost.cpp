@@ -25,7 +25,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -121,6 +120,9 @@ public:
             lv2_atom_total_size(&sequence->atom) > capacity)
             return fail(output, "the sequence's size " + std::to_string(sequence->atom.size) +
                                     " does not fit its capacity " + std::to_string(capacity));
+        // Every event is padded to whole 64-bit words, so the sequence is too.
+        if (sequence->atom.size % sizeof(uint64_t) != 0)
+            return fail(output, "a sequence not padded to 64-bit words");
 
         const auto* end = reinterpret_cast<const uint8_t*>(&sequence->body) + sequence->atom.size;
         int64_t lastFrame = 0;
