@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,9 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr uint32_t blockSize = 256;
 constexpr uint32_t atomCapacity = 16384;
+// Bytes after the output sequence's capacity that the plug-in must leave as they are.
+constexpr uint32_t guardBytes = 64;
+constexpr uint8_t guardByte = 0xa5;
 
 // The plug-in maps URIs on its own threads too.
 class UridMap
@@ -53,11 +57,11 @@ public:
     UridMap()
     {
         mapFeatureData.handle = this;
-        mapFeatureData.map = [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*>(h)->map(uri); };
+        mapFeatureData.map = [](LV2_URID_Map_Handle h, const char* uri)
+        { return static_cast<UridMap*>(h)->map(uri); };
         unmapFeatureData.handle = this;
-        unmapFeatureData.unmap = [](LV2_URID_Unmap_Handle h, LV2_URID urid) {
-            return static_cast<UridMap*>(h)->unmap(urid);
-        };
+        unmapFeatureData.unmap = [](LV2_URID_Unmap_Handle h, LV2_URID urid)
+        { return static_cast<UridMap*>(h)->unmap(urid); };
     }
 
     LV2_URID map(const char* uri)
@@ -88,9 +92,154 @@ private:
 struct Answer
 {
     LV2_URID type = 0;
-    LV2_URID property = 0;            // patch:Set
-    std::optional<float> value;       // patch:Set
-    std::map<LV2_URID, float> body;   // patch:Put
+    LV2_URID property = 0;          // patch:Set
+    std::optional<float> value;     // patch:Set
+    std::map<LV2_URID, float> body; // patch:Put
+};
+
+// What the plug-in wrote on its control output in one block, read as a host
+// reads it, every size checked against where its container ends.
+struct Output
+{
+    std::vector<Answer> answers;
+    std::string problem; // the first thing a host could not read; empty if none
+};
+
+// Reads the patch messages of an output sequence of `capacity` bytes.
+class OutputReader
+{
+public:
+    explicit OutputReader(UridMap& u) : urids(u) {}
+
+    Output read(const LV2_Atom_Sequence* sequence, uint32_t capacity)
+    {
+        Output output;
+        if (sequence->atom.type != urids.map(LV2_ATOM__Sequence))
+            return fail(output, "the output is not a sequence");
+        if (sequence->atom.size < sizeof(LV2_Atom_Sequence_Body) ||
+            lv2_atom_total_size(&sequence->atom) > capacity)
+            return fail(output, "the sequence's size " + std::to_string(sequence->atom.size) +
+                                    " does not fit its capacity " + std::to_string(capacity));
+        // Every event is padded to whole 64-bit words, so the sequence is too.
+        if (sequence->atom.size % sizeof(uint64_t) != 0)
+            return fail(output, "a sequence not padded to 64-bit words");
+
+        const auto* end = reinterpret_cast<const uint8_t*>(&sequence->body) + sequence->atom.size;
+        int64_t lastFrame = 0;
+        LV2_ATOM_SEQUENCE_FOREACH(sequence, event)
+        {
+            const auto* start = reinterpret_cast<const uint8_t*>(event);
+            if (start + sizeof(LV2_Atom_Event) > end)
+                return fail(output, "a frame time with no event after it");
+            if (start + sizeof(LV2_Atom_Event) + event->body.size > end)
+                return fail(output, "an event longer than the sequence");
+            // Events of a sequence are in time order, inside the block.
+            if (event->time.frames < lastFrame || event->time.frames >= static_cast<int64_t>(blockSize))
+                return fail(output, "an event at frame " + std::to_string(event->time.frames));
+            lastFrame = event->time.frames;
+
+            if (event->body.type != urids.map(LV2_ATOM__Object))
+                return fail(output, "an event that is not an object");
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
+            Answer answer;
+            if (!readObject(object, answer, output.problem))
+                return output;
+            output.answers.push_back(std::move(answer));
+        }
+        return output;
+    }
+
+private:
+    static Output& fail(Output& output, std::string problem)
+    {
+        output.problem = std::move(problem);
+        return output;
+    }
+
+    // An object's properties, each whole inside it.
+    bool properties(const LV2_Atom_Object* object, std::map<LV2_URID, const LV2_Atom*>& result,
+                    std::string& problem)
+    {
+        if (object->atom.size < sizeof(LV2_Atom_Object_Body))
+        {
+            problem = "an object shorter than its header";
+            return false;
+        }
+        const auto* end = reinterpret_cast<const uint8_t*>(&object->body) + object->atom.size;
+        LV2_ATOM_OBJECT_FOREACH(object, property)
+        {
+            const auto* start = reinterpret_cast<const uint8_t*>(property);
+            if (start + sizeof(LV2_Atom_Property_Body) > end ||
+                start + sizeof(LV2_Atom_Property_Body) + property->value.size > end)
+            {
+                problem = "an object cut off in a property";
+                return false;
+            }
+            if (!result.emplace(property->key, &property->value).second)
+            {
+                problem = "an object with a key twice";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool isFloat(const LV2_Atom* atom) const
+    {
+        return atom != nullptr && atom->type == urids.map(LV2_ATOM__Float) && atom->size == sizeof(float);
+    }
+
+    bool readObject(const LV2_Atom_Object* object, Answer& answer, std::string& problem)
+    {
+        std::map<LV2_URID, const LV2_Atom*> props;
+        if (!properties(object, props, problem))
+            return false;
+        answer.type = object->body.otype;
+        const auto valueOf = [&](const char* uri) -> const LV2_Atom*
+        {
+            const auto it = props.find(urids.map(uri));
+            return it == props.end() ? nullptr : it->second;
+        };
+
+        if (answer.type == urids.map(LV2_PATCH__Set))
+        {
+            const LV2_Atom* property = valueOf(LV2_PATCH__property);
+            const LV2_Atom* value = valueOf(LV2_PATCH__value);
+            if (props.size() != 2 || property == nullptr || property->type != urids.map(LV2_ATOM__URID) ||
+                property->size != sizeof(LV2_URID) || !isFloat(value))
+            {
+                problem = "a patch:Set without exactly a property and a float value";
+                return false;
+            }
+            answer.property = reinterpret_cast<const LV2_Atom_URID*>(property)->body;
+            answer.value = reinterpret_cast<const LV2_Atom_Float*>(value)->body;
+        }
+        else if (answer.type == urids.map(LV2_PATCH__Put))
+        {
+            const LV2_Atom* body = valueOf(LV2_PATCH__body);
+            if (props.size() != 1 || body == nullptr || body->type != urids.map(LV2_ATOM__Object))
+            {
+                problem = "a patch:Put without exactly a body";
+                return false;
+            }
+            std::map<LV2_URID, const LV2_Atom*> values;
+            if (!properties(reinterpret_cast<const LV2_Atom_Object*>(body), values, problem))
+                return false;
+            for (const auto& [key, value] : values)
+            {
+                if (!isFloat(value))
+                {
+                    problem =
+                        std::string("a patch:Put whose value of ") + urids.unmap(key) + " is not a float";
+                    return false;
+                }
+                answer.body[key] = reinterpret_cast<const LV2_Atom_Float*>(value)->body;
+            }
+        }
+        return true;
+    }
+
+    UridMap& urids;
 };
 
 // A parameter as the bundle's metadata declares it.
@@ -153,7 +302,7 @@ public:
         std::vector<Parameter> result;
         LilvNode* writable = lilv_new_uri(world, LV2_PATCH__writable);
         LilvNodes* nodes = lilv_world_find_nodes(world, lilv_plugin_get_uri(plugin), writable, nullptr);
-        LILV_FOREACH (nodes, i, nodes)
+        LILV_FOREACH(nodes, i, nodes)
         {
             const LilvNode* node = lilv_nodes_get(nodes, i);
             Parameter p;
@@ -181,9 +330,12 @@ public:
     {
         const LV2_URID intType = urids.map(LV2_ATOM__Int);
         options = {
-            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), intType, &minBlock},
-            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), intType, &maxBlock},
-            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__sequenceSize), sizeof(int32_t), intType, &sequenceSize},
+            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), intType,
+             &minBlock},
+            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), intType,
+             &maxBlock},
+            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__sequenceSize), sizeof(int32_t), intType,
+             &sequenceSize},
             {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
         };
 
@@ -217,7 +369,7 @@ public:
             else if (lilv_port_is_a(lilv.plugin, port, atom))
             {
                 auto& buffer = isInput ? controlIn : controlOut;
-                buffer.assign(atomCapacity / sizeof(uint64_t), 0);
+                buffer.assign((atomCapacity + guardBytes) / sizeof(uint64_t), 0);
                 lilv_instance_connect_port(instance, index, buffer.data());
             }
             else if (lilv_port_is_a(lilv.plugin, port, control))
@@ -259,6 +411,15 @@ public:
     // on its control output in that block.
     std::vector<Answer> run(const std::vector<Message>& messages)
     {
+        auto output = runWithCapacity(messages, atomCapacity - sizeof(LV2_Atom));
+        EXPECT_EQ(output.problem, "");
+        return std::move(output.answers);
+    }
+
+    // The same with an output sequence of `capacity` bytes, the atom's header
+    // among them, followed by bytes the plug-in must not touch.
+    Output runWithCapacity(const std::vector<Message>& messages, uint32_t capacity)
+    {
         LV2_Atom_Forge forge;
         lv2_atom_forge_init(&forge, &urids.mapFeatureData);
         lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(controlIn.data()), atomCapacity);
@@ -273,13 +434,23 @@ public:
         }
         lv2_atom_forge_pop(&forge, &sequence);
 
-        // The output starts as an empty chunk of the buffer's capacity.
-        auto* out = reinterpret_cast<LV2_Atom*>(controlOut.data());
-        out->size = atomCapacity - sizeof(LV2_Atom);
+        // The output starts as an empty chunk of the capacity. Some plug-ins
+        // read its size as the space after the header, others as the whole
+        // space; the strict reading holds for us.
+        auto* bytes = reinterpret_cast<uint8_t*>(controlOut.data());
+        std::fill(bytes, bytes + atomCapacity + guardBytes, guardByte);
+        auto* out = reinterpret_cast<LV2_Atom*>(bytes);
+        out->size = capacity;
         out->type = urids.map(LV2_ATOM__Chunk);
 
         lilv_instance_run(instance, blockSize);
-        return readAnswers();
+
+        auto output = OutputReader(urids).read(reinterpret_cast<const LV2_Atom_Sequence*>(bytes), capacity);
+        uint8_t* const guardEnd = bytes + atomCapacity + guardBytes;
+        if (std::find_if(bytes + capacity, guardEnd, [](uint8_t b) { return b != guardByte; }) != guardEnd)
+            output.problem +=
+                output.problem.empty() ? "it wrote past its capacity" : ", and it wrote past its capacity";
+        return output;
     }
 
     LilvInstance* get() const { return instance; }
@@ -300,55 +471,6 @@ public:
     std::vector<float> controlValues;
 
 private:
-    std::vector<Answer> readAnswers()
-    {
-        std::vector<Answer> answers;
-        const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*>(controlOut.data());
-        EXPECT_EQ(sequence->atom.type, urids.map(LV2_ATOM__Sequence));
-        if (sequence->atom.type != urids.map(LV2_ATOM__Sequence))
-            return answers;
-
-        const LV2_URID objectType = urids.map(LV2_ATOM__Object);
-        const LV2_URID floatType = urids.map(LV2_ATOM__Float);
-        const LV2_URID uridType = urids.map(LV2_ATOM__URID);
-        int64_t lastFrame = 0;
-
-        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
-        {
-            // Events of a sequence are in time order, inside the block.
-            EXPECT_GE(event->time.frames, lastFrame);
-            EXPECT_LT(event->time.frames, static_cast<int64_t>(blockSize));
-            lastFrame = event->time.frames;
-
-            if (event->body.type != objectType)
-                continue;
-            const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
-            Answer answer;
-            answer.type = object->body.otype;
-
-            const LV2_Atom* property = nullptr;
-            const LV2_Atom* value = nullptr;
-            const LV2_Atom* body = nullptr;
-            lv2_atom_object_get(object, urids.map(LV2_PATCH__property), &property, urids.map(LV2_PATCH__value),
-                                &value, urids.map(LV2_PATCH__body), &body, 0);
-            if (property != nullptr && property->type == uridType)
-                answer.property = reinterpret_cast<const LV2_Atom_URID*>(property)->body;
-            if (value != nullptr && value->type == floatType)
-                answer.value = reinterpret_cast<const LV2_Atom_Float*>(value)->body;
-            if (body != nullptr && body->type == objectType)
-            {
-                LV2_ATOM_OBJECT_FOREACH (reinterpret_cast<const LV2_Atom_Object*>(body), prop)
-                {
-                    EXPECT_EQ(prop->value.type, floatType) << urids.unmap(prop->key);
-                    if (prop->value.type == floatType)
-                        answer.body[prop->key] = reinterpret_cast<const LV2_Atom_Float*>(&prop->value)->body;
-                }
-            }
-            answers.push_back(std::move(answer));
-        }
-        return answers;
-    }
-
     HostWorld& lilv;
     UridMap& urids;
     const int32_t minBlock = 0;
@@ -407,7 +529,8 @@ protected:
 
     Instance::Message get(std::optional<LV2_URID> property = std::nullopt)
     {
-        return [this, property](LV2_Atom_Forge& forge) {
+        return [this, property](LV2_Atom_Forge& forge)
+        {
             LV2_Atom_Forge_Frame frame;
             lv2_atom_forge_object(&forge, &frame, 0, urids.map(LV2_PATCH__Get));
             if (property)
@@ -421,7 +544,8 @@ protected:
 
     Instance::Message set(LV2_URID property, float value)
     {
-        return [this, property, value](LV2_Atom_Forge& forge) {
+        return [this, property, value](LV2_Atom_Forge& forge)
+        {
             LV2_Atom_Forge_Frame frame;
             lv2_atom_forge_object(&forge, &frame, 0, urids.map(LV2_PATCH__Set));
             lv2_atom_forge_key(&forge, urids.map(LV2_PATCH__property));
@@ -510,9 +634,8 @@ protected:
     {
         LilvState* state = lilv_state_new_from_instance(
             lilv.plugin, instance.get(), &urids.mapFeatureData, nullptr, nullptr, nullptr, nullptr,
-            [](const char* symbol, void* data, uint32_t* size, uint32_t* type) -> const void* {
-                return static_cast<Instance*>(data)->portValue(symbol, size, type);
-            },
+            [](const char* symbol, void* data, uint32_t* size, uint32_t* type) -> const void*
+            { return static_cast<Instance*>(data)->portValue(symbol, size, type); },
             &instance, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
         if (state == nullptr)
             return nullptr;
@@ -557,13 +680,15 @@ TEST_F(LV2PatchGet, FreshInstanceAnswersBothForms)
     }
 
     // A Get about another subject is not about this plug-in.
-    const auto other = instance.run({[this](LV2_Atom_Forge& forge) {
-        LV2_Atom_Forge_Frame frame;
-        lv2_atom_forge_object(&forge, &frame, 0, urids.map(LV2_PATCH__Get));
-        lv2_atom_forge_key(&forge, urids.map(LV2_PATCH__subject));
-        lv2_atom_forge_urid(&forge, urids.map("urn:kelvane:test-another-plugin"));
-        lv2_atom_forge_pop(&forge, &frame);
-    }});
+    const auto other =
+        instance.run({[this](LV2_Atom_Forge& forge)
+                      {
+                          LV2_Atom_Forge_Frame frame;
+                          lv2_atom_forge_object(&forge, &frame, 0, urids.map(LV2_PATCH__Get));
+                          lv2_atom_forge_key(&forge, urids.map(LV2_PATCH__subject));
+                          lv2_atom_forge_urid(&forge, urids.map("urn:kelvane:test-another-plugin"));
+                          lv2_atom_forge_pop(&forge, &frame);
+                      }});
     for (const auto& a : other)
     {
         EXPECT_NE(a.type, urids.map(LV2_PATCH__Put));
@@ -580,10 +705,11 @@ TEST_F(LV2PatchGet, AnswersAfterStateRestore)
 
     LilvState* state = saveState(saved);
     ASSERT_NE(state, nullptr);
-    const auto restore = [&](Instance& instance) {
+    const auto restore = [&](Instance& instance)
+    {
         lilv_state_restore(
-            state, instance.get(),
-            [](const char*, void*, const void*, uint32_t, uint32_t) {}, nullptr, 0, nullptr);
+            state, instance.get(), [](const char*, void*, const void*, uint32_t, uint32_t) {}, nullptr, 0,
+            nullptr);
     };
 
     // Into the instance it came from, after its values moved on.
@@ -602,6 +728,184 @@ TEST_F(LV2PatchGet, AnswersAfterStateRestore)
     lilv_state_free(state);
 }
 
+// A host's output sequence may be too small for what the plug-in has to say in
+// a block. Whatever its capacity, the output parses, nothing is written past it,
+// and every answer or announcement arrives whole, at the latest in a block with
+// room for it.
+class LV2OutputCapacity : public LV2PatchGet
+{
+protected:
+    static constexpr uint32_t smallest = 16; // an empty sequence
+    static constexpr uint32_t largest = 600; // room for everything at once
+    static constexpr int blocksAtCapacity = 3;
+
+    // What a host has heard once everything asked got through.
+    struct Heard
+    {
+        std::optional<std::vector<float>> put;  // one patch:Put of every property
+        std::optional<std::vector<float>> sets; // patch:Sets of each property, the last one with this value
+    };
+
+    struct Round
+    {
+        std::vector<Instance::Message> messages; // in the round's first block
+        Heard expected;
+    };
+
+    Output runWithRoom(Instance& instance, const std::vector<Instance::Message>& messages = {})
+    {
+        return instance.runWithCapacity(messages, atomCapacity - sizeof(LV2_Atom));
+    }
+
+    // Runs blocks with room until the plug-in has nothing more to say.
+    void drain(Instance& instance)
+    {
+        for (int block = 0; block < 4; ++block)
+            if (runWithRoom(instance).answers.empty())
+                return;
+        ADD_FAILURE() << "the plug-in keeps talking";
+    }
+
+    std::string missing(const std::vector<Answer>& heard, const Heard& expected)
+    {
+        std::vector<const Answer*> puts;
+        std::map<LV2_URID, float> lastSet;
+        for (const auto& a : heard)
+        {
+            if (a.type == urids.map(LV2_PATCH__Put))
+                puts.push_back(&a);
+            else if (a.type == urids.map(LV2_PATCH__Set) && a.value)
+                lastSet[a.property] = *a.value;
+        }
+
+        if (puts.size() != (expected.put ? 1u : 0u))
+            return std::to_string(puts.size()) + " patch:Put heard";
+        for (size_t i = 0; expected.put && i < parameters.size(); ++i)
+        {
+            const auto& p = parameters[i];
+            const auto it = puts.front()->body.find(p.urid);
+            if (it == puts.front()->body.end() || std::abs(it->second - (*expected.put)[i]) > p.tolerance())
+                return "the patch:Put's value of " + p.uri + " is missing or wrong";
+        }
+        if (puts.size() == 1 && puts.front()->body.size() != parameters.size())
+            return "the patch:Put has other properties";
+
+        if (!expected.sets)
+            return lastSet.empty() ? "" : "a patch:Set not asked for";
+        for (size_t i = 0; i < parameters.size(); ++i)
+        {
+            const auto& p = parameters[i];
+            const auto it = lastSet.find(p.urid);
+            if (it == lastSet.end() || std::abs(it->second - (*expected.sets)[i]) > p.tolerance())
+                return "the patch:Set of " + p.uri + " is missing or wrong";
+        }
+        return lastSet.size() == parameters.size() ? "" : "a patch:Set of another property";
+    }
+
+    // Each capacity in turn on one instance: `makeRound` prepares the instance
+    // and says what the round's first block carries and what must be heard.
+    void checkEveryCapacity(Instance& instance, const std::function<Round()>& makeRound)
+    {
+        std::map<std::string, std::vector<uint32_t>> failures; // problem: capacities
+        for (uint32_t capacity = smallest; capacity <= largest; ++capacity)
+        {
+            drain(instance);
+            const Round round = makeRound();
+            std::vector<Answer> heard;
+            std::string problem;
+            for (int block = 0; block < blocksAtCapacity && problem.empty(); ++block)
+            {
+                auto output = instance.runWithCapacity(
+                    block == 0 ? round.messages : std::vector<Instance::Message>{}, capacity);
+                problem = output.problem;
+                heard.insert(heard.end(), output.answers.begin(), output.answers.end());
+                if (problem.empty() && block == 0 && capacity == largest)
+                    problem = missing(heard, round.expected);
+            }
+            if (problem.empty())
+            {
+                auto output = runWithRoom(instance);
+                problem = output.problem;
+                heard.insert(heard.end(), output.answers.begin(), output.answers.end());
+            }
+            if (problem.empty())
+                problem = missing(heard, round.expected);
+            if (!problem.empty())
+                failures[problem].push_back(capacity);
+        }
+
+        for (const auto& [problem, capacities] : failures)
+        {
+            std::ostringstream list;
+            for (size_t i = 0; i < capacities.size(); ++i)
+            {
+                // Runs of capacities as first-last.
+                size_t last = i;
+                while (last + 1 < capacities.size() && capacities[last + 1] == capacities[last] + 1)
+                    ++last;
+                list << (i == 0 ? "" : ", ") << capacities[i];
+                if (last > i)
+                    list << "-" << capacities[last];
+                i = last;
+            }
+            ADD_FAILURE() << problem << " at capacities " << list.str();
+        }
+    }
+};
+
+TEST_F(LV2OutputCapacity, GetOfAllValues)
+{
+    Instance instance(lilv, urids);
+    ASSERT_TRUE(instance.valid());
+    checkEveryCapacity(instance, [&] { return Round{{get()}, {defaults(), std::nullopt}}; });
+}
+
+TEST_F(LV2OutputCapacity, SetsWithGetsOfAllAndOfEach)
+{
+    Instance instance(lilv, urids);
+    ASSERT_TRUE(instance.valid());
+    double share = 0.4;
+    checkEveryCapacity(instance,
+                       [&]
+                       {
+                           // Values other than the last round's, so its answers cannot pass for this one's.
+                           share = 1.0 - share;
+                           Round round;
+                           for (const auto& p : parameters)
+                               round.messages.push_back(set(p.urid, p.valueAt(share)));
+                           round.messages.push_back(get());
+                           for (const auto& p : parameters)
+                               round.messages.push_back(get(p.urid));
+                           round.expected = {valuesAt(share), valuesAt(share)};
+                           return round;
+                       });
+}
+
+// The plug-in's own announcements of changed values, after a state restore.
+TEST_F(LV2OutputCapacity, AnnouncementsAfterRestore)
+{
+    Instance saved(lilv, urids);
+    ASSERT_TRUE(saved.valid());
+    setAll(saved, 0.75);
+    LilvState* state = saveState(saved);
+    ASSERT_NE(state, nullptr);
+
+    Instance instance(lilv, urids);
+    ASSERT_TRUE(instance.valid());
+    checkEveryCapacity(instance,
+                       [&]
+                       {
+                           setAll(instance, 0.25);
+                           drain(instance);
+                           lilv_state_restore(
+                               state, instance.get(),
+                               [](const char*, void*, const void*, uint32_t, uint32_t) {}, nullptr, 0,
+                               nullptr);
+                           return Round{{}, {std::nullopt, valuesAt(0.75)}};
+                       });
+    lilv_state_free(state);
+}
+
 // What lv2info and hosts show of the maker: a real homepage, no address that
 // is the metadata file itself.
 TEST(LV2Metadata, MaintainerLinksAreRealOrAbsent)
@@ -610,7 +914,8 @@ TEST(LV2Metadata, MaintainerLinksAreRealOrAbsent)
     ASSERT_NE(lilv.plugin, nullptr);
 
     const std::string bundle = lilv_node_as_uri(lilv_plugin_get_bundle_uri(lilv.plugin));
-    const auto expectNotInBundle = [&](const LilvNode* node, const char* what) {
+    const auto expectNotInBundle = [&](const LilvNode* node, const char* what)
+    {
         if (node == nullptr)
             return;
         const std::string text = lilv_node_as_string(node);
@@ -631,7 +936,8 @@ TEST(LV2Metadata, MaintainerLinksAreRealOrAbsent)
         EXPECT_STREQ(lilv_node_as_uri(homepage), KELVANE_EXPECTED_HOMEPAGE);
     // The product has no public address; one that is given is a mailto: IRI.
     if (email != nullptr)
-        EXPECT_EQ(std::string(lilv_node_as_string(email)).rfind("mailto:", 0), 0u) << lilv_node_as_string(email);
+        EXPECT_EQ(std::string(lilv_node_as_string(email)).rfind("mailto:", 0), 0u)
+            << lilv_node_as_string(email);
 
     lilv_node_free(homepage);
     lilv_node_free(email);
