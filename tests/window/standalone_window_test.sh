@@ -130,6 +130,26 @@ look middle-clicked changed "$out/closed.png" $(value3) 30
 xdotool mousemove $((X + 78)) $((Y + 15 + 96)) click 1
 look reset same "$out/closed.png" $(value3)
 
+# The Options menu as a user works it, with plain clicks: once "Reset to default
+# state" has closed it, a click on the "Ambience Gain" value text opens its
+# typing field, and the field takes the keyboard: "3" and Return set 3 dB, which
+# moves the panel's triangle right of its place at 0 dB (x = 134). Keys that went
+# to the title bar's "Options" button instead would type nothing and open its
+# menu again. (The field reaches 2 points below its title line: the area
+# checked for the triangle starts below that.)
+xdotool mousemove $((X + 38)) $((Y + 15)) click 1
+look options-clicked changed "$out/closed.png" $((X + 45)) $((Y + 25)) 120 80 500
+# The menu highlights an entry only once it has seen the pointer rest on it.
+xdotool mousemove $((X + 78)) $((Y + 15 + 96))
+sleep 0.5
+xdotool click 1
+look options-closed same "$out/closed.png" $((X + 45)) $((Y + 25)) 120 80
+click 200 122
+look typing changed "$out/closed.png" $((ex + 185)) $((ey + 114)) 50 17 30
+xdotool type 3
+xdotool key Return
+look typed changed "$out/closed.png" $((ex + 146)) $((ey + 136)) 24 16 60
+
 # The settings page lists the layout's channels: the Standalone runs in stereo,
 # so it shows the page without the LFE section (two channels must stay full-range).
 press settings 655 35 settings "$ex" "$ey"
