@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Standalone application in a real X window, used as a person would: it
 # looks at screenshots, clicks the header's icons and the pages' buttons, drags
-# a panel's triangle and uses the window's Options menu. Runs inside its own
+# a panel's triangle, uses the window's Options menu, types a value, and reads
+# the window's size hints. Runs inside its own
 # Xvfb (xvfb-run -a picks a free display, so parallel runs never meet) and
 # stops everything it started. Every wait is for what the screen shows, with a
 # deadline; the whole run has one too.
@@ -91,6 +92,23 @@ located_main() { locate && shot_passes main main "$ex" "$ey"; }
 wait_until "the window never passed the 'main' check" 30 located_main || { cat "$out/main.check"; exit 1; }
 echo "window ${WIDTH}x${HEIGHT}+$X+$Y, editor at $ex,$ey"
 
+# The window has the editor's fixed size, as hosts show it, and tells the
+# window manager so: its size hints give the window's own size (the editor, its
+# border, the title bar and the notice) as both the minimum and the maximum.
+fixed_size() {
+    local hints
+    hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+    eval "$(timeout 10 xdotool getwindowgeometry --shell "$wid")"
+    if [ "$WIDTH" -ne 702 ] ||
+        ! grep -q "program specified minimum size: $WIDTH by $HEIGHT\$" <<<"$hints" ||
+        ! grep -q "program specified maximum size: $WIDTH by $HEIGHT\$" <<<"$hints"; then
+        echo "FAILED: the ${WIDTH}x$HEIGHT window (702 wide wanted) does not hold its size for the window manager:"
+        echo "$hints"
+        exit 1
+    fi
+}
+fixed_size
+
 # The information icon opens the about page; its "Close" button closes it.
 press about 565 35 about "$ex" "$ey"
 press closed 560 117 main "$ex" "$ey"
@@ -153,5 +171,8 @@ look typed changed "$out/closed.png" $((ex + 146)) $((ey + 136)) 24 16 60
 # The settings page lists the layout's channels: the Standalone runs in stereo,
 # so it shows the page without the LFE section (two channels must stay full-range).
 press settings 655 35 settings "$ex" "$ey"
+
+# The editor made again by "Reset to default state" keeps the window's size fixed.
+fixed_size
 
 echo "real window: all checks passed; screenshots in $out"
