@@ -157,9 +157,9 @@ look reset same "$out/closed.png" $(value3)
 # checked for the triangle starts below that.)
 xdotool mousemove $((X + 38)) $((Y + 15)) click 1
 look options-clicked changed "$out/closed.png" $((X + 45)) $((Y + 25)) 120 80 500
-# The menu highlights an entry only once it has seen the pointer rest on it.
+# The menu picks an entry once it has highlighted it under the pointer.
 xdotool mousemove $((X + 78)) $((Y + 15 + 96))
-sleep 0.5
+look reset-highlighted changed "$out/options-clicked.png" $((X + 45)) $((Y + 15 + 88)) 150 16 300
 xdotool click 1
 look options-closed same "$out/closed.png" $((X + 45)) $((Y + 25)) 120 80
 click 200 122
