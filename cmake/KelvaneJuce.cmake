@@ -37,6 +37,17 @@ target_compile_definitions(kelvane_juce
         JUCE_PLUGINHOST_VST3=1
         JUCE_PLUGINHOST_LV2=1)
 
+# The Standalone offers JACK (and PipeWire's JACK) beside ALSA. The framework
+# loads libjack when the device list is first scanned, so building needs its
+# headers only and a machine without it still runs on ALSA. The JACK client
+# takes the product's name. Only the module's own source reads these settings.
+if (UNIX AND NOT APPLE)
+    set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
+        "${KELVANE_JUCE_PATCHED_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
+        APPEND PROPERTY COMPILE_DEFINITIONS
+            JUCE_ALSA=1 JUCE_JACK=1 "JUCE_JACK_CLIENT_NAME=\"Lumbrell Standard\"")
+endif()
+
 # Consumers see the modules' headers and definitions, but never compile the
 # module sources a second time.
 target_include_directories(kelvane_juce SYSTEM

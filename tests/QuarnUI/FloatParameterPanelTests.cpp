@@ -61,11 +61,14 @@ struct PanelFixture
         field->insertTextAtCaret(text);
     }
 
-    void pressReturn()
+    void pressReturn() { press(juce::KeyPress::returnKey); }
+    void pressEscape() { press(juce::KeyPress::escapeKey); }
+
+    void press(int key)
     {
         auto* field = view().getTextField();
         ASSERT_NE(field, nullptr);
-        field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        field->keyPressed(juce::KeyPress(key));
     }
 };
 
@@ -128,6 +131,14 @@ TEST(FloatParameterPanel, UserActionsBecomeTheseParameterCalls)
          [](PanelFixture&) {
              return juce::StringArray{"begin", set(0.25), "end"};
          }},
+        {"Escape while typing drops the typing",
+         [](PanelFixture& f)
+         {
+             f.clickValueText();
+             f.type("40");
+             f.pressEscape();
+         },
+         [](PanelFixture&) { return juce::StringArray{}; }},
         {"press on the slider while typing drops the typing",
          [](PanelFixture& f)
          {
@@ -179,6 +190,21 @@ TEST(FloatParameterPanel, TypedTextIsReadByTheParameterAndSetWithoutAGesture)
     EXPECT_FALSE(f.view().isTextEditMode());
 }
 
+TEST(FloatParameterPanel, EscapeClosesTheFieldAndTheValueStays)
+{
+    PanelFixture f;
+    f.clickValueText();
+    f.type("60");
+    f.pressEscape();
+    EXPECT_FALSE(f.view().isTextEditMode());
+    EXPECT_TRUE(f.view().getValueText().isVisible());
+    EXPECT_EQ(f.view().tmpValue(), "25.0");
+    kelvane::test::pumpPending();
+    // The typed text is never even read.
+    EXPECT_TRUE(f.parameter->writes().isEmpty());
+    EXPECT_FALSE(f.parameter->calls.joinIntoString(",").contains("getValueForText"));
+}
+
 TEST(FloatParameterPanel, TypingSurvivesParameterChangesAndIsDroppedByABackgroundClick)
 {
     PanelFixture f;
@@ -206,6 +232,7 @@ TEST(FloatParameterPanel, TheTypingFieldExistsOnlyWhileTyping)
     };
     const Case cases[] = {
         {"Return", [](PanelFixture& f) { f.pressReturn(); }},
+        {"Escape", [](PanelFixture& f) { f.pressEscape(); }},
         {"a click on the background",
          [](PanelFixture& f) {
              mouse::click(f.view().getBackground(), {3.0f, 3.0f});

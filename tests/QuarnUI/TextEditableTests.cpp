@@ -44,6 +44,7 @@ struct EditableFixture
         field.insertTextAtCaret(text);
     }
     void pressReturn() { editable->getTextField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); }
+    void pressEscape() { editable->getTextField().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); }
     void setValue(const juce::String& value)
     {
         auto props = editable->getProps();
@@ -100,6 +101,23 @@ TEST(TextEditable, CommitCases)
         EXPECT_FALSE(f.editable->isTextEditMode());
         EXPECT_EQ(f.editable->tmpValue(), "1.2 kHz");
     }
+}
+
+TEST(TextEditable, EscapeClosesTheFieldAndCommitsNothing)
+{
+    EditableFixture f;
+    f.clickText();
+    f.type("800 Hz");
+    f.pressEscape();
+    EXPECT_FALSE(f.editable->isTextEditMode());
+    EXPECT_TRUE(f.editable->getText().isVisible());
+    EXPECT_FALSE(f.editable->getTextField().isVisible());
+    EXPECT_TRUE(f.committed.empty());
+    EXPECT_EQ(f.editable->tmpValue(), "1.2 kHz");
+
+    // It opens again with the value, not the dropped typing.
+    f.clickText();
+    EXPECT_EQ(f.editable->getTextField().getText(), "1.2 kHz");
 }
 
 TEST(TextEditable, ANewValueWhileTypingClosesTheFieldAndDropsTheTyping)

@@ -32,6 +32,15 @@ struct FakePlugin : Plugin
     Edition edition() const override { return Edition::standard; }
 };
 
+// Where the keyboard is, for a failure message.
+juce::String describeFocus()
+{
+    auto* c = juce::Component::getCurrentlyFocusedComponent();
+    if (c == nullptr)
+        return "no component";
+    return juce::String(typeid(*c).name()) + " \"" + c->getName() + "\"";
+}
+
 struct ModalsFixture : ::testing::Test
 {
     ModalsFixture() { modals.setSize(700, 450); }
@@ -209,6 +218,95 @@ TEST_F(ModalsFixture, TheLFESectionsHeadlineIsSemiboldOverARegularExplanation)
             << expected.text;
         EXPECT_EQ(typeface->getStyle(), juce::String(expected.cut)) << expected.text;
         EXPECT_FLOAT_EQ(font.getHeight(), QuarnUI::QuarnLookAndFeel::bodyFont().getHeight()) << expected.text;
+    }
+}
+
+// The pages over a window that has two more components taking the keyboard:
+// `first` at the top left, where the framework puts the keyboard when it looks
+// for a default, and `field`, which has it when a card opens.
+struct FocusFixture : ModalsFixture
+{
+    FocusFixture()
+    {
+        first.setName("first");
+        field.setName("field");
+        for (auto* c : {&first, &field})
+        {
+            c->setWantsKeyboardFocus(true);
+            content.addAndMakeVisible(*c);
+        }
+        first.setBounds(0, 0, 20, 20);
+        field.setBounds(100, 100, 60, 20);
+        content.addAndMakeVisible(modals);
+        content.setSize(700, 450);
+        modals.setBounds(content.getLocalBounds());
+        window = std::make_unique<kelvane::test::TestWindow>(content, juce::Rectangle<int>(0, 0, 700, 450));
+    }
+
+    juce::Component content, first, field;
+    std::unique_ptr<kelvane::test::TestWindow> window;
+};
+
+// The cards a user opens, one after the other, before closing.
+const std::vector<std::vector<const char*>> cardSequences = {
+    {"/about"}, {"/settings"}, {"/about", "/settings"}};
+
+juce::String describe(const std::vector<const char*>& paths)
+{
+    juce::StringArray a;
+    for (auto* p : paths)
+        a.add(p);
+    return a.joinIntoString(" then ");
+}
+
+TEST_F(FocusFixture, AClosingCardGivesTheKeyboardBackToWhereItWas)
+{
+    for (const auto& paths : cardSequences)
+    {
+        const auto what = describe(paths).toStdString();
+        field.grabKeyboardFocus();
+        ASSERT_TRUE(field.hasKeyboardFocus(false)) << what;
+        for (auto* path : paths)
+        {
+            navigate(path);
+            ASSERT_NE(modals.pageComponent(), nullptr) << what;
+            EXPECT_TRUE(modals.pageComponent()->hasKeyboardFocus(true))
+                << what << ": the card has the keyboard";
+        }
+        navigate("/none");
+        EXPECT_TRUE(field.hasKeyboardFocus(false))
+            << what << ": the keyboard went to " << describeFocus().toStdString();
+    }
+}
+
+TEST_F(FocusFixture, TheKeyboardInAnotherWindowStaysThereWhileACardOpensAndCloses)
+{
+    juce::Component other("other");
+    other.setWantsKeyboardFocus(true);
+    other.setSize(60, 20);
+    kelvane::test::TestWindow second(other, {800, 0, 60, 20});
+
+    // The field had the keyboard; then the user turned to the second window.
+    field.grabKeyboardFocus();
+    window->loseWindowFocus();
+    other.grabKeyboardFocus();
+    ASSERT_TRUE(other.hasKeyboardFocus(false));
+
+    for (const auto& paths : cardSequences)
+    {
+        const auto what = describe(paths).toStdString();
+        for (auto* path : paths)
+        {
+            navigate(path);
+            ASSERT_NE(modals.pageComponent(), nullptr) << what;
+            EXPECT_TRUE(other.hasKeyboardFocus(false))
+                << what << ": while the card shows, the keyboard is in " << describeFocus().toStdString();
+            EXPECT_FALSE(window->windowHasFocus()) << what;
+        }
+        navigate("/none");
+        EXPECT_TRUE(other.hasKeyboardFocus(false))
+            << what << ": after it closed, the keyboard is in " << describeFocus().toStdString();
+        EXPECT_FALSE(window->windowHasFocus()) << what;
     }
 }
 

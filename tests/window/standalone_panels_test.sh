@@ -2,8 +2,8 @@
 # The Standalone application's parameter panels in a real X window, worked with
 # the mouse as a person would: the names show whole, a right-button drag on a
 # triangle changes nothing, the typing field closes on a click on the value
-# bar or beside the slider's ends, and Return reaches it again once a card that
-# covered it has closed. Then the gallery's Lite/Standard window over
+# bar or beside the slider's ends or on Escape, and Return reaches it again once
+# a card that covered it has closed. Then the gallery's Lite/Standard window over
 # a 7.1.4 layout opens its settings page. Runs inside its own Xvfb (xvfb-run -a
 # picks a free display) and stops everything it started. Every check waits for
 # its condition with a deadline; the whole run has one too.
@@ -112,6 +112,17 @@ for card in "about 565 560 117" "settings 655 545 120"; do
     xdotool key Return
     until_shot "$name-return" committed SHOT "$ex" "$ey" 3
 done
+
+# Escape leaves the typing field and commits nothing: "5" typed into the
+# "Output Gain" field, then Escape, and the field closes with the panel as it
+# was at the start.
+at 197 328
+xdotool click 1
+until_shot escape-field field open SHOT "$ex" "$ey" 3
+xdotool type 5
+xdotool key Escape
+until_shot escaped field closed SHOT "$ex" "$ey" 3
+"$checker" same "$out/names.png" "$out/escaped.png" "$ex" "$ey" 3
 
 stop_process "$pid" 10 || true
 pid=""

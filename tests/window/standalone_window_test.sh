@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Standalone application in a real X window, used as a person would: it
 # looks at screenshots, clicks the header's icons and the pages' buttons, drags
-# a panel's triangle and uses the window's Options menu. Runs inside its own
+# a panel's triangle, uses the window's Options menu, types a value, and reads
+# the window's size hints. Runs inside its own
 # Xvfb (xvfb-run -a picks a free display, so parallel runs never meet) and
 # stops everything it started. Every wait is for what the screen shows, with a
 # deadline; the whole run has one too.
@@ -91,6 +92,23 @@ located_main() { locate && shot_passes main main "$ex" "$ey"; }
 wait_until "the window never passed the 'main' check" 30 located_main || { cat "$out/main.check"; exit 1; }
 echo "window ${WIDTH}x${HEIGHT}+$X+$Y, editor at $ex,$ey"
 
+# The window has the editor's fixed size, as hosts show it, and tells the
+# window manager so: its size hints give the window's own size (the editor, its
+# border, the title bar and the notice) as both the minimum and the maximum.
+fixed_size() {
+    local hints
+    hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+    eval "$(timeout 10 xdotool getwindowgeometry --shell "$wid")"
+    if [ "$WIDTH" -ne 702 ] ||
+        ! grep -q "program specified minimum size: $WIDTH by $HEIGHT\$" <<<"$hints" ||
+        ! grep -q "program specified maximum size: $WIDTH by $HEIGHT\$" <<<"$hints"; then
+        echo "FAILED: the ${WIDTH}x$HEIGHT window (702 wide wanted) does not hold its size for the window manager:"
+        echo "$hints"
+        exit 1
+    fi
+}
+fixed_size
+
 # The information icon opens the about page; its "Close" button closes it.
 press about 565 35 about "$ex" "$ey"
 press closed 560 117 main "$ex" "$ey"
@@ -130,8 +148,31 @@ look middle-clicked changed "$out/closed.png" $(value3) 30
 xdotool mousemove $((X + 78)) $((Y + 15 + 96)) click 1
 look reset same "$out/closed.png" $(value3)
 
+# The Options menu as a user works it, with plain clicks: once "Reset to default
+# state" has closed it, a click on the "Ambience Gain" value text opens its
+# typing field, and the field takes the keyboard: "3" and Return set 3 dB, which
+# moves the panel's triangle right of its place at 0 dB (x = 134). Keys that went
+# to the title bar's "Options" button instead would type nothing and open its
+# menu again. (The field reaches 2 points below its title line: the area
+# checked for the triangle starts below that.)
+xdotool mousemove $((X + 38)) $((Y + 15)) click 1
+look options-clicked changed "$out/closed.png" $((X + 45)) $((Y + 25)) 120 80 500
+# The menu picks an entry once it has highlighted it under the pointer.
+xdotool mousemove $((X + 78)) $((Y + 15 + 96))
+look reset-highlighted changed "$out/options-clicked.png" $((X + 45)) $((Y + 15 + 88)) 150 16 300
+xdotool click 1
+look options-closed same "$out/closed.png" $((X + 45)) $((Y + 25)) 120 80
+click 200 122
+look typing changed "$out/closed.png" $((ex + 185)) $((ey + 114)) 50 17 30
+xdotool type 3
+xdotool key Return
+look typed changed "$out/closed.png" $((ex + 146)) $((ey + 136)) 24 16 60
+
 # The settings page lists the layout's channels: the Standalone runs in stereo,
 # so it shows the page without the LFE section (two channels must stay full-range).
 press settings 655 35 settings "$ex" "$ey"
+
+# The editor made again by "Reset to default state" keeps the window's size fixed.
+fixed_size
 
 echo "real window: all checks passed; screenshots in $out"

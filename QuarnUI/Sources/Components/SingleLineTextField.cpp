@@ -81,4 +81,10 @@ void SingleLineTextField::returnPressed()
         onCommit();
 }
 
+void SingleLineTextField::escapePressed()
+{
+    if (onCancel)
+        onCancel();
+}
+
 } // namespace QuarnUI

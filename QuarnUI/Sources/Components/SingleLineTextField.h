@@ -10,9 +10,9 @@ namespace QuarnUI
 {
 
 // The one-line field of typed entry: text aligned to the right edge, a placeholder
-// while empty, and Return handed to the owner at once (the framework's own return
-// callback arrives only after the key event has been handled). Escape and a loss of
-// focus do nothing: the owner decides when the field goes away. The caret and the
+// while empty, and Return and Escape handed to the owner at once (the framework's
+// own callbacks arrive only after the key event has been handled). A loss of focus
+// does nothing: the owner decides when the field goes away. The caret and the
 // selection follow the primary button only; a right-click opens the cut, copy and
 // paste menu, as desktop text fields do, whose entries the primary button picks.
 class SingleLineTextField : public PrimaryButtonOnly<juce::TextEditor>
@@ -22,6 +22,8 @@ public:
 
     // Called synchronously when Return is pressed.
     std::function<void()> onCommit;
+    // Called synchronously when Escape is pressed.
+    std::function<void()> onCancel;
 
     void setPlaceholder(const juce::String& text);
 
@@ -33,6 +35,7 @@ public:
 
 protected:
     void returnPressed() override;
+    void escapePressed() override;
     void mouseDown(const juce::MouseEvent& e) override;
     void addPopupMenuItems(juce::PopupMenu& menu, const juce::MouseEvent* event) override;
 

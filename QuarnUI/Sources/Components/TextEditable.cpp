@@ -17,6 +17,8 @@ TextEditable::TextEditable(Props initialProps)
     textField.setFont(QuarnLookAndFeel::bodyFont());
     textField.setPlaceholder(props.value);
     textField.onCommit = [this] { commit(); };
+    // Escape drops the typing: the field closes and the value stays.
+    textField.onCancel = [this] { setTextEditMode(false); };
 
     addAndMakeVisible(text);
     addChildComponent(textField);

@@ -10,7 +10,8 @@ namespace QuarnUI
 {
 
 // A text the user can click to change: the click opens a one-line field holding the
-// text, Return hands the typed text to the owner and shows the text again. The owner
+// text, Return hands the typed text to the owner and shows the text again, Escape
+// shows it again and hands over nothing. The owner
 // decides what the text means and supplies the next value; a new value while the
 // field is open closes it, dropping the typing.
 class TextEditable : public juce::Component

@@ -183,6 +183,8 @@ void FloatParameterPanelView::makeTextField()
     textField = std::make_unique<SingleLineTextField>();
     textField->setFont(ParameterPanelLayout::font());
     textField->onCommit = [this] { commit(); };
+    // Escape drops the typing: the field closes and the value stays.
+    textField->onCancel = [this] { setTextEditMode(false); };
     textField->setPlaceholder(props.textValue);
     addChildComponent(*textField);
     editSession.attach(textField.get());

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Standalone application joins a running JACK server: with JACK chosen in
+# its audio settings (as its Audio/MIDI Settings dialog saves them), it opens
+# the server's "system" device: it registers its stereo ports under the
+# product's name and connects them to the system's. A private JACK server
+# with the dummy driver, inside its own Xvfb (the application needs a display);
+# stops everything it started.
+# Usage: standalone_jack_test.sh <standalone-app>
+set -euo pipefail
+source "$(dirname "$0")/../window/deadlines.sh"
+
+if [ "${1:-}" != "--inside-display" ]; then
+    run_with_deadline 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
+fi
+shift
+app=$1
+
+source "$(dirname "$0")/jack_session.sh"
+jack_session_begin "" kelvane_standalone
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- jackd"; cat "$work/jackd.log"
+    echo "--- the Standalone"; cat "$work/app.log" 2>/dev/null
+    exit 1
+}
+
+jack_server_start || fail "JACK server did not start"
+
+# The audio settings the Standalone keeps beside its window position.
+mkdir -p "$work/.config"
+cat > "$work/.config/Lumbrell Standard.settings" <<'SETTINGS'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>
+  </VALUE>
+</PROPERTIES>
+SETTINGS
+
+# The Standalone is the session's client: the teardown stops it before the server.
+JACK_DEFAULT_SERVER="$server" "$app" > "$work/app.log" 2>&1 &
+jalv_pid=$!
+ports() { jack_lsp -s "$server" 2>/dev/null | grep '^Lumbrell Standard:' || true; }
+joined() { [ "$(ports | wc -l)" -ge 4 ]; }
+wait_until "the Standalone registers its ports" 30 joined || fail "no ports of the Standalone: $(jack_lsp -s "$server" 2>&1)"
+echo "the Standalone's ports on the JACK server:"
+ports
+
+# Two inputs fed by the system's capture ports, two outputs feeding its playback ports.
+connections=$(jack_lsp -s "$server" -c 2>/dev/null)
+echo "$connections"
+# jack_lsp -c lists each port, then its connections indented below it.
+connected() {
+    awk -v port="Lumbrell Standard:$1" -v peer="$2" '
+        /^[^ ]/ { current = $0; next }
+        current == port && $1 == peer { found = 1 }
+        END { exit !found }' <<<"$connections"
+}
+for pair in "in_1 system:capture_1" "in_2 system:capture_2" "out_1 system:playback_1" "out_2 system:playback_2"; do
+    read -r port peer <<<"$pair"
+    connected "$port" "$peer" || fail "Lumbrell Standard:$port is not connected to $peer"
+done
+has_ended "$jalv_pid" && fail "the Standalone ended"
+echo "PASS: the Standalone runs on JACK"
