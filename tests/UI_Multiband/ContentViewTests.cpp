@@ -94,7 +94,7 @@ TEST_F(MultibandContentViewTest, HeaderButtonsCarryTheirHelpAndOpenTheirPagesOve
     navigator.goBack();
 
     juce::String opened;
-    QuarnUI::StaticLink::ScopedOpener opener([&](const juce::URL& url) { opened = url.toString(false); });
+    QuarnUI::StaticLink::ScopedOpener opener([&](const juce::URL& url, auto) { opened = url.toString(false); });
     click(view->iconButton(2));
     EXPECT_TRUE(opened.endsWith("/docs/lumbrell/quickstart")) << opened;
     EXPECT_EQ(opened, ContentView::documentationAddress());
