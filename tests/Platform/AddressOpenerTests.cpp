@@ -75,6 +75,17 @@ std::set<int> childrenLeftSince(const std::set<int>& before, std::chrono::millis
     return left;
 }
 
+// The lines a stand-in program wrote, once it has written them all (the last is "end").
+std::optional<juce::StringArray> completeRecord(const juce::File& record)
+{
+    const auto text = record.loadFileAsString();
+    if (!text.endsWith("end\n"))
+        return std::nullopt;
+    auto lines = juce::StringArray::fromLines(text.upToLastOccurrenceOf("end\n", false, false));
+    lines.removeEmptyStrings();
+    return lines;
+}
+
 // A descriptor number the host holds open while it opens an address.
 constexpr int hostDescriptor = 57;
 
@@ -104,15 +115,7 @@ public:
     juce::File record() const { return folder / "arguments"; }
 
     // The arguments of the run, once it has written them all.
-    std::optional<juce::StringArray> arguments() const
-    {
-        const auto text = record().loadFileAsString();
-        if (!text.endsWith("end\n"))
-            return std::nullopt;
-        auto lines = juce::StringArray::fromLines(text.upToLastOccurrenceOf("end\n", false, false));
-        lines.removeEmptyStrings();
-        return lines;
-    }
+    std::optional<juce::StringArray> arguments() const { return completeRecord(record()); }
 
 private:
     kelvane::test::TemporaryFolder folder;
@@ -239,15 +242,7 @@ public:
     juce::File record() const { return folder / "probe"; }
 
     // The lines it wrote, once it has written them all.
-    std::optional<juce::StringArray> lines() const
-    {
-        const auto text = record().loadFileAsString();
-        if (!text.endsWith("end\n"))
-            return std::nullopt;
-        auto all = juce::StringArray::fromLines(text.upToLastOccurrenceOf("end\n", false, false));
-        all.removeEmptyStrings();
-        return all;
-    }
+    std::optional<juce::StringArray> lines() const { return completeRecord(record()); }
 
 private:
     kelvane::test::TemporaryFolder folder;
