@@ -2,28 +2,46 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace kelvane
 {
 
 // Opens a web address with the desktop's handler and leaves nothing behind in
 // the calling process. A plug-in runs inside a host that may stay open for
 // days: every started program is a child of the host, and one that nobody
-// waits for stays in the process table after it ends. On Linux the handler
-// runs as a grandchild in a session of its own (the child in between ends at
-// once and is waited for here), gets the address as its one argument, never
-// through a shell, and none of the host's open files. Elsewhere the system's
-// own call opens it.
+// waits for stays in the process table after it ends. On Linux a watcher runs
+// as a grandchild in a session of its own (the child in between ends at once
+// and is waited for here) and starts the programs in turn, each with the
+// address as its one argument, never through a shell, with none of the host's
+// open files and signals as a new program expects them. A program that ends
+// in failure soon after it starts (an opener that finds no browser) passes
+// the turn to the next one. The watcher tells the host through a pipe that the
+// host's event loop serves, so the message thread never waits for it.
+// Elsewhere the system's own call opens the address.
 class AddressOpener
 {
 public:
-    // The programs tried in turn: the desktop's opener, then the system's browser.
+    // Called on the message thread when no program took the address.
+    using NotOpened = std::function<void()>;
+
+    // The programs tried in turn: the desktop's opener, the system's choice of
+    // browser, then the system's graphical browser.
     static juce::StringArray defaultPrograms();
 
+    // How long a started program is watched: one that ends in failure within
+    // this time did not open the address; one still running then, or one that
+    // ends well, did.
+    static constexpr int watchMilliseconds = 2000;
+
     // Starts the first of the programs that can be found (a name is looked up
-    // on PATH, a path is taken as it is) with the address as its argument.
-    // False when none is found or no process could be started; the program's
-    // own success is not waited for.
-    static bool open(const juce::URL& address, const juce::StringArray& programs = defaultPrograms());
+    // on PATH, a path is taken as it is) with the address as its argument, and
+    // the next when it fails within the watch time. False at once when none is
+    // found or no process could be started. `whenNotOpened` is called on the
+    // message thread, after this returns, once no program took the address.
+    // Call it on the message thread.
+    static bool open(const juce::URL& address, const juce::StringArray& programs = defaultPrograms(),
+                     NotOpened whenNotOpened = {});
 
     // The text handed to the program: the whole address, an e-mail address as
     // a mailto: one.

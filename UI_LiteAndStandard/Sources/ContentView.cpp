@@ -76,7 +76,8 @@ ContentView::ContentView(Environment env) : environment(env)
             action = [navigator]
             { navigator->navigate(UI_Shared::pathText(UI_Shared::ModalPath::settings), false); };
         else
-            action = [] { QuarnUI::StaticLink::defaultOpener()(juce::URL(documentationAddress())); };
+            action = [this, index = buttons.size()]
+            { QuarnUI::StaticLink::openFrom(*buttons[index], juce::URL(documentationAddress())); };
         // Every icon of this header is light grey.
         buttons.push_back(std::make_unique<UI_Shared::HeaderIconButton>(
             button.symbol, button.helpText, UI_Shared::systemSymbol(button.symbol, iconSize),

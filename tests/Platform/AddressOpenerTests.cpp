@@ -1,10 +1,14 @@
 #include "Engine/Models/ModelTestSupport.h"
 #include "Platform/AddressOpener.h"
+#include "QuarnUI/Sources/Components/AddressNote.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
 #include "support/MessageLoop.h"
+#include "support/UITest.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -12,6 +16,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +75,17 @@ std::set<int> childrenLeftSince(const std::set<int>& before, std::chrono::millis
     return left;
 }
 
+// The lines a stand-in program wrote, once it has written them all (the last is "end").
+std::optional<juce::StringArray> completeRecord(const juce::File& record)
+{
+    const auto text = record.loadFileAsString();
+    if (!text.endsWith("end\n"))
+        return std::nullopt;
+    auto lines = juce::StringArray::fromLines(text.upToLastOccurrenceOf("end\n", false, false));
+    lines.removeEmptyStrings();
+    return lines;
+}
+
 // A descriptor number the host holds open while it opens an address.
 constexpr int hostDescriptor = 57;
 
@@ -99,32 +115,40 @@ public:
     juce::File record() const { return folder / "arguments"; }
 
     // The arguments of the run, once it has written them all.
-    std::optional<juce::StringArray> arguments() const
-    {
-        const auto text = record().loadFileAsString();
-        if (!text.endsWith("end\n"))
-            return std::nullopt;
-        auto lines = juce::StringArray::fromLines(text.upToLastOccurrenceOf("end\n", false, false));
-        lines.removeEmptyStrings();
-        return lines;
-    }
+    std::optional<juce::StringArray> arguments() const { return completeRecord(record()); }
 
 private:
     kelvane::test::TemporaryFolder folder;
     juce::File program;
 };
 
-class ScopedPath
+// An environment variable set for as long as this lives; the programs started meanwhile see it.
+class ScopedVariable
 {
 public:
-    explicit ScopedPath(const juce::String& path) : previous(std::getenv("PATH"))
+    ScopedVariable(const char* variableName, const juce::String& value) : name(variableName)
     {
-        ::setenv("PATH", path.toRawUTF8(), 1);
+        if (const auto* before = std::getenv(name))
+            previous = juce::String(before);
+        ::setenv(name, value.toRawUTF8(), 1);
     }
-    ~ScopedPath() { ::setenv("PATH", previous.toRawUTF8(), 1); }
+    ~ScopedVariable()
+    {
+        if (previous)
+            ::setenv(name, previous->toRawUTF8(), 1);
+        else
+            ::unsetenv(name);
+    }
 
 private:
-    juce::String previous;
+    const char* name;
+    std::optional<juce::String> previous;
+};
+
+class ScopedPath : public ScopedVariable
+{
+public:
+    explicit ScopedPath(const juce::String& path) : ScopedVariable("PATH", path) {}
 };
 
 // An address a shell would rewrite: spaces, quotes, a command substitution.
@@ -156,7 +180,7 @@ TEST(AddressOpener, TheDocumentationOpenerLeavesNoChildAndPassesTheAddressWhole)
     ASSERT_EQ(::dup2(file, hostDescriptor), hostDescriptor);
     ::close(file);
 
-    QuarnUI::StaticLink::defaultOpener()(awkwardAddress);
+    QuarnUI::StaticLink::defaultOpener()(awkwardAddress, {});
     ::close(hostDescriptor);
 
     std::optional<juce::StringArray> arguments;
@@ -202,6 +226,249 @@ TEST(AddressOpener, OpensWithTheFirstProgramFoundAndStartsNothingWithoutOne)
     }
     EXPECT_EQ(kelvane::AddressOpener::argumentFor(juce::URL("someone@example.com")),
               "mailto:someone@example.com");
+}
+
+// The stand-in browser of tests/programs (OpenerProbe): what it started with,
+// as the system saw it, in a file of its own.
+class Probe
+{
+public:
+    static juce::File program()
+    {
+        return juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+            .getSiblingFile("OpenerProbe");
+    }
+
+    juce::File record() const { return folder / "probe"; }
+
+    // The lines it wrote, once it has written them all.
+    std::optional<juce::StringArray> lines() const { return completeRecord(record()); }
+
+private:
+    kelvane::test::TemporaryFolder folder;
+    ScopedVariable where{"KELVANE_OPENER_PROBE_RECORD", record().getFullPathName()};
+};
+
+// A signal mask as /proc/<pid>/status shows it: signal n is bit n-1, in hexadecimal.
+juce::String maskText(const sigset_t& mask)
+{
+    unsigned long long bits = 0;
+    for (int signal = 1; signal <= 64; ++signal)
+        if (::sigismember(&mask, signal) == 1)
+            bits |= 1ULL << (signal - 1);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", bits);
+    return text;
+}
+
+// A descriptor of the host, open without close-on-exec while this lives: one
+// the host already has (made inheritable for the time), or /dev/null put there.
+class InheritableDescriptor
+{
+public:
+    explicit InheritableDescriptor(int descriptor) : fd(descriptor)
+    {
+        flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
+        else if (const auto file = ::open("/dev/null", O_RDONLY); file >= 0)
+        {
+            ::dup2(file, fd);
+            ::close(file);
+        }
+    }
+    ~InheritableDescriptor()
+    {
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFD, flags);
+        else
+            ::close(fd);
+    }
+    bool isOpen() const { return ::fcntl(fd, F_GETFD) == 0; }
+
+private:
+    int fd;
+    int flags = -1;
+};
+
+// The browser is a new program: it gets the signal mask of the thread that
+// opened it (not the opener's own, which blocks everything while it forks) and
+// none of the host's descriptors, whether low, high or the highest the host may open.
+TEST(AddressOpener, TheBrowserStartsWithTheCallersSignalsAndNoneOfTheHostsFiles)
+{
+    ASSERT_TRUE(Probe::program().existsAsFile()) << Probe::program().getFullPathName();
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const auto highest = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536)) - 1;
+    std::vector<std::unique_ptr<InheritableDescriptor>> hostFiles;
+    for (const auto fd : {3, 4, hostDescriptor, highest})
+    {
+        hostFiles.push_back(std::make_unique<InheritableDescriptor>(fd));
+        ASSERT_TRUE(hostFiles.back()->isOpen()) << fd;
+    }
+    sigset_t callers;
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &callers), 0);
+
+    Probe probe;
+    int notOpened = 0;
+    EXPECT_TRUE(kelvane::AddressOpener::open(awkwardAddress, {Probe::program().getFullPathName()},
+                                             [&] { ++notOpened; }));
+    hostFiles.clear();
+    std::optional<juce::StringArray> lines;
+    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return (lines = probe.lines()).has_value(); }));
+    ASSERT_EQ(lines->size(), 3) << lines->joinIntoString("\n");
+    EXPECT_EQ((*lines)[0], "descriptors") << "the host's files reached the browser";
+    EXPECT_EQ((*lines)[1], "SigBlk:\t" + maskText(callers));
+    EXPECT_EQ((*lines)[2], "[" + awkwardAddress.toString(true) + "]");
+    kelvane::test::pumpFor(200ms);
+    EXPECT_EQ(notOpened, 0);
+}
+
+// Debian's openers in turn: one that fails soon after it starts (as
+// sensible-browser does when it finds no browser) or cannot start at all
+// passes the turn to the next; one still running after the watch time has
+// taken the address (a browser in the foreground), and the rest stay unstarted.
+// When none takes it the caller hears so once, on the message thread, after
+// the call has returned. No process of the host's is left behind either way,
+// also in a host that ignores the end of its children.
+TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
+{
+    EXPECT_EQ(kelvane::AddressOpener::defaultPrograms(),
+              juce::StringArray({"xdg-open", "sensible-browser", "x-www-browser"}));
+
+    kelvane::test::TemporaryFolder folder;
+    const auto script = [&](const char* name, const juce::String& body)
+    {
+        const auto file = folder / name;
+        file.replaceWithText(body, false, false, "\n");
+        file.setExecutePermission(true);
+        return file.getFullPathName();
+    };
+    const auto fails = script("fails", "#!/bin/sh\nexit 3\n");
+    const auto cannotStart = script("cannot-start", "#!/nonexistent/interpreter\n");
+    const auto runsOn = script("runs-on", "#!/bin/sh\nexec sleep 5\n");
+    const auto missing = (folder / "missing").getFullPathName();
+    const auto browser = Probe::program().getFullPathName();
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray programs;
+        bool browserRuns;
+        bool notOpened;
+        bool ignoreChildren = false;
+    };
+    const Case cases[] = {
+        {"the first takes it", {browser, fails}, true, false},
+        {"a failing opener passes the turn", {fails, browser}, true, false},
+        {"one that cannot start passes the turn", {cannotStart, browser}, true, false},
+        {"all fail", {fails, cannotStart, fails}, false, true},
+        {"none found", {missing}, false, true},
+        {"one still running has taken it", {runsOn, browser}, false, false},
+        {"a host that ignores its children, the first takes it", {browser}, true, false, true},
+        {"a host that ignores its children, a failing opener passes the turn",
+         {fails, browser},
+         true,
+         false,
+         true},
+        {"a host that ignores its children, all fail", {fails}, false, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Probe probe;
+        const auto before = childrenOfThisProcess();
+        struct sigaction previous = {}, ignore = {};
+        ignore.sa_handler = c.ignoreChildren ? SIG_IGN : SIG_DFL;
+        ::sigaction(SIGCHLD, &ignore, &previous);
+
+        int notOpened = 0;
+        const auto started = kelvane::AddressOpener::open(awkwardAddress, c.programs, [&] { ++notOpened; });
+        ::sigaction(SIGCHLD, &previous, nullptr);
+        EXPECT_EQ(notOpened, 0) << "told before the call returned";
+        EXPECT_EQ(started, c.programs != juce::StringArray{missing});
+
+        if (c.browserRuns)
+        {
+            EXPECT_TRUE(kelvane::test::pumpUntil([&] { return probe.lines().has_value(); }));
+        }
+        if (c.notOpened)
+        {
+            EXPECT_TRUE(kelvane::test::pumpUntil([&] { return notOpened > 0; }));
+        }
+        // Long enough for the watcher to have told whatever it had to, and for a
+        // program after one still running to have started if it were to.
+        kelvane::test::pumpFor(c.browserRuns || c.notOpened
+                                   ? 300ms
+                                   : std::chrono::milliseconds(kelvane::AddressOpener::watchMilliseconds) +
+                                         500ms);
+        EXPECT_EQ(notOpened, c.notOpened ? 1 : 0);
+        EXPECT_EQ(probe.lines().has_value(), c.browserRuns);
+        const auto left = childrenLeftSince(before, 10s);
+        EXPECT_TRUE(left.empty()) << left.size() << " process(es) left behind";
+    }
+}
+
+// With no browser on the machine the link tells its address in a note at the
+// link: selected in a read-only field, ready to copy. As a fresh machine has
+// it: no opener at all, or only sensible-browser, which finds no browser.
+TEST(AddressOpener, WithNoBrowserTheLinkShowsItsAddress)
+{
+    const juce::String address = "https://docs.example.com/docs/lumbrell/quickstart";
+    struct Case
+    {
+        const char* what;
+        const char* opener;
+    };
+    for (const auto& c :
+         {Case{"no opener", nullptr}, Case{"an opener that finds no browser", "sensible-browser"}})
+    {
+        SCOPED_TRACE(c.what);
+        kelvane::test::TemporaryFolder folder;
+        if (c.opener != nullptr)
+        {
+            const auto file = folder / c.opener;
+            file.replaceWithText("#!/bin/sh\necho \"Couldn't find a suitable web browser!\" >&2\nexit 1\n",
+                                 false, false, "\n");
+            file.setExecutePermission(true);
+        }
+        const ScopedPath path(folder.get().getFullPathName());
+        QuarnUI::StaticLink link("Docs", address);
+        kelvane::test::TestWindow window(link, {100, 100, 600, 200});
+        link.setBounds(120, 10, 40, 20);
+
+        link.open();
+        EXPECT_EQ(QuarnUI::AddressNote::shown(), nullptr) << "shown before anything was tried";
+        ASSERT_TRUE(kelvane::test::pumpUntil([] { return QuarnUI::AddressNote::shown() != nullptr; }));
+        auto* box = QuarnUI::AddressNote::shown();
+        EXPECT_EQ(box->getParentComponent(), &window);
+        auto* note = dynamic_cast<QuarnUI::AddressNote*>(box->getChildComponent(0));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->getText().getProps().text, QuarnUI::AddressNote::message);
+        EXPECT_EQ(note->getField().getText(), address);
+        EXPECT_EQ(note->getField().getHighlightedText(), address);
+        EXPECT_TRUE(note->getField().isReadOnly());
+        EXPECT_TRUE(window.getLocalBounds().contains(box->getBounds()));
+
+        // A second failure shows one note, not two.
+        link.open();
+        ASSERT_TRUE(kelvane::test::pumpUntil([&] { return QuarnUI::AddressNote::shown() != box; }));
+        const auto notes = [&]
+        {
+            int count = 0;
+            for (auto* child : window.getChildren())
+                count += dynamic_cast<juce::CallOutBox*>(child) != nullptr ? 1 : 0;
+            return count;
+        };
+        EXPECT_TRUE(kelvane::test::pumpUntil([&] { return notes() == 1; }, 2s)) << notes() << " notes";
+
+        // Escape closes it.
+        auto* second =
+            dynamic_cast<QuarnUI::AddressNote*>(QuarnUI::AddressNote::shown()->getChildComponent(0));
+        ASSERT_NE(second, nullptr);
+        second->getField().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        EXPECT_TRUE(kelvane::test::pumpUntil([] { return QuarnUI::AddressNote::shown() == nullptr; }));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Engine/PluginEditor.h"
 #include "Engine/PluginProcessor.h"
 #include "PluginView/Sources/PluginViewLiteAndStandard.h"
+#include "QuarnUI/Sources/Components/AddressNote.h"
 #include "QuarnUI/Sources/Components/ParameterPanels/ParameterPanel.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
 #include "QuarnUI/Sources/MouseEvents/ProToolsWindowActivationArea.h"
@@ -207,7 +208,7 @@ TEST_F(WindowFixture, TheCirclesFollowTheThreeAmbienceParameters)
 TEST_F(WindowFixture, HeaderButtonsOpenThePagesAndTheDocumentation)
 {
     std::vector<juce::String> opened;
-    QuarnUI::StaticLink::ScopedOpener opener([&](const juce::URL& url)
+    QuarnUI::StaticLink::ScopedOpener opener([&](const juce::URL& url, auto)
                                              { opened.push_back(url.toString(false)); });
     const auto& buttons = view().contentView().iconButtons();
     ASSERT_EQ(buttons.size(), 3u);
@@ -230,6 +231,38 @@ TEST_F(WindowFixture, HeaderButtonsOpenThePagesAndTheDocumentation)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], UI_LiteAndStandard::ContentView::documentationAddress());
     EXPECT_FALSE(modals().currentPage().has_value());
+}
+
+// When nothing opens the documentation, the button shows its address, and only then.
+TEST_F(WindowFixture, TheDocumentationButtonShowsItsAddressWhenNoBrowserOpens)
+{
+    bool browserFound = true;
+    QuarnUI::StaticLink::ScopedOpener opener(
+        [&](const juce::URL&, QuarnUI::StaticLink::NotOpened notOpened)
+        {
+            if (!browserFound)
+                notOpened();
+        });
+    auto& help = *view().contentView().iconButtons()[1];
+    kelvane::test::mouse::click(help, centreOf(help));
+    kelvane::test::pumpPending();
+    EXPECT_EQ(QuarnUI::AddressNote::shown(), nullptr);
+
+    browserFound = false;
+    kelvane::test::mouse::click(help, centreOf(help));
+    ASSERT_TRUE(kelvane::test::pumpUntil([] { return QuarnUI::AddressNote::shown() != nullptr; }));
+    auto* box = QuarnUI::AddressNote::shown();
+    auto* note = dynamic_cast<QuarnUI::AddressNote*>(box->getChildComponent(0));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getField().getText(), UI_LiteAndStandard::ContentView::documentationAddress());
+    // In the window, under the button.
+    auto* top = help.getTopLevelComponent();
+    EXPECT_EQ(box->getParentComponent(), top);
+    const auto button = top->getLocalArea(&help, help.getLocalBounds());
+    EXPECT_GE(box->getY(), button.getCentreY());
+    EXPECT_TRUE(box->getX() <= button.getCentreX() && button.getCentreX() <= box->getRight());
+    box->dismiss();
+    EXPECT_TRUE(kelvane::test::pumpUntil([] { return QuarnUI::AddressNote::shown() == nullptr; }));
 }
 
 TEST_F(WindowFixture, EveryHeaderIconIsLightGrey)

@@ -243,14 +243,14 @@ TEST(CardsInteraction, StaticLinkOpensItsAddressThroughTheOpener)
 {
     std::vector<juce::String> opened;
     QuarnUI::StaticLink link("Quick start", "https://example.com/quick-start?edition=standard",
-                             [&opened](const juce::URL& url) { opened.push_back(url.toString(true)); });
+                             [&opened](const juce::URL& url, auto) { opened.push_back(url.toString(true)); });
     TestWindow window(link, {100, 100, link.getWidth(), link.getHeight()});
     mouse::click(link, centreOf(link));
     EXPECT_EQ(opened, (std::vector<juce::String>{"https://example.com/quick-start?edition=standard"}));
 
     // Links without their own opener use the process-wide one.
     std::vector<juce::String> shared;
-    QuarnUI::StaticLink::ScopedOpener scoped([&shared](const juce::URL& url)
+    QuarnUI::StaticLink::ScopedOpener scoped([&shared](const juce::URL& url, auto)
                                              { shared.push_back(url.toString(true)); });
     QuarnUI::StaticLink plain("Docs", "https://example.com/docs");
     plain.open();

@@ -1,5 +1,6 @@
 #include "MultibandViewFixture.h"
 
+#include "QuarnUI/Sources/Components/AddressNote.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
 #include "UI_Multiband/Sources/Constants/Layout.h"
 #include "UI_Multiband/Sources/View/ContentView.h"
@@ -94,10 +95,30 @@ TEST_F(MultibandContentViewTest, HeaderButtonsCarryTheirHelpAndOpenTheirPagesOve
     navigator.goBack();
 
     juce::String opened;
-    QuarnUI::StaticLink::ScopedOpener opener([&](const juce::URL& url) { opened = url.toString(false); });
+    QuarnUI::StaticLink::ScopedOpener opener([&](const juce::URL& url, auto)
+                                             { opened = url.toString(false); });
     click(view->iconButton(2));
     EXPECT_TRUE(opened.endsWith("/docs/lumbrell/quickstart")) << opened;
     EXPECT_EQ(opened, ContentView::documentationAddress());
+}
+
+// When nothing opens the documentation, its button shows the address in a note under it.
+TEST_F(MultibandContentViewTest, TheDocumentationButtonShowsItsAddressWhenNoBrowserOpens)
+{
+    QuarnUI::StaticLink::ScopedOpener opener([](const juce::URL&, QuarnUI::StaticLink::NotOpened notOpened)
+                                             { notOpened(); });
+    auto& help = view->iconButton(2);
+    click(help);
+    ASSERT_TRUE(test::pumpUntil([] { return QuarnUI::AddressNote::shown() != nullptr; }));
+    auto* box = QuarnUI::AddressNote::shown();
+    auto* note = dynamic_cast<QuarnUI::AddressNote*>(box->getChildComponent(0));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getField().getText(), ContentView::documentationAddress());
+    const auto button = box->getParentComponent()->getLocalArea(&help, help.getLocalBounds());
+    EXPECT_GE(box->getY(), button.getCentreY());
+    EXPECT_TRUE(box->getX() <= button.getCentreX() && button.getCentreX() <= box->getRight());
+    box->dismiss();
+    EXPECT_TRUE(test::pumpUntil([] { return QuarnUI::AddressNote::shown() == nullptr; }));
 }
 
 // The brightest colour a component paints: its icon's colour, away from the edges.

@@ -2,6 +2,7 @@
 
 #include "Platform/AddressOpener.h"
 #include "Platform/Precondition.h"
+#include "QuarnUI/Sources/Components/AddressNote.h"
 #include "QuarnUI/Sources/Modifiers/Cursor.h"
 #include "QuarnUI/Sources/Theme/QuarnLookAndFeel.h"
 
@@ -44,7 +45,11 @@ StaticLink::Opener& StaticLink::defaultOpener()
 {
     // Not the framework's launch: on Linux it leaves every opener it starts as a
     // process of the host that nobody waits for.
-    static Opener opener = [](const juce::URL& address) { kelvane::AddressOpener::open(address); };
+    static Opener opener = [](const juce::URL& address, NotOpened whenNotOpened)
+    {
+        kelvane::AddressOpener::open(address, kelvane::AddressOpener::defaultPrograms(),
+                                     std::move(whenNotOpened));
+    };
     return opener;
 }
 
@@ -58,12 +63,30 @@ StaticLink::ScopedOpener::~ScopedOpener()
     defaultOpener() = std::move(previous);
 }
 
-void StaticLink::open() const
+namespace
 {
-    if (opener)
-        opener(url);
-    else if (auto& shared = defaultOpener())
-        shared(url);
+void openShowingFailure(juce::Component& control, const juce::URL& address, const StaticLink::Opener& opener)
+{
+    if (!opener)
+        return;
+    opener(address,
+           [origin = juce::Component::SafePointer<juce::Component>(&control), text = address.toString(true)]
+           {
+               // Unless the window closed meanwhile.
+               if (origin != nullptr && origin->isShowing())
+                   AddressNote::showAt(*origin, text);
+           });
+}
+} // namespace
+
+void StaticLink::openFrom(juce::Component& control, const juce::URL& address)
+{
+    openShowingFailure(control, address, defaultOpener());
+}
+
+void StaticLink::open()
+{
+    openShowingFailure(*this, url, opener ? opener : defaultOpener());
 }
 
 void StaticLink::paint(juce::Graphics& g)

@@ -14,7 +14,9 @@ namespace QuarnUI
 class StaticLink : public juce::Component
 {
 public:
-    using Opener = std::function<void(const juce::URL&)>;
+    // Called on the message thread when no program took the address.
+    using NotOpened = std::function<void()>;
+    using Opener = std::function<void(const juce::URL&, NotOpened)>;
 
     // The address must be a well-formed URL: anything else stops the program.
     // Without an opener the process-wide one opens the address.
@@ -45,7 +47,11 @@ public:
     static constexpr float fontSize = 13.0f;
     static juce::Colour linkColour() { return juce::Colour(0xff419cff); }
 
-    void open() const;
+    // Opens the link's address; when nothing takes it, the link shows it in a note.
+    void open();
+    // Opens an address for a control of a window with the process-wide opener;
+    // when nothing takes it, the control shows it in a note (AddressNote).
+    static void openFrom(juce::Component& control, const juce::URL& address);
     void paint(juce::Graphics& g) override;
 
 private:

@@ -105,7 +105,8 @@ ContentView::ContentView(Environment env) : environment(std::move(env))
     }
     buttons[0]->onClick = [this] { setGroupEditorOpen(!openGroupEditor); };
     buttons[1]->onClick = [this] { environment.navigator->navigate("/about"); };
-    buttons[2]->onClick = [] { QuarnUI::StaticLink::defaultOpener()(juce::URL(documentationAddress())); };
+    buttons[2]->onClick = [this]
+    { QuarnUI::StaticLink::openFrom(*buttons[2], juce::URL(documentationAddress())); };
     buttons[3]->onClick = [this] { environment.navigator->navigate("/settings"); };
 
     gradient = std::make_unique<UI_Shared::LightGradient>();

@@ -223,7 +223,7 @@ std::vector<Kind> kinds()
          [](Control& c, ControlKindsTest&)
          {
              auto link = std::make_unique<StaticLink>("Manual", "https://example.com/manual",
-                                                      [&c](const juce::URL&) { ++c.acted; });
+                                                      [&c](const juce::URL&, auto) { ++c.acted; });
              link->setSize(120, 20);
              c.pressAt = {20.0f, 10.0f};
              c.component = std::move(link);
