@@ -258,9 +258,8 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
                 const kelvane::SharedInterProcessLock::ScopedLock scoped(lock);
                 EXPECT_FALSE(scoped.isLocked());
             }
-            ASSERT_EQ(log.lines.size(), 1) << log.lines.joinIntoString("\n");
-            EXPECT_TRUE(log.lines[0].contains(name) || log.lines[0].contains(userFolder.getFullPathName()))
-                << log.lines[0];
+            EXPECT_EQ(log.lines.size(), 1) << log.lines.joinIntoString("\n");
+            EXPECT_TRUE(log.lines[0].contains(userFolder.getFullPathName())) << log.lines[0];
         }
         EXPECT_EQ(before(), planted);
 
@@ -351,20 +350,34 @@ TEST(SharedInterProcessLockTest, AWaitThatGivesUpOnAPeerLeavesTheLockToOtherThre
 
     kelvane::test::PeerProcess peer({"hold", folders.path(), name}, "LockPeer");
     ASSERT_TRUE(peer.waitFor("holding")) << peer.getOutput();
-    bool gaveUp = false;
-    std::thread([&] { gaveUp = !lock.tryEnter(50ms); }).join();
-    EXPECT_TRUE(gaveUp);
+
+    // The thread that gave up stays until the end: a new thread may be given
+    // the id of one that has ended, and would then count as the holder.
+    std::atomic<int> gaveUp{-1};
+    std::atomic<bool> done{false};
+    std::thread waiter(
+        [&]
+        {
+            gaveUp = lock.tryEnter(50ms) ? 0 : 1;
+            while (!done)
+                std::this_thread::sleep_for(1ms);
+        });
+    while (gaveUp < 0)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(gaveUp.load(), 1);
     peer.end();
 
     bool entered = false;
     std::thread(
         [&]
         {
-            entered = lock.tryEnter(30000ms);
+            entered = lock.tryEnter(10000ms);
             if (entered)
                 lock.exit();
         })
         .join();
+    done = true;
+    waiter.join();
     EXPECT_TRUE(entered);
 }
 
