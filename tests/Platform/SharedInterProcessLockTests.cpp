@@ -338,18 +338,24 @@ TEST(SharedInterProcessLockTest, TwoProcessesOfAUserExcludeEachOtherWhateverAnot
     }
 }
 
+// A lock of a name of its own, held by a peer process until that is ended.
+struct HeldByAPeer
+{
+    PrivateLockFolders folders;
+    juce::String name = kelvane::test::uniqueLockName();
+    kelvane::SharedInterProcessLock lock{name};
+    kelvane::test::PeerProcess peer{{"hold", folders.path(), name}, "LockPeer"};
+};
+
 // A peer holds the lock; a bounded wait on one thread gives up. Once the
 // peer has gone, another thread enters: the wait that gave up keeps nothing
 // of the lock.
 TEST(SharedInterProcessLockTest, AWaitThatGivesUpOnAPeerLeavesTheLockToOtherThreads)
 {
     using namespace std::chrono_literals;
-    PrivateLockFolders folders;
-    const auto name = kelvane::test::uniqueLockName();
-    kelvane::SharedInterProcessLock lock(name);
-
-    kelvane::test::PeerProcess peer({"hold", folders.path(), name}, "LockPeer");
-    ASSERT_TRUE(peer.waitFor("holding")) << peer.getOutput();
+    HeldByAPeer held;
+    ASSERT_TRUE(held.peer.waitFor("holding")) << held.peer.getOutput();
+    auto& lock = held.lock;
 
     // The thread that gave up stays until the end: a new thread may be given
     // the id of one that has ended, and would then count as the holder.
@@ -365,7 +371,7 @@ TEST(SharedInterProcessLockTest, AWaitThatGivesUpOnAPeerLeavesTheLockToOtherThre
     while (gaveUp < 0)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(gaveUp.load(), 1);
-    peer.end();
+    held.peer.end();
 
     bool entered = false;
     std::thread(
@@ -386,17 +392,14 @@ TEST(SharedInterProcessLockTest, AWaitThatGivesUpOnAPeerLeavesTheLockToOtherThre
 TEST(SharedInterProcessLockTest, APeerLettingGoDuringALongWaitLetsTheWaiterIn)
 {
     using namespace std::chrono_literals;
-    PrivateLockFolders folders;
-    const auto name = kelvane::test::uniqueLockName();
-    kelvane::SharedInterProcessLock lock(name);
-
-    kelvane::test::PeerProcess peer({"hold", folders.path(), name}, "LockPeer");
-    ASSERT_TRUE(peer.waitFor("holding")) << peer.getOutput();
+    HeldByAPeer held;
+    ASSERT_TRUE(held.peer.waitFor("holding")) << held.peer.getOutput();
+    auto& lock = held.lock;
     std::thread ender(
         [&]
         {
             std::this_thread::sleep_for(300ms);
-            peer.end();
+            held.peer.end();
         });
     const auto entered = lock.tryEnter(5000ms);
     ender.join();
