@@ -13,6 +13,11 @@ namespace kelvane
 // caller of the process that holds it, and closing any handle of the lock
 // file releases it for all of them. All objects with the same name share one
 // process-wide lock. Re-entrant on the thread that holds it.
+//
+// The lock file is the user's own: it lives in a folder of the temporary
+// folder named after the user's id, which only that user may own and write
+// (see getFile). Another user's file, folder or link in the way is refused,
+// never taken for the lock: entering then fails, and the log says so once.
 class SharedInterProcessLock
 {
 public:
@@ -22,25 +27,44 @@ public:
     SharedInterProcessLock(const SharedInterProcessLock&) = delete;
     SharedInterProcessLock& operator=(const SharedInterProcessLock&) = delete;
 
-    // Waits without time-out until the lock is held.
-    void enter();
+    // Waits without time-out until the lock is held; false only when the
+    // lock file cannot be used, and then the lock is not held.
+    bool enter();
     // Waits at most about the given time; true when the lock is held then.
     bool tryEnter(std::chrono::milliseconds timeout);
+    // Once for every enter or tryEnter that succeeded.
     void exit();
 
     const juce::String& getName() const noexcept { return name; }
 
+    // This user's lock file of the given name, e.g.
+    // /tmp/kelvane-locks-1000/kelvane-lumbrell-lock.
+    static juce::File getFile(const juce::String& name);
+
+    // Where the users' lock folders are made: "/tmp" unless a test points it
+    // elsewhere. Affects the entries made after it.
+    static void setTemporaryFolder(const juce::File& folder);
+
     class ScopedLock
     {
     public:
-        explicit ScopedLock(SharedInterProcessLock& l) : lock(l) { lock.enter(); }
-        ~ScopedLock() { lock.exit(); }
+        explicit ScopedLock(SharedInterProcessLock& l) : lock(l), locked(lock.enter()) {}
+        ~ScopedLock()
+        {
+            if (locked)
+                lock.exit();
+        }
 
         ScopedLock(const ScopedLock&) = delete;
         ScopedLock& operator=(const ScopedLock&) = delete;
 
+        // False when the lock file could not be used: the section is not
+        // excluded from anyone.
+        bool isLocked() const noexcept { return locked; }
+
     private:
         SharedInterProcessLock& lock;
+        const bool locked;
     };
 
     // The process-wide part, one per name.

@@ -53,32 +53,45 @@ ErrorInfo saveValueTree(const juce::File& file, const juce::ValueTree& tree, Val
     if (!file.hasWriteAccess())
         return {ErrorInfo::noWritePermission, {}};
 
-    auto translator = option.translator != nullptr ? option.translator
-                                                   : std::shared_ptr<FileIOUtils::ISaveTranslator>(
-                                                         std::make_shared<FileIOUtils::NullTranslator>());
+    auto translator =
+        option.translator != nullptr
+            ? option.translator
+            : std::shared_ptr<FileIOUtils::ISaveTranslator>(std::make_shared<FileIOUtils::NullTranslator>());
 
     // The temporary file is deleted when this goes, whatever happened.
     juce::TemporaryFile temporary(file);
     ErrorInfo result;
+    juce::int64 length = 0;
     {
         juce::FileOutputStream output(temporary.getFile(), 32768);
         if (output.failedToOpen() || output.getStatus().failed())
             return {ErrorInfo::openFailed, {}};
 
-        output.setPosition(0);
-        output.truncate();
+        if (!output.setPosition(0) || output.truncate().failed())
+            return {ErrorInfo::openFailed, {}};
 
         result = translator->write(&output,
                                    [&xml](juce::OutputStream* stream) -> ErrorInfo
                                    {
-                                       xml->writeTo(*stream, {});
+                                       // One write whose answer counts: the element's own
+                                       // writer ignores refused bytes.
+                                       const auto text = xml->toString();
+                                       if (!stream->write(text.toRawUTF8(), text.getNumBytesAsUTF8()))
+                                           return {ErrorInfo::writeFailed, {}};
                                        return {};
                                    });
 
         output.flush();
         if (!result.isError() && output.getStatus().failed())
             result = {ErrorInfo::writeFailed, {}};
+        length = output.getPosition();
     }
+
+    // The stream takes a write that comes up short (a full disk, a quota, a
+    // file-size limit) for a whole one when it empties its buffer: only the
+    // length on disk tells.
+    if (!result.isError() && temporary.getFile().getSize() != length)
+        result = {ErrorInfo::writeFailed, {}};
 
     if (result.isError())
         return result;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -38,8 +42,7 @@ TEST(SharedInterProcessLockTest, ObjectsOfOneNameExcludeEachOtherWithinTheProces
         thread.join();
 
     EXPECT_EQ(overlaps.load(), 0);
-    juce::File("/var/tmp").getChildFile(name).deleteFile();
-    juce::File("/tmp").getChildFile(name).deleteFile();
+    kelvane::SharedInterProcessLock::getFile(name).deleteFile();
 }
 
 TEST(SharedInterProcessLockTest, ReentrantOnTheHoldingThreadAndReleasedAfterwards)
@@ -53,13 +56,15 @@ TEST(SharedInterProcessLockTest, ReentrantOnTheHoldingThreadAndReleasedAfterward
     }
 
     std::atomic<bool> entered{false};
-    std::thread([&] {
-        const kelvane::SharedInterProcessLock::ScopedLock held(b);
-        entered = true;
-    }).join();
+    std::thread(
+        [&]
+        {
+            const kelvane::SharedInterProcessLock::ScopedLock held(b);
+            entered = true;
+        })
+        .join();
     EXPECT_TRUE(entered.load());
-    juce::File("/var/tmp").getChildFile(name).deleteFile();
-    juce::File("/tmp").getChildFile(name).deleteFile();
+    kelvane::SharedInterProcessLock::getFile(name).deleteFile();
 }
 
 // A holder that does not let go, in this process or another: a bounded wait
@@ -90,7 +95,8 @@ TEST(SharedInterProcessLockTest, ABoundedWaitGivesUpWhileAnotherHoldsTheLock)
 
     {
         kelvane::test::TemporaryFolder folder;
-        kelvane::test::PeerProcess peer({"hold", (folder / "x.settings").getFullPathName(), "abcdefgh", name, "level"});
+        kelvane::test::PeerProcess peer(
+            {"hold", (folder / "x.settings").getFullPathName(), "abcdefgh", name, "level"});
         ASSERT_TRUE(peer.waitFor("holding")) << peer.getOutput();
         EXPECT_FALSE(lock.tryEnter(50ms)) << "another process";
         peer.end();
@@ -101,8 +107,305 @@ TEST(SharedInterProcessLockTest, ABoundedWaitGivesUpWhileAnotherHoldsTheLock)
     EXPECT_TRUE(lock.tryEnter(0ms));
     lock.exit();
     lock.exit();
-    juce::File("/var/tmp").getChildFile(name).deleteFile();
-    juce::File("/tmp").getChildFile(name).deleteFile();
+    kelvane::SharedInterProcessLock::getFile(name).deleteFile();
+}
+
+// The users' lock folders in a folder of the test's own, which every user may
+// write to as to the temporary folder; the default again afterwards.
+class PrivateLockFolders
+{
+public:
+    PrivateLockFolders()
+    {
+        ::chmod(folder.get().getFullPathName().toRawUTF8(), 01777);
+        kelvane::SharedInterProcessLock::setTemporaryFolder(folder.get());
+    }
+    ~PrivateLockFolders() { kelvane::SharedInterProcessLock::setTemporaryFolder(juce::File("/tmp")); }
+
+    PrivateLockFolders(const PrivateLockFolders&) = delete;
+    PrivateLockFolders& operator=(const PrivateLockFolders&) = delete;
+
+    juce::File operator/(const juce::String& path) const { return folder / path; }
+    juce::String path() const { return folder.get().getFullPathName(); }
+
+private:
+    kelvane::test::TemporaryFolder folder;
+};
+
+// The log's lines while it lives.
+class CapturedLog : public juce::Logger
+{
+public:
+    CapturedLog() { juce::Logger::setCurrentLogger(this); }
+    ~CapturedLog() override { juce::Logger::setCurrentLogger(nullptr); }
+
+    juce::StringArray lines;
+
+private:
+    void logMessage(const juce::String& message) override { lines.add(message); }
+};
+
+// Another user ("nobody" and "daemon" by number): the tests run as root and
+// stand in for them with files and processes of those ids.
+constexpr uid_t nobody = 65534;
+constexpr uid_t daemonUser = 1;
+
+void makeFolder(const juce::File& folder, mode_t mode, uid_t owner)
+{
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), mode), 0);
+    ASSERT_EQ(::chown(folder.getFullPathName().toRawUTF8(), owner, owner), 0);
+}
+
+void makeFile(const juce::File& file, mode_t mode, uid_t owner)
+{
+    ASSERT_TRUE(file.replaceWithText("planted"));
+    ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), mode), 0);
+    ASSERT_EQ(::chown(file.getFullPathName().toRawUTF8(), owner, owner), 0);
+}
+
+void makeLink(const juce::File& link, const juce::File& target)
+{
+    ASSERT_TRUE(target.createSymbolicLink(link, true));
+}
+
+// Something in the way of this user's lock file that this user did not make
+// there: the lock is refused, never taken as held, the log says so once, and
+// what was planted stays as it was. Once it is gone, the lock works.
+TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTakenAsHeld)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const juce::File& userFolder, const juce::File& lockFile,
+                           const juce::File& elsewhere)>
+            plant;
+    };
+    const Case cases[] = {
+        {"the user's folder made by another user",
+         [](const juce::File& folder, const juce::File&, const juce::File&)
+         { makeFolder(folder, 0700, nobody); }},
+        {"the user's folder open to others",
+         [](const juce::File& folder, const juce::File&, const juce::File&)
+         { makeFolder(folder, 0777, ::geteuid()); }},
+        {"a link in place of the user's folder",
+         [](const juce::File& folder, const juce::File&, const juce::File& elsewhere)
+         {
+             makeFolder(elsewhere, 0700, ::geteuid());
+             makeLink(folder, elsewhere);
+         }},
+        {"a file in place of the user's folder", [](const juce::File& folder, const juce::File&,
+                                                    const juce::File&) { makeFile(folder, 0644, nobody); }},
+        {"another user's lock file, 0644",
+         [](const juce::File& folder, const juce::File& file, const juce::File&)
+         {
+             makeFolder(folder, 0700, ::geteuid());
+             makeFile(file, 0644, nobody);
+         }},
+        {"another user's lock file, 0600",
+         [](const juce::File& folder, const juce::File& file, const juce::File&)
+         {
+             makeFolder(folder, 0700, ::geteuid());
+             makeFile(file, 0600, nobody);
+         }},
+        {"a link in place of the lock file",
+         [](const juce::File& folder, const juce::File& file, const juce::File& elsewhere)
+         {
+             makeFolder(folder, 0700, ::geteuid());
+             makeFile(elsewhere, 0644, ::geteuid());
+             makeLink(file, elsewhere);
+         }},
+        {"a folder in place of the lock file",
+         [](const juce::File& folder, const juce::File& file, const juce::File&)
+         {
+             makeFolder(folder, 0700, ::geteuid());
+             makeFolder(file, 0700, nobody);
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PrivateLockFolders folders;
+        const auto name = kelvane::test::uniqueLockName();
+        const auto lockFile = kelvane::SharedInterProcessLock::getFile(name);
+        const auto userFolder = lockFile.getParentDirectory();
+        ASSERT_EQ(userFolder.getParentDirectory(), folders / "");
+        const auto elsewhere = folders / "elsewhere";
+        c.plant(userFolder, lockFile, elsewhere);
+        if (::testing::Test::HasFatalFailure())
+            return;
+
+        const auto before = [&]
+        {
+            juce::String listing;
+            for (const auto& entry :
+                 juce::RangedDirectoryIterator(folders / "", true, "*", juce::File::findFilesAndDirectories,
+                                               juce::File::FollowSymlinks::no))
+                listing << entry.getFile().getFullPathName() << " " << entry.getFileSize() << "\n";
+            return listing;
+        };
+        const auto planted = before();
+
+        {
+            CapturedLog log;
+            kelvane::SharedInterProcessLock lock(name);
+            EXPECT_FALSE(lock.tryEnter(0ms));
+            EXPECT_FALSE(lock.tryEnter(50ms));
+            EXPECT_FALSE(lock.enter());
+            {
+                const kelvane::SharedInterProcessLock::ScopedLock scoped(lock);
+                EXPECT_FALSE(scoped.isLocked());
+            }
+            EXPECT_EQ(log.lines.size(), 1) << log.lines.joinIntoString("\n");
+            EXPECT_TRUE(log.lines[0].contains(userFolder.getFullPathName())) << log.lines[0];
+        }
+        EXPECT_EQ(before(), planted);
+
+        // Nothing of the refused tries is held, in this thread or another.
+        ASSERT_TRUE(userFolder.isSymbolicLink() ? userFolder.deleteFile()
+                                                : userFolder.deleteRecursively(false));
+        std::atomic<bool> entered{false};
+        std::thread(
+            [&]
+            {
+                kelvane::SharedInterProcessLock other(name);
+                if (other.tryEnter(1000ms))
+                {
+                    entered = true;
+                    other.exit();
+                }
+            })
+            .join();
+        EXPECT_TRUE(entered.load());
+    }
+}
+
+// Two processes of one user exclude each other whatever another user left
+// where the lock used to be, the shared temporary folder under the lock's
+// name alone.
+TEST(SharedInterProcessLockTest, TwoProcessesOfAUserExcludeEachOtherWhateverAnotherUserPlanted)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const juce::File& formerPlace, const juce::File& elsewhere)> plant;
+    };
+    const Case cases[] = {
+        {"nothing planted", [](const juce::File&, const juce::File&) {}},
+        {"another user's file, 0644",
+         [](const juce::File& former, const juce::File&) { makeFile(former, 0644, daemonUser); }},
+        {"another user's file, 0600",
+         [](const juce::File& former, const juce::File&) { makeFile(former, 0600, daemonUser); }},
+        {"a link to a folder",
+         [](const juce::File& former, const juce::File& elsewhere)
+         {
+             makeFolder(elsewhere, 0755, daemonUser);
+             makeLink(former, elsewhere);
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PrivateLockFolders folders;
+        const auto name = kelvane::test::uniqueLockName();
+        juce::File formerPlace("/var/tmp");
+        if (!formerPlace.isDirectory())
+            formerPlace = "/tmp";
+        formerPlace = formerPlace.getChildFile(name);
+        c.plant(formerPlace, folders / "elsewhere");
+        if (::testing::Test::HasFatalFailure())
+            return;
+
+        const auto user = juce::String(static_cast<int>(nobody));
+        {
+            kelvane::test::PeerProcess holder({"hold", folders.path(), name, user}, "LockPeer");
+            ASSERT_TRUE(holder.waitFor("holding")) << holder.getOutput();
+
+            kelvane::test::PeerProcess other({"try", folders.path(), name, "200", user}, "LockPeer");
+            ASSERT_TRUE(other.waitFor("entered")) << other.getOutput();
+            EXPECT_TRUE(other.getOutput().contains("not entered")) << other.getOutput();
+        }
+
+        // The holder has gone.
+        kelvane::test::PeerProcess later({"try", folders.path(), name, "30000", user}, "LockPeer");
+        ASSERT_TRUE(later.waitFor("entered")) << later.getOutput();
+        EXPECT_FALSE(later.getOutput().contains("not entered")) << later.getOutput();
+
+        formerPlace.deleteFile();
+    }
+}
+
+// A lock of a name of its own, held by a peer process until that is ended.
+struct HeldByAPeer
+{
+    PrivateLockFolders folders;
+    juce::String name = kelvane::test::uniqueLockName();
+    kelvane::SharedInterProcessLock lock{name};
+    kelvane::test::PeerProcess peer{{"hold", folders.path(), name}, "LockPeer"};
+};
+
+// A peer holds the lock; a bounded wait on one thread gives up. Once the
+// peer has gone, another thread enters: the wait that gave up keeps nothing
+// of the lock.
+TEST(SharedInterProcessLockTest, AWaitThatGivesUpOnAPeerLeavesTheLockToOtherThreads)
+{
+    using namespace std::chrono_literals;
+    HeldByAPeer held;
+    ASSERT_TRUE(held.peer.waitFor("holding")) << held.peer.getOutput();
+    auto& lock = held.lock;
+
+    // The thread that gave up stays until the end: a new thread may be given
+    // the id of one that has ended, and would then count as the holder.
+    std::atomic<int> gaveUp{-1};
+    std::atomic<bool> done{false};
+    std::thread waiter(
+        [&]
+        {
+            gaveUp = lock.tryEnter(50ms) ? 0 : 1;
+            while (!done)
+                std::this_thread::sleep_for(1ms);
+        });
+    while (gaveUp < 0)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(gaveUp.load(), 1);
+    held.peer.end();
+
+    bool entered = false;
+    std::thread(
+        [&]
+        {
+            entered = lock.tryEnter(10000ms);
+            if (entered)
+                lock.exit();
+        })
+        .join();
+    done = true;
+    waiter.join();
+    EXPECT_TRUE(entered);
+}
+
+// A peer that lets go 300 ms into a wait of 5 s lets the waiter in: the
+// wait for the file lock lasts as long as the wait asked for.
+TEST(SharedInterProcessLockTest, APeerLettingGoDuringALongWaitLetsTheWaiterIn)
+{
+    using namespace std::chrono_literals;
+    HeldByAPeer held;
+    ASSERT_TRUE(held.peer.waitFor("holding")) << held.peer.getOutput();
+    auto& lock = held.lock;
+    std::thread ender(
+        [&]
+        {
+            std::this_thread::sleep_for(300ms);
+            held.peer.end();
+        });
+    const auto entered = lock.tryEnter(5000ms);
+    ender.join();
+    EXPECT_TRUE(entered);
+    if (entered)
+        lock.exit();
 }
 
 } // namespace

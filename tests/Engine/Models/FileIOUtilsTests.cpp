@@ -33,7 +33,8 @@ juce::ValueTree sampleTree()
 juce::ValueTree loadedTree(const FileIOResult<juce::ValueTree>& result)
 {
     EXPECT_TRUE(std::holds_alternative<juce::ValueTree>(result));
-    return std::holds_alternative<juce::ValueTree>(result) ? std::get<juce::ValueTree>(result) : juce::ValueTree();
+    return std::holds_alternative<juce::ValueTree>(result) ? std::get<juce::ValueTree>(result)
+                                                           : juce::ValueTree();
 }
 
 // Saves the sample tree enciphered and returns the bytes on disk.
@@ -99,7 +100,8 @@ TEST(FileIOUtilsTest, SaveCreatesMissingFoldersAndRoundTrips)
     for (auto translator : {std::shared_ptr<BlowFishEncryptionTranslator>(), blowfish()})
     {
         EXPECT_EQ(ValueTreeUtils::saveValueTree(file, sampleTree(), {translator}).code, 0);
-        EXPECT_TRUE(loadedTree(ValueTreeUtils::loadValueTree(file, {translator})).isEquivalentTo(sampleTree()));
+        EXPECT_TRUE(
+            loadedTree(ValueTreeUtils::loadValueTree(file, {translator})).isEquivalentTo(sampleTree()));
     }
     // Nothing but the target is left behind.
     EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
@@ -280,7 +282,8 @@ TEST(ValueTreeLoadTest, NoTruncationOfAFilePassesForOtherSettings)
         ASSERT_TRUE(file.replaceWithText(text.substring(0, length), false, false, nullptr));
         const auto loaded = loadedTree(ValueTreeUtils::loadValueTree(file));
         // Only the line end after the last tag may go missing.
-        EXPECT_TRUE(!loaded.isValid() || loaded.isEquivalentTo(tree)) << length << ": " << loaded.toXmlString();
+        EXPECT_TRUE(!loaded.isValid() || loaded.isEquivalentTo(tree))
+            << length << ": " << loaded.toXmlString();
     }
 }
 
@@ -308,6 +311,115 @@ TEST(ValueTreeSaveTest, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)
     juce::MemoryBlock after;
     file.loadFileAsData(after);
     EXPECT_EQ(after, before);
+    EXPECT_EQ(folder.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+// The save in a process of its own under a file-size limit, which stands for
+// a full disk or a quota: a write that crosses the limit comes up short, and
+// the ones after it fail. Returns what the process printed.
+juce::String saveUnderSizeLimit(const juce::File& file, juce::int64 limit, int padding,
+                                const juce::String& key)
+{
+    juce::StringArray args{juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                               .getSiblingFile("LimitedSave")
+                               .getFullPathName(),
+                           file.getFullPathName(), juce::String(limit), "soundField", juce::String(padding)};
+    if (key.isNotEmpty())
+        args.add(key);
+    juce::ChildProcess process;
+    if (!process.start(args))
+        return "not started";
+    return process.readAllProcessOutput().trim();
+}
+
+// A save cut short anywhere, through the plain or the enciphered writer, in
+// one write of the stream's buffer or in several: an error, and the previous
+// file stays whole with no temporary file beside it.
+TEST(ValueTreeSaveTest, ASaveCutShortIsAnErrorAndLeavesThePreviousFile)
+{
+    struct Case
+    {
+        const char* name;
+        const char* key;
+        int padding;
+        // The limit as a share of the new content's length.
+        double share;
+    };
+    const Case cases[] = {
+        {"plain, half", "", 0, 0.5},
+        {"plain, all but the last byte", "", 0, -1},
+        {"enciphered, half", "abcdefgh", 0, 0.5},
+        {"enciphered, all but the last byte", "abcdefgh", 0, -1},
+        {"plain, larger than the stream's buffer, half", "", 100000, 0.5},
+        {"enciphered, larger than the stream's buffer, half", "abcdefgh", 100000, 0.5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+
+        // How long the new content is, from a save without a limit.
+        auto changed = sampleTree();
+        changed.setProperty(kelvane::IDs::currentVisualizer, "soundField", nullptr);
+        if (c.padding > 0)
+            changed.setProperty(kelvane::IDs::pluginVersion, juce::String::repeatedString("0", c.padding),
+                                nullptr);
+        ValueTreeUtils::ValueTreeSaveOption option;
+        if (juce::String(c.key).isNotEmpty())
+            option.translator = blowfish(c.key);
+        const auto measure = folder / "measure/x.settings";
+        ASSERT_EQ(ValueTreeUtils::saveValueTree(measure, changed, option).code, 0);
+        const auto length = measure.getSize();
+        ASSERT_TRUE(measure.getParentDirectory().deleteRecursively());
+        const auto limit = c.share < 0 ? length - 1 : static_cast<juce::int64>(length * c.share);
+
+        const auto file = folder / "x.settings";
+        ASSERT_EQ(ValueTreeUtils::saveValueTree(file, sampleTree(), option).code, 0);
+        juce::MemoryBlock before;
+        file.loadFileAsData(before);
+
+        EXPECT_EQ(saveUnderSizeLimit(file, limit, c.padding, c.key), "code 7");
+
+        juce::MemoryBlock after;
+        file.loadFileAsData(after);
+        EXPECT_EQ(after.getSize(), before.getSize());
+        EXPECT_TRUE(after == before);
+        EXPECT_EQ(folder.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    }
+}
+
+// A stream that takes nothing, as a full device does.
+struct RefusingStream : juce::OutputStream
+{
+    void flush() override {}
+    bool setPosition(juce::int64) override { return false; }
+    juce::int64 getPosition() override { return 0; }
+    bool write(const void*, size_t) override { return false; }
+};
+
+// Hands the writer a stream that refuses what it writes, and then reports
+// what the writer said.
+struct RefusingTranslator : ISaveTranslator
+{
+    ErrorInfo write(juce::OutputStream*, std::function<ErrorInfo(juce::OutputStream*)> writer) override
+    {
+        RefusingStream refusing;
+        return writer(&refusing);
+    }
+};
+
+TEST(ValueTreeSaveTest, TheTreeWriterReportsRefusedText)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "x.settings";
+    const auto before = saveSample(file);
+
+    EXPECT_EQ(
+        ValueTreeUtils::saveValueTree(file, sampleTree(), {std::make_shared<RefusingTranslator>()}).code,
+        ErrorInfo::writeFailed);
+    juce::MemoryBlock after;
+    file.loadFileAsData(after);
+    EXPECT_TRUE(after == before);
     EXPECT_EQ(folder.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
 

@@ -15,10 +15,11 @@ namespace kelvane::test
 class PeerProcess
 {
 public:
-    explicit PeerProcess(juce::StringArray args)
+    // The settings program, or the test program named.
+    explicit PeerProcess(juce::StringArray args, const juce::String& program = "SettingsPeer")
     {
         args.insert(0, juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                           .getSiblingFile("SettingsPeer")
+                           .getSiblingFile(program)
                            .getFullPathName());
         started = process.start(args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
         if (started)
