@@ -246,10 +246,11 @@ TEST_P(PluginHostingTest, AudioFlowsThroughTheChain)
                                   {
                                       for (int ch = 0; ch < 2; ++ch)
                                           for (int i = 0; i < out.getNumSamples(); ++i)
-                                              withinClip = withinClip && std::isfinite(out.getSample(ch, i))
-                                                           && std::abs(out.getSample(ch, i)) <= 2.0f;
-                                      return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f
-                                             && out.getRMSLevel(1, 0, out.getNumSamples()) > 0.15f;
+                                              withinClip = withinClip &&
+                                                           std::isfinite(out.getSample(ch, i)) &&
+                                                           std::abs(out.getSample(ch, i)) <= 2.0f;
+                                      return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f &&
+                                             out.getRMSLevel(1, 0, out.getNumSamples()) > 0.15f;
                                   });
     EXPECT_TRUE(audible);
     EXPECT_TRUE(withinClip);
@@ -268,7 +269,8 @@ TEST_P(PluginHostingTest, StateSavedInOneInstanceRestoresIntoAnother)
         instance->prepareToPlay(48000.0, 512);
     }
 
-    const auto loud = [](const juce::AudioBuffer<float>& out) { return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f; };
+    const auto loud = [](const juce::AudioBuffer<float>& out)
+    { return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f; };
     int silentBlocks = 0;
     const auto staysSilent = [&](const juce::AudioBuffer<float>& out)
     {
@@ -423,11 +425,11 @@ juce::MemoryBlock withBase64Count(const juce::MemoryBlock& saved, const juce::St
         if (end < 0)
             break;
         juce::MemoryBlock bytes;
-        if (bytes.fromBase64Encoding(text.substring(start + 1, end).trim())
-            && juce::ValueTree::readFromData(bytes.getData(), bytes.getSize()).hasType("STATE"))
+        if (bytes.fromBase64Encoding(text.substring(start + 1, end).trim()) &&
+            juce::ValueTree::readFromData(bytes.getData(), bytes.getSize()).hasType("STATE"))
         {
-            const auto damaged =
-                text.substring(0, start + 1) + replaceCount(text.substring(start + 1, end)) + text.substring(end);
+            const auto damaged = text.substring(0, start + 1) + replaceCount(text.substring(start + 1, end)) +
+                                 text.substring(end);
             return {damaged.toRawUTF8(), damaged.getNumBytesAsUTF8()};
         }
         start = end;
@@ -476,7 +478,8 @@ juce::ValueTree pluginTreeOf(juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock saved;
     instance.getStateInformation(saved);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
     if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
         return {};
     juce::MemoryBlock component;
@@ -535,7 +538,8 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
 
     // The channel list follows the layout on the plug-in's message thread.
     juce::ValueTree surroundState;
-    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return channelIdsOf(surroundState = pluginTreeOf(*surround)).size() == 6; }));
+    ASSERT_TRUE(kelvane::test::pumpUntil(
+        [&] { return channelIdsOf(surroundState = pluginTreeOf(*surround)).size() == 6; }));
     EXPECT_EQ(channelIdsOf(surroundState)[3].fromFirstOccurrenceOf("/", false, false), "lfe");
     const auto stereoIds = channelIdsOf(pluginTreeOf(*stereo));
     ASSERT_EQ(stereoIds.size(), 2);
@@ -545,7 +549,8 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
     stereo->getStateInformation(block);
     surround->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
     juce::StringArray restored;
-    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return (restored = channelIdsOf(pluginTreeOf(*surround)))[0] == stereoIds[0]; }));
+    ASSERT_TRUE(kelvane::test::pumpUntil(
+        [&] { return (restored = channelIdsOf(pluginTreeOf(*surround)))[0] == stereoIds[0]; }));
     ASSERT_EQ(restored.size(), 6);
     EXPECT_EQ(restored[1], stereoIds[1]);
     for (int i = 2; i < 6; ++i)
@@ -560,7 +565,8 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
     ASSERT_NE(freshStereo, nullptr);
     surround->getStateInformation(block);
     freshStereo->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return channelIdsOf(pluginTreeOf(*freshStereo))[0] == restored[0]; }));
+    ASSERT_TRUE(
+        kelvane::test::pumpUntil([&] { return channelIdsOf(pluginTreeOf(*freshStereo))[0] == restored[0]; }));
     EXPECT_EQ(channelIdsOf(pluginTreeOf(*freshStereo)), (juce::StringArray{restored[0], restored[1]}));
 }
 
@@ -569,7 +575,8 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
 juce::MemoryBlock componentBytesOf(const juce::MemoryBlock& saved)
 {
     juce::MemoryBlock component;
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    if (const auto xml =
+            juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
         xml != nullptr && xml->getChildByName("IComponent") != nullptr)
         component.fromBase64Encoding(xml->getChildByName("IComponent")->getAllSubText());
     return component;
@@ -577,7 +584,8 @@ juce::MemoryBlock componentBytesOf(const juce::MemoryBlock& saved)
 
 juce::MemoryBlock withComponentBytes(const juce::MemoryBlock& saved, const juce::MemoryBlock& component)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
     juce::MemoryBlock result;
     if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
         return result;
@@ -608,8 +616,8 @@ protected:
         instance->enableAllBuses();
         instance->prepareToPlay(48000.0, 512);
         for (auto* parameter : instance->getParameters())
-            if (juce::StringArray{"Ambience Gain", "Ambience Low Pass", "Ambience Delay", "Output Gain"}.contains(
-                    parameter->getName(100)))
+            if (juce::StringArray{"Ambience Gain", "Ambience Low Pass", "Ambience Delay", "Output Gain"}
+                    .contains(parameter->getName(100)))
                 parameters.push_back(parameter);
         ASSERT_EQ(parameters.size(), 4u);
         bypass = instance->getBypassParameter();
@@ -632,7 +640,8 @@ protected:
         gapAt = treeAt - 8;
         for (auto i = gapAt; i < treeAt; ++i)
             ASSERT_EQ(bytes[i], 0) << i;
-        ASSERT_EQ(juce::ValueTree::readFromData(bytes + treeAt, treeSize).getType().toString(), "JUCEPrivateData");
+        ASSERT_EQ(juce::ValueTree::readFromData(bytes + treeAt, treeSize).getType().toString(),
+                  "JUCEPrivateData");
     }
 
     void TearDown() override
@@ -712,7 +721,8 @@ TEST_F(VST3DamagedStateTest, EachPartOfTheSectionDamagedIsSurvivedAndOnlyWholePa
         std::function<void(juce::MemoryBlock&)> damage;
         Outcome parameters, bypassed;
     };
-    const auto setByte = [](std::size_t at, char value) { return [=](juce::MemoryBlock& b) { b[at] = value; }; };
+    const auto setByte = [](std::size_t at, char value)
+    { return [=](juce::MemoryBlock& b) { b[at] = value; }; };
     const auto flipBit = [](std::size_t at, int bit)
     { return [=](juce::MemoryBlock& b) { b[at] = static_cast<char>(b[at] ^ (1 << bit)); }; };
     const auto setSize = [this](std::uint64_t size)
@@ -729,8 +739,8 @@ TEST_F(VST3DamagedStateTest, EachPartOfTheSectionDamagedIsSurvivedAndOnlyWholePa
     std::vector<Damage> damages{
         // The processor's part: refused whole; the section is whole.
         {"processor's part, its name emptied", setByte(0, 0), kept, restored},
-        {"processor's part, one byte short", [&](juce::MemoryBlock& b) { b.removeSection(processorSize - 1, 1); },
-         kept, restored},
+        {"processor's part, one byte short",
+         [&](juce::MemoryBlock& b) { b.removeSection(processorSize - 1, 1); }, kept, restored},
         // The gap: the section is not whole, the processor's part is.
         {"gap, a byte set", setByte(gapAt + 3, 1), restored, kept},
         {"gap, a bit flipped", flipBit(gapAt, 7), restored, kept},
@@ -739,7 +749,8 @@ TEST_F(VST3DamagedStateTest, EachPartOfTheSectionDamagedIsSurvivedAndOnlyWholePa
         {"bypass tree, its property count", setByte(treeAt + markerSize + 2, 0x7f), restored, kept},
         {"bypass tree, its count's size byte", setByte(treeAt + markerSize + 1, 0x04), restored, kept},
         {"bypass tree, its last byte", setByte(sizeAt - 1, 0x7f), restored, kept},
-        {"bypass tree, one byte short", [&](juce::MemoryBlock& b) { b.removeSection(sizeAt - 1, 1); }, kept, kept},
+        {"bypass tree, one byte short", [&](juce::MemoryBlock& b) { b.removeSection(sizeAt - 1, 1); }, kept,
+         kept},
         // The size.
         {"size, zero", setSize(0), kept, kept},
         {"size, one less", setSize(treeSize - 1), kept, kept},
@@ -753,8 +764,8 @@ TEST_F(VST3DamagedStateTest, EachPartOfTheSectionDamagedIsSurvivedAndOnlyWholePa
         {"size, a high bit", flipBit(sizeAt + 7, 7), kept, kept},
         // The marker: then there is no section, and the processor refuses the whole.
         {"marker, its first byte", flipBit(sizeAt + 8, 0), kept, kept},
-        {"marker, its last byte starts a long character", setByte(component.getSize() - 1, static_cast<char>(0xf0)),
-         kept, kept},
+        {"marker, its last byte starts a long character",
+         setByte(component.getSize() - 1, static_cast<char>(0xf0)), kept, kept},
         {"marker, its last byte a zero", setByte(component.getSize() - 1, 0), kept, kept},
     };
     // Cuts through every byte of the section. Cut at the processor's part's end,
@@ -801,7 +812,8 @@ TEST_F(VST3DamagedStateTest, ThousandsOfRandomFlipsAndCutsAreSurvived)
         if (kind != 1)
             for (int flips = 1 + random.nextInt(4); flips > 0; --flips)
             {
-                const int at = random.nextBool() ? random.nextInt(size) : size - 1 - random.nextInt(section + 16);
+                const int at =
+                    random.nextBool() ? random.nextInt(size) : size - 1 - random.nextInt(section + 16);
                 damaged[static_cast<std::size_t>(at)] ^= static_cast<char>(1 << random.nextInt(8));
             }
         if (kind != 0)
@@ -832,7 +844,10 @@ public:
         return Steinberg::kResultOk;
     }
 
-    Steinberg::tresult PLUGIN_API setStreamSize(Steinberg::int64) override { return Steinberg::kNotImplemented; }
+    Steinberg::tresult PLUGIN_API setStreamSize(Steinberg::int64) override
+    {
+        return Steinberg::kNotImplemented;
+    }
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** object) override
     {
@@ -1046,9 +1061,8 @@ std::map<long, long> sleepsOfEachThread()
         lines.addLines(task.getChildFile("status").loadFileAsString());
         for (const auto& line : lines)
             if (line.startsWith("voluntary_ctxt_switches:"))
-                sleeps[task.getFileName().getLargeIntValue()] = line.fromFirstOccurrenceOf(":", false, false)
-                                                                     .trim()
-                                                                     .getLargeIntValue();
+                sleeps[task.getFileName().getLargeIntValue()] =
+                    line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
     }
     return sleeps;
 }
@@ -1129,8 +1143,8 @@ TEST_P(PluginIdleTest, ThreadsOfAnIdleInstanceSleep)
 
     // The first sound is built and heard: the plug-in has settled.
     ASSERT_TRUE(runUntil(
-        *instance, 2, [](const auto& out) { return out.getMagnitude(0, out.getNumSamples()) > 0.01f; }, 10000ms,
-        256));
+        *instance, 2, [](const auto& out) { return out.getMagnitude(0, out.getNumSamples()) > 0.01f; },
+        10000ms, 256));
 
     {
         PacedAudioThread audio(*instance);
@@ -1146,9 +1160,10 @@ TEST_P(PluginIdleTest, ThreadsOfAnIdleInstanceSleep)
                 id == static_cast<long>(gettid()))
                 continue;
             ++counted;
-            const auto name = juce::File("/proc/self/task/" + juce::String(id) + "/comm").loadFileAsString().trim();
+            const auto name =
+                juce::File("/proc/self/task/" + juce::String(id) + "/comm").loadFileAsString().trim();
             EXPECT_LE(sleeps - start.at(id), 6) << "thread " << id << " (" << name << ") woke "
-                                                 << sleeps - start.at(id) << " times in two idle seconds";
+                                                << sleeps - start.at(id) << " times in two idle seconds";
         }
         // At least the plug-in's message thread was there to count.
         EXPECT_GE(counted, 1);
