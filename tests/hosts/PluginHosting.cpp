@@ -15,8 +15,10 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -825,22 +827,34 @@ TEST_F(VST3DamagedStateTest, ThousandsOfRandomFlipsAndCutsAreSurvived)
     }
 }
 
-// A host's stream that hands its bytes over in parts of at most 100, as a
-// stream on a file may, and says its full size when asked.
+// A host's stream that hands its bytes over in parts (of at most 100 unless told), as a
+// stream on a file may, and says a size when asked: its full size unless told. Each read
+// reports the count the given rule makes of what it really read (the count itself unless
+// told), as a faulty host may report another.
 class StreamInParts : public Steinberg::MemoryStream, public Steinberg::ISizeableStream
 {
 public:
-    StreamInParts(void* data, Steinberg::TSize size) : Steinberg::MemoryStream(data, size) {}
+    using CountRule = std::function<Steinberg::int32(Steinberg::int32 read)>;
+
+    StreamInParts(void* data, Steinberg::TSize size, Steinberg::int32 partSizeIn = 100,
+                  std::optional<Steinberg::int64> saidSizeIn = {}, CountRule countRuleIn = {})
+        : Steinberg::MemoryStream(data, size), partSize(partSizeIn), saidSize(saidSizeIn.value_or(size)),
+          countRule(std::move(countRuleIn))
+    {
+    }
 
     Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
                                        Steinberg::int32* numBytesRead) override
     {
-        return Steinberg::MemoryStream::read(buffer, std::min(numBytes, Steinberg::int32{100}), numBytesRead);
+        const auto result = Steinberg::MemoryStream::read(buffer, std::min(numBytes, partSize), numBytesRead);
+        if (countRule != nullptr && numBytesRead != nullptr)
+            *numBytesRead = countRule(*numBytesRead);
+        return result;
     }
 
     Steinberg::tresult PLUGIN_API getStreamSize(Steinberg::int64& streamSize) override
     {
-        streamSize = getSize();
+        streamSize = saidSize;
         return Steinberg::kResultOk;
     }
 
@@ -862,7 +876,33 @@ public:
 
     Steinberg::uint32 PLUGIN_API addRef() override { return Steinberg::MemoryStream::addRef(); }
     Steinberg::uint32 PLUGIN_API release() override { return Steinberg::MemoryStream::release(); }
+
+private:
+    const Steinberg::int32 partSize;
+    const Steinberg::int64 saidSize;
+    const CountRule countRule;
 };
+
+// The plug-in's component interface behind a loaded VST3 instance, which a host hands its streams.
+Steinberg::Vst::IComponent* componentOf(juce::AudioPluginInstance& instance)
+{
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    instance.getExtensions(visitor);
+    return visitor.component;
+}
+
+// Each parameter's saved value by its id, in what a host saved.
+std::map<juce::String, double> savedParametersIn(const juce::MemoryBlock& saved)
+{
+    std::map<juce::String, double> values;
+    for (const auto& param : stateTreeIn(saved).getChildWithName("PARAMETERS"))
+        values[param["id"].toString()] = static_cast<double>(param["value"]);
+    return values;
+}
 
 TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
 {
@@ -881,16 +921,11 @@ TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
     auto component = componentBytesOf(saved);
     ASSERT_GT(component.getSize(), 300u);
 
-    struct ComponentOf : juce::ExtensionsVisitor
-    {
-        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-    target->getExtensions(visitor);
-    ASSERT_NE(visitor.component, nullptr);
+    auto* targetComponent = componentOf(*target);
+    ASSERT_NE(targetComponent, nullptr);
 
     StreamInParts stream(component.getData(), static_cast<Steinberg::TSize>(component.getSize()));
-    EXPECT_EQ(visitor.component->setState(&stream), Steinberg::kResultTrue);
+    EXPECT_EQ(targetComponent->setState(&stream), Steinberg::kResultTrue);
 
     juce::MemoryBlock again;
     target->getStateInformation(again);
@@ -901,6 +936,104 @@ TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
         EXPECT_NEAR(static_cast<double>(restored.getChildWithProperty("id", param["id"])["value"]),
                     static_cast<double>(param["value"]), 1.0e-3)
             << param["id"].toString();
+}
+
+// Host streams that misreport, each read into an instance set to other values first: a stream
+// longer than it says, handed over in parts, must not be written past the buffer the client
+// reads it into (the sanitizer build reports it); a count below zero ends the reading with what
+// was read (the client once set its buffer's size from a negative length). Nothing crashes,
+// and the state is taken whole or not at all.
+TEST(VST3StreamTest, HostStreamsThatMisreport)
+{
+    VST3Host host;
+    ASSERT_EQ(host.found.size(), 1);
+    auto source = host.load();
+    auto target = host.load();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    auto* targetComponent = componentOf(*target);
+    ASSERT_NE(targetComponent, nullptr);
+
+    const auto savedBy = [](juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock saved;
+        instance.getStateInformation(saved);
+        return saved;
+    };
+    const auto stateWith = [&](juce::AudioPluginInstance& instance, const std::vector<float>& values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            instance.getParameters()[static_cast<int>(i)]->setValueNotifyingHost(values[i]);
+        return savedBy(instance);
+    };
+    const auto expectSameParameters = [](const juce::MemoryBlock& state, const juce::MemoryBlock& expected)
+    {
+        const auto values = savedParametersIn(state);
+        const auto expectedValues = savedParametersIn(expected);
+        ASSERT_EQ(values.size(), 4u);
+        ASSERT_EQ(expectedValues.size(), 4u);
+        for (const auto& [id, value] : expectedValues)
+            EXPECT_NEAR(values.count(id) != 0 ? values.at(id) : -1.0e9, value, 1.0e-3) << id;
+    };
+    const auto saved = stateWith(*source, {0.8f, 0.3f, 0.6f, 0.45f});
+    const auto component = componentBytesOf(saved);
+    const auto size = static_cast<Steinberg::int64>(component.getSize());
+    ASSERT_GT(size, 300);
+    // Parts that do not divide the state, so that the last part it says it has runs past it.
+    Steinberg::int32 partSize = 100;
+    while (size % partSize == 0)
+        ++partSize;
+
+    // The state, then as many bytes again of another state after it.
+    juce::MemoryBlock longer(component);
+    longer.append(component.getData(), component.getSize());
+
+    const auto belowZero = [](Steinberg::int32 count) { return [count](Steinberg::int32) { return count; }; };
+    const auto belowZeroAtTheEnd = [](Steinberg::int32 read) { return read == 0 ? -1 : read; };
+
+    enum Outcome
+    {
+        kept,
+        restored
+    };
+    struct Case
+    {
+        const char* what;
+        const juce::MemoryBlock& bytes;
+        std::optional<Steinberg::int64> saidSize;
+        StreamInParts::CountRule countRule;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"longer than it says", longer, size, {}, restored},
+        {"shorter than it says, a count below zero at its end", component, size + 50, belowZeroAtTheEnd,
+         restored},
+        {"a count of -1 for every part", component, {}, belowZero(-1), kept},
+        {"the lowest count for every part",
+         component,
+         {},
+         belowZero(std::numeric_limits<Steinberg::int32>::min()),
+         kept},
+    };
+
+    const auto baseline = stateWith(*target, {0.2f, 0.9f, 0.1f, 0.7f});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        target->setStateInformation(baseline.getData(), static_cast<int>(baseline.getSize()));
+        expectSameParameters(savedBy(*target), baseline);
+        if (HasFailure())
+            return;
+
+        StreamInParts stream(const_cast<void*>(c.bytes.getData()),
+                             static_cast<Steinberg::TSize>(c.bytes.getSize()), partSize, c.saidSize,
+                             c.countRule);
+        const auto result = targetComponent->setState(&stream);
+        if (c.outcome == restored)
+            EXPECT_EQ(result, Steinberg::kResultTrue);
+
+        expectSameParameters(savedBy(*target), c.outcome == restored ? saved : baseline);
+    }
 }
 
 // Audio on a thread of its own, as a host's audio callback: blocks of a sine
