@@ -1022,8 +1022,6 @@ TEST(VST3StreamTest, HostStreamsThatMisreport)
         SCOPED_TRACE(c.what);
         target->setStateInformation(baseline.getData(), static_cast<int>(baseline.getSize()));
         expectSameParameters(savedBy(*target), baseline);
-        if (HasFailure())
-            return;
 
         StreamInParts stream(const_cast<void*>(c.bytes.getData()),
                              static_cast<Steinberg::TSize>(c.bytes.getSize()), partSize, c.saidSize,
