@@ -904,14 +904,28 @@ std::map<juce::String, double> savedParametersIn(const juce::MemoryBlock& saved)
     return values;
 }
 
-TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
+// A VST3 host with two instances: one to save a state from, one to hand it to in a stream.
+class VST3StreamTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(host.found.size(), 1);
+        source = host.load();
+        target = host.load();
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(target, nullptr);
+        targetComponent = componentOf(*target);
+        ASSERT_NE(targetComponent, nullptr);
+    }
+
     VST3Host host;
-    ASSERT_EQ(host.found.size(), 1);
-    auto source = host.load();
-    auto target = host.load();
-    ASSERT_NE(source, nullptr);
-    ASSERT_NE(target, nullptr);
+    std::unique_ptr<juce::AudioPluginInstance> source, target;
+    Steinberg::Vst::IComponent* targetComponent = nullptr;
+};
+
+TEST_F(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
+{
 
     const std::vector<float> values{0.8f, 0.3f, 0.6f, 0.45f};
     for (std::size_t i = 0; i < 4; ++i)
@@ -920,9 +934,6 @@ TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
     source->getStateInformation(saved);
     auto component = componentBytesOf(saved);
     ASSERT_GT(component.getSize(), 300u);
-
-    auto* targetComponent = componentOf(*target);
-    ASSERT_NE(targetComponent, nullptr);
 
     StreamInParts stream(component.getData(), static_cast<Steinberg::TSize>(component.getSize()));
     EXPECT_EQ(targetComponent->setState(&stream), Steinberg::kResultTrue);
@@ -943,17 +954,8 @@ TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
 // reads it into (the sanitizer build reports it); a count below zero ends the reading with what
 // was read (the client once set its buffer's size from a negative length). Nothing crashes,
 // and the state is taken whole or not at all.
-TEST(VST3StreamTest, HostStreamsThatMisreport)
+TEST_F(VST3StreamTest, HostStreamsThatMisreport)
 {
-    VST3Host host;
-    ASSERT_EQ(host.found.size(), 1);
-    auto source = host.load();
-    auto target = host.load();
-    ASSERT_NE(source, nullptr);
-    ASSERT_NE(target, nullptr);
-    auto* targetComponent = componentOf(*target);
-    ASSERT_NE(targetComponent, nullptr);
-
     const auto savedBy = [](juce::AudioPluginInstance& instance)
     {
         juce::MemoryBlock saved;
