@@ -986,11 +986,12 @@ TEST_F(VST3StreamTest, HostStreamsThatMisreport)
     while (size % partSize == 0)
         ++partSize;
 
-    // The state, then as many bytes again of another state after it.
+    // The state, then its bytes once more: what the stream does not say it holds.
     juce::MemoryBlock longer(component);
     longer.append(component.getData(), component.getSize());
 
-    const auto belowZero = [](Steinberg::int32 count) { return [count](Steinberg::int32) { return count; }; };
+    const auto alwaysCounts = [](Steinberg::int32 count)
+    { return [count](Steinberg::int32) { return count; }; };
     const auto belowZeroAtTheEnd = [](Steinberg::int32 read) { return read == 0 ? -1 : read; };
 
     enum Outcome
@@ -1010,11 +1011,11 @@ TEST_F(VST3StreamTest, HostStreamsThatMisreport)
         {"longer than it says", longer, size, {}, restored},
         {"shorter than it says, a count below zero at its end", component, size + 50, belowZeroAtTheEnd,
          restored},
-        {"a count of -1 for every part", component, {}, belowZero(-1), kept},
+        {"a count of -1 for every part", component, {}, alwaysCounts(-1), kept},
         {"the lowest count for every part",
          component,
          {},
-         belowZero(std::numeric_limits<Steinberg::int32>::min()),
+         alwaysCounts(std::numeric_limits<Steinberg::int32>::min()),
          kept},
     };
 
