@@ -15,8 +15,10 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,10 +248,11 @@ TEST_P(PluginHostingTest, AudioFlowsThroughTheChain)
                                   {
                                       for (int ch = 0; ch < 2; ++ch)
                                           for (int i = 0; i < out.getNumSamples(); ++i)
-                                              withinClip = withinClip && std::isfinite(out.getSample(ch, i))
-                                                           && std::abs(out.getSample(ch, i)) <= 2.0f;
-                                      return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f
-                                             && out.getRMSLevel(1, 0, out.getNumSamples()) > 0.15f;
+                                              withinClip = withinClip &&
+                                                           std::isfinite(out.getSample(ch, i)) &&
+                                                           std::abs(out.getSample(ch, i)) <= 2.0f;
+                                      return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f &&
+                                             out.getRMSLevel(1, 0, out.getNumSamples()) > 0.15f;
                                   });
     EXPECT_TRUE(audible);
     EXPECT_TRUE(withinClip);
@@ -268,7 +271,8 @@ TEST_P(PluginHostingTest, StateSavedInOneInstanceRestoresIntoAnother)
         instance->prepareToPlay(48000.0, 512);
     }
 
-    const auto loud = [](const juce::AudioBuffer<float>& out) { return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f; };
+    const auto loud = [](const juce::AudioBuffer<float>& out)
+    { return out.getRMSLevel(0, 0, out.getNumSamples()) > 0.15f; };
     int silentBlocks = 0;
     const auto staysSilent = [&](const juce::AudioBuffer<float>& out)
     {
@@ -423,11 +427,11 @@ juce::MemoryBlock withBase64Count(const juce::MemoryBlock& saved, const juce::St
         if (end < 0)
             break;
         juce::MemoryBlock bytes;
-        if (bytes.fromBase64Encoding(text.substring(start + 1, end).trim())
-            && juce::ValueTree::readFromData(bytes.getData(), bytes.getSize()).hasType("STATE"))
+        if (bytes.fromBase64Encoding(text.substring(start + 1, end).trim()) &&
+            juce::ValueTree::readFromData(bytes.getData(), bytes.getSize()).hasType("STATE"))
         {
-            const auto damaged =
-                text.substring(0, start + 1) + replaceCount(text.substring(start + 1, end)) + text.substring(end);
+            const auto damaged = text.substring(0, start + 1) + replaceCount(text.substring(start + 1, end)) +
+                                 text.substring(end);
             return {damaged.toRawUTF8(), damaged.getNumBytesAsUTF8()};
         }
         start = end;
@@ -476,7 +480,8 @@ juce::ValueTree pluginTreeOf(juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock saved;
     instance.getStateInformation(saved);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
     if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
         return {};
     juce::MemoryBlock component;
@@ -535,7 +540,8 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
 
     // The channel list follows the layout on the plug-in's message thread.
     juce::ValueTree surroundState;
-    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return channelIdsOf(surroundState = pluginTreeOf(*surround)).size() == 6; }));
+    ASSERT_TRUE(kelvane::test::pumpUntil(
+        [&] { return channelIdsOf(surroundState = pluginTreeOf(*surround)).size() == 6; }));
     EXPECT_EQ(channelIdsOf(surroundState)[3].fromFirstOccurrenceOf("/", false, false), "lfe");
     const auto stereoIds = channelIdsOf(pluginTreeOf(*stereo));
     ASSERT_EQ(stereoIds.size(), 2);
@@ -545,7 +551,8 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
     stereo->getStateInformation(block);
     surround->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
     juce::StringArray restored;
-    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return (restored = channelIdsOf(pluginTreeOf(*surround)))[0] == stereoIds[0]; }));
+    ASSERT_TRUE(kelvane::test::pumpUntil(
+        [&] { return (restored = channelIdsOf(pluginTreeOf(*surround)))[0] == stereoIds[0]; }));
     ASSERT_EQ(restored.size(), 6);
     EXPECT_EQ(restored[1], stereoIds[1]);
     for (int i = 2; i < 6; ++i)
@@ -560,7 +567,8 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
     ASSERT_NE(freshStereo, nullptr);
     surround->getStateInformation(block);
     freshStereo->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return channelIdsOf(pluginTreeOf(*freshStereo))[0] == restored[0]; }));
+    ASSERT_TRUE(
+        kelvane::test::pumpUntil([&] { return channelIdsOf(pluginTreeOf(*freshStereo))[0] == restored[0]; }));
     EXPECT_EQ(channelIdsOf(pluginTreeOf(*freshStereo)), (juce::StringArray{restored[0], restored[1]}));
 }
 
@@ -569,7 +577,8 @@ TEST(VST3HostStateTest, RestoreIntoAnotherLayoutKeepsThatLayoutsChannelCount)
 juce::MemoryBlock componentBytesOf(const juce::MemoryBlock& saved)
 {
     juce::MemoryBlock component;
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    if (const auto xml =
+            juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
         xml != nullptr && xml->getChildByName("IComponent") != nullptr)
         component.fromBase64Encoding(xml->getChildByName("IComponent")->getAllSubText());
     return component;
@@ -577,7 +586,8 @@ juce::MemoryBlock componentBytesOf(const juce::MemoryBlock& saved)
 
 juce::MemoryBlock withComponentBytes(const juce::MemoryBlock& saved, const juce::MemoryBlock& component)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
     juce::MemoryBlock result;
     if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
         return result;
@@ -608,8 +618,8 @@ protected:
         instance->enableAllBuses();
         instance->prepareToPlay(48000.0, 512);
         for (auto* parameter : instance->getParameters())
-            if (juce::StringArray{"Ambience Gain", "Ambience Low Pass", "Ambience Delay", "Output Gain"}.contains(
-                    parameter->getName(100)))
+            if (juce::StringArray{"Ambience Gain", "Ambience Low Pass", "Ambience Delay", "Output Gain"}
+                    .contains(parameter->getName(100)))
                 parameters.push_back(parameter);
         ASSERT_EQ(parameters.size(), 4u);
         bypass = instance->getBypassParameter();
@@ -632,7 +642,8 @@ protected:
         gapAt = treeAt - 8;
         for (auto i = gapAt; i < treeAt; ++i)
             ASSERT_EQ(bytes[i], 0) << i;
-        ASSERT_EQ(juce::ValueTree::readFromData(bytes + treeAt, treeSize).getType().toString(), "JUCEPrivateData");
+        ASSERT_EQ(juce::ValueTree::readFromData(bytes + treeAt, treeSize).getType().toString(),
+                  "JUCEPrivateData");
     }
 
     void TearDown() override
@@ -712,7 +723,8 @@ TEST_F(VST3DamagedStateTest, EachPartOfTheSectionDamagedIsSurvivedAndOnlyWholePa
         std::function<void(juce::MemoryBlock&)> damage;
         Outcome parameters, bypassed;
     };
-    const auto setByte = [](std::size_t at, char value) { return [=](juce::MemoryBlock& b) { b[at] = value; }; };
+    const auto setByte = [](std::size_t at, char value)
+    { return [=](juce::MemoryBlock& b) { b[at] = value; }; };
     const auto flipBit = [](std::size_t at, int bit)
     { return [=](juce::MemoryBlock& b) { b[at] = static_cast<char>(b[at] ^ (1 << bit)); }; };
     const auto setSize = [this](std::uint64_t size)
@@ -729,8 +741,8 @@ TEST_F(VST3DamagedStateTest, EachPartOfTheSectionDamagedIsSurvivedAndOnlyWholePa
     std::vector<Damage> damages{
         // The processor's part: refused whole; the section is whole.
         {"processor's part, its name emptied", setByte(0, 0), kept, restored},
-        {"processor's part, one byte short", [&](juce::MemoryBlock& b) { b.removeSection(processorSize - 1, 1); },
-         kept, restored},
+        {"processor's part, one byte short",
+         [&](juce::MemoryBlock& b) { b.removeSection(processorSize - 1, 1); }, kept, restored},
         // The gap: the section is not whole, the processor's part is.
         {"gap, a byte set", setByte(gapAt + 3, 1), restored, kept},
         {"gap, a bit flipped", flipBit(gapAt, 7), restored, kept},
@@ -739,7 +751,8 @@ TEST_F(VST3DamagedStateTest, EachPartOfTheSectionDamagedIsSurvivedAndOnlyWholePa
         {"bypass tree, its property count", setByte(treeAt + markerSize + 2, 0x7f), restored, kept},
         {"bypass tree, its count's size byte", setByte(treeAt + markerSize + 1, 0x04), restored, kept},
         {"bypass tree, its last byte", setByte(sizeAt - 1, 0x7f), restored, kept},
-        {"bypass tree, one byte short", [&](juce::MemoryBlock& b) { b.removeSection(sizeAt - 1, 1); }, kept, kept},
+        {"bypass tree, one byte short", [&](juce::MemoryBlock& b) { b.removeSection(sizeAt - 1, 1); }, kept,
+         kept},
         // The size.
         {"size, zero", setSize(0), kept, kept},
         {"size, one less", setSize(treeSize - 1), kept, kept},
@@ -753,8 +766,8 @@ TEST_F(VST3DamagedStateTest, EachPartOfTheSectionDamagedIsSurvivedAndOnlyWholePa
         {"size, a high bit", flipBit(sizeAt + 7, 7), kept, kept},
         // The marker: then there is no section, and the processor refuses the whole.
         {"marker, its first byte", flipBit(sizeAt + 8, 0), kept, kept},
-        {"marker, its last byte starts a long character", setByte(component.getSize() - 1, static_cast<char>(0xf0)),
-         kept, kept},
+        {"marker, its last byte starts a long character",
+         setByte(component.getSize() - 1, static_cast<char>(0xf0)), kept, kept},
         {"marker, its last byte a zero", setByte(component.getSize() - 1, 0), kept, kept},
     };
     // Cuts through every byte of the section. Cut at the processor's part's end,
@@ -801,7 +814,8 @@ TEST_F(VST3DamagedStateTest, ThousandsOfRandomFlipsAndCutsAreSurvived)
         if (kind != 1)
             for (int flips = 1 + random.nextInt(4); flips > 0; --flips)
             {
-                const int at = random.nextBool() ? random.nextInt(size) : size - 1 - random.nextInt(section + 16);
+                const int at =
+                    random.nextBool() ? random.nextInt(size) : size - 1 - random.nextInt(section + 16);
                 damaged[static_cast<std::size_t>(at)] ^= static_cast<char>(1 << random.nextInt(8));
             }
         if (kind != 0)
@@ -813,26 +827,41 @@ TEST_F(VST3DamagedStateTest, ThousandsOfRandomFlipsAndCutsAreSurvived)
     }
 }
 
-// A host's stream that hands its bytes over in parts of at most 100, as a
-// stream on a file may, and says its full size when asked.
+// A host's stream that hands its bytes over in parts (of at most 100 unless told), as a
+// stream on a file may, and says a size when asked: its full size unless told. Each read
+// reports the count the given rule makes of what it really read (the count itself unless
+// told), as a faulty host may report another.
 class StreamInParts : public Steinberg::MemoryStream, public Steinberg::ISizeableStream
 {
 public:
-    StreamInParts(void* data, Steinberg::TSize size) : Steinberg::MemoryStream(data, size) {}
+    using CountRule = std::function<Steinberg::int32(Steinberg::int32 read)>;
+
+    StreamInParts(void* data, Steinberg::TSize size, Steinberg::int32 partSizeIn = 100,
+                  std::optional<Steinberg::int64> saidSizeIn = {}, CountRule countRuleIn = {})
+        : Steinberg::MemoryStream(data, size), partSize(partSizeIn), saidSize(saidSizeIn.value_or(size)),
+          countRule(std::move(countRuleIn))
+    {
+    }
 
     Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
                                        Steinberg::int32* numBytesRead) override
     {
-        return Steinberg::MemoryStream::read(buffer, std::min(numBytes, Steinberg::int32{100}), numBytesRead);
+        const auto result = Steinberg::MemoryStream::read(buffer, std::min(numBytes, partSize), numBytesRead);
+        if (countRule != nullptr && numBytesRead != nullptr)
+            *numBytesRead = countRule(*numBytesRead);
+        return result;
     }
 
     Steinberg::tresult PLUGIN_API getStreamSize(Steinberg::int64& streamSize) override
     {
-        streamSize = getSize();
+        streamSize = saidSize;
         return Steinberg::kResultOk;
     }
 
-    Steinberg::tresult PLUGIN_API setStreamSize(Steinberg::int64) override { return Steinberg::kNotImplemented; }
+    Steinberg::tresult PLUGIN_API setStreamSize(Steinberg::int64) override
+    {
+        return Steinberg::kNotImplemented;
+    }
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** object) override
     {
@@ -847,16 +876,56 @@ public:
 
     Steinberg::uint32 PLUGIN_API addRef() override { return Steinberg::MemoryStream::addRef(); }
     Steinberg::uint32 PLUGIN_API release() override { return Steinberg::MemoryStream::release(); }
+
+private:
+    const Steinberg::int32 partSize;
+    const Steinberg::int64 saidSize;
+    const CountRule countRule;
 };
 
-TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
+// The plug-in's component interface behind a loaded VST3 instance, which a host hands its streams.
+Steinberg::Vst::IComponent* componentOf(juce::AudioPluginInstance& instance)
 {
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    instance.getExtensions(visitor);
+    return visitor.component;
+}
+
+// Each parameter's saved value by its id, in what a host saved.
+std::map<juce::String, double> savedParametersIn(const juce::MemoryBlock& saved)
+{
+    std::map<juce::String, double> values;
+    for (const auto& param : stateTreeIn(saved).getChildWithName("PARAMETERS"))
+        values[param["id"].toString()] = static_cast<double>(param["value"]);
+    return values;
+}
+
+// A VST3 host with two instances: one to save a state from, one to hand it to in a stream.
+class VST3StreamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(host.found.size(), 1);
+        source = host.load();
+        target = host.load();
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(target, nullptr);
+        targetComponent = componentOf(*target);
+        ASSERT_NE(targetComponent, nullptr);
+    }
+
     VST3Host host;
-    ASSERT_EQ(host.found.size(), 1);
-    auto source = host.load();
-    auto target = host.load();
-    ASSERT_NE(source, nullptr);
-    ASSERT_NE(target, nullptr);
+    std::unique_ptr<juce::AudioPluginInstance> source, target;
+    Steinberg::Vst::IComponent* targetComponent = nullptr;
+};
+
+TEST_F(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
+{
 
     const std::vector<float> values{0.8f, 0.3f, 0.6f, 0.45f};
     for (std::size_t i = 0; i < 4; ++i)
@@ -866,16 +935,8 @@ TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
     auto component = componentBytesOf(saved);
     ASSERT_GT(component.getSize(), 300u);
 
-    struct ComponentOf : juce::ExtensionsVisitor
-    {
-        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-    target->getExtensions(visitor);
-    ASSERT_NE(visitor.component, nullptr);
-
     StreamInParts stream(component.getData(), static_cast<Steinberg::TSize>(component.getSize()));
-    EXPECT_EQ(visitor.component->setState(&stream), Steinberg::kResultTrue);
+    EXPECT_EQ(targetComponent->setState(&stream), Steinberg::kResultTrue);
 
     juce::MemoryBlock again;
     target->getStateInformation(again);
@@ -886,6 +947,94 @@ TEST(VST3StreamTest, AStateHandedOverInPartsRestoresWhole)
         EXPECT_NEAR(static_cast<double>(restored.getChildWithProperty("id", param["id"])["value"]),
                     static_cast<double>(param["value"]), 1.0e-3)
             << param["id"].toString();
+}
+
+// Host streams that misreport, each read into an instance set to other values first: a stream
+// longer than it says, handed over in parts, must not be written past the buffer the client
+// reads it into (the sanitizer build reports it); a count below zero ends the reading with what
+// was read (the client once set its buffer's size from a negative length). Nothing crashes,
+// and the state is taken whole or not at all.
+TEST_F(VST3StreamTest, HostStreamsThatMisreport)
+{
+    const auto savedBy = [](juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock saved;
+        instance.getStateInformation(saved);
+        return saved;
+    };
+    const auto stateWith = [&](juce::AudioPluginInstance& instance, const std::vector<float>& values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            instance.getParameters()[static_cast<int>(i)]->setValueNotifyingHost(values[i]);
+        return savedBy(instance);
+    };
+    const auto expectSameParameters = [](const juce::MemoryBlock& state, const juce::MemoryBlock& expected)
+    {
+        const auto values = savedParametersIn(state);
+        const auto expectedValues = savedParametersIn(expected);
+        ASSERT_EQ(values.size(), 4u);
+        ASSERT_EQ(expectedValues.size(), 4u);
+        for (const auto& [id, value] : expectedValues)
+            EXPECT_NEAR(values.count(id) != 0 ? values.at(id) : -1.0e9, value, 1.0e-3) << id;
+    };
+    const auto saved = stateWith(*source, {0.8f, 0.3f, 0.6f, 0.45f});
+    const auto component = componentBytesOf(saved);
+    const auto size = static_cast<Steinberg::int64>(component.getSize());
+    ASSERT_GT(size, 300);
+    // Parts that do not divide the state, so that the last part it says it has runs past it.
+    Steinberg::int32 partSize = 100;
+    while (size % partSize == 0)
+        ++partSize;
+
+    // The state, then its bytes once more: what the stream does not say it holds.
+    juce::MemoryBlock longer(component);
+    longer.append(component.getData(), component.getSize());
+
+    const auto alwaysCounts = [](Steinberg::int32 count)
+    { return [count](Steinberg::int32) { return count; }; };
+    const auto belowZeroAtTheEnd = [](Steinberg::int32 read) { return read == 0 ? -1 : read; };
+
+    enum Outcome
+    {
+        kept,
+        restored
+    };
+    struct Case
+    {
+        const char* what;
+        const juce::MemoryBlock& bytes;
+        std::optional<Steinberg::int64> saidSize;
+        StreamInParts::CountRule countRule;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"longer than it says", longer, size, {}, restored},
+        {"shorter than it says, a count below zero at its end", component, size + 50, belowZeroAtTheEnd,
+         restored},
+        {"a count of -1 for every part", component, {}, alwaysCounts(-1), kept},
+        {"the lowest count for every part",
+         component,
+         {},
+         alwaysCounts(std::numeric_limits<Steinberg::int32>::min()),
+         kept},
+    };
+
+    const auto baseline = stateWith(*target, {0.2f, 0.9f, 0.1f, 0.7f});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        target->setStateInformation(baseline.getData(), static_cast<int>(baseline.getSize()));
+        expectSameParameters(savedBy(*target), baseline);
+
+        StreamInParts stream(const_cast<void*>(c.bytes.getData()),
+                             static_cast<Steinberg::TSize>(c.bytes.getSize()), partSize, c.saidSize,
+                             c.countRule);
+        const auto result = targetComponent->setState(&stream);
+        if (c.outcome == restored)
+            EXPECT_EQ(result, Steinberg::kResultTrue);
+
+        expectSameParameters(savedBy(*target), c.outcome == restored ? saved : baseline);
+    }
 }
 
 // Audio on a thread of its own, as a host's audio callback: blocks of a sine
@@ -1046,9 +1195,8 @@ std::map<long, long> sleepsOfEachThread()
         lines.addLines(task.getChildFile("status").loadFileAsString());
         for (const auto& line : lines)
             if (line.startsWith("voluntary_ctxt_switches:"))
-                sleeps[task.getFileName().getLargeIntValue()] = line.fromFirstOccurrenceOf(":", false, false)
-                                                                     .trim()
-                                                                     .getLargeIntValue();
+                sleeps[task.getFileName().getLargeIntValue()] =
+                    line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
     }
     return sleeps;
 }
@@ -1129,8 +1277,8 @@ TEST_P(PluginIdleTest, ThreadsOfAnIdleInstanceSleep)
 
     // The first sound is built and heard: the plug-in has settled.
     ASSERT_TRUE(runUntil(
-        *instance, 2, [](const auto& out) { return out.getMagnitude(0, out.getNumSamples()) > 0.01f; }, 10000ms,
-        256));
+        *instance, 2, [](const auto& out) { return out.getMagnitude(0, out.getNumSamples()) > 0.01f; },
+        10000ms, 256));
 
     {
         PacedAudioThread audio(*instance);
@@ -1146,9 +1294,10 @@ TEST_P(PluginIdleTest, ThreadsOfAnIdleInstanceSleep)
                 id == static_cast<long>(gettid()))
                 continue;
             ++counted;
-            const auto name = juce::File("/proc/self/task/" + juce::String(id) + "/comm").loadFileAsString().trim();
+            const auto name =
+                juce::File("/proc/self/task/" + juce::String(id) + "/comm").loadFileAsString().trim();
             EXPECT_LE(sleeps - start.at(id), 6) << "thread " << id << " (" << name << ") woke "
-                                                 << sleeps - start.at(id) << " times in two idle seconds";
+                                                << sleeps - start.at(id) << " times in two idle seconds";
         }
         // At least the plug-in's message thread was there to count.
         EXPECT_GE(counted, 1);

@@ -1,9 +1,12 @@
-// Shows a window that paints once and then rests, and says how often the
-// framework's timer thread wakes while nothing in the process asks for a timer,
-// whether a repaint asked for at rest still paints, and whether a vblank
-// listener added at rest is called. Run it on a throw-away X display.
+// Shows a window that paints once and then rests, and says whether the window
+// gave its image back about 3 s after that paint, how often the framework's
+// timer thread wakes while nothing in the process asks for a timer, whether a
+// repaint asked for at rest still paints, and whether a vblank listener added
+// at rest is called. Run it on a throw-away X display.
 //
 // Prints
+//   at rest: image shared | image not shared (the X server shares no memory)
+//   at rest: image given back | image kept 4 s after the last paint
 //   at rest: timer thread woke <n> times in 2 s
 //   at rest: repaint painted | repaint not painted within 5 s
 //   at rest: vblank listener called | vblank listener not called within 5 s
@@ -55,20 +58,39 @@ long sleepsOfThreadNamed(const juce::String& name)
     return -1;
 }
 
+// The System V shared-memory segments this process has attached. A window paints into
+// an image in one of them when the X server shares memory with it, as Xvfb does.
+int sharedSegmentsAttached()
+{
+    int segments = 0;
+    for (const auto& line : juce::StringArray::fromLines(juce::File("/proc/self/maps").loadFileAsString()))
+        if (line.contains("/SYSV"))
+            ++segments;
+    return segments;
+}
+
 int probe()
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     PaintCounter window;
     window.setBounds(100, 100, 200, 200);
+    const auto segmentsBefore = sharedSegmentsAttached();
     if (!kelvane::test::showOnScreen(window, "WindowAtRestProbe") ||
         !kelvane::test::pumpUntil([&] { return window.paints() > 0; }))
     {
         std::cout << "at rest: the window did not show" << std::endl;
         return 1;
     }
+    std::cout << "at rest: "
+              << (sharedSegmentsAttached() > segmentsBefore ? "image shared" : "image not shared")
+              << std::endl;
 
     // The window gives its image back 3 s after its last paint; then nothing is left to do.
     kelvane::test::pumpFor(4s);
+    std::cout << "at rest: "
+              << (sharedSegmentsAttached() == segmentsBefore ? "image given back"
+                                                             : "image kept 4 s after the last paint")
+              << std::endl;
     const auto before = sleepsOfThreadNamed("JUCE Timer");
     kelvane::test::pumpFor(2s);
     const auto after = sleepsOfThreadNamed("JUCE Timer");
