@@ -81,18 +81,15 @@ juce::CallOutBox* AddressNote::showAt(juce::Component& control, const juce::Stri
     // Inside the window's top-level component, so it works in any host window.
     auto* parent = control.getTopLevelComponent();
     auto note = std::make_unique<AddressNote>(address);
+    note->keyboardBefore.remember(*parent);
     if (auto* previous = lastShown().getComponent())
     {
-        // The keyboard is with the note being replaced: it goes back to where it
-        // was before that one opened.
+        // The keyboard is with a note being replaced in this window: it goes
+        // back to where it was before that one opened.
         if (auto* previousNote = dynamic_cast<AddressNote*>(previous->getChildComponent(0));
             previousNote != nullptr && previous->getTopLevelComponent() == parent)
             note->keyboardBefore = std::exchange(previousNote->keyboardBefore, {});
         previous->dismiss();
-    }
-    else
-    {
-        note->keyboardBefore.remember(*parent);
     }
     if (!juce::Desktop::getInstance().isHeadless())
         juce::SystemClipboard::copyTextToClipboard(address);
