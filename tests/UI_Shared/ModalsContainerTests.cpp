@@ -310,5 +310,38 @@ TEST_F(FocusFixture, TheKeyboardInAnotherWindowStaysThereWhileACardOpensAndClose
     }
 }
 
+// The user turns to a second window while a card shows: the cards that open and
+// close after that leave the keyboard there.
+TEST_F(FocusFixture, TheKeyboardTakenToAnotherWindowWhileACardShowsStaysThere)
+{
+    juce::Component other("other");
+    other.setWantsKeyboardFocus(true);
+    other.setSize(60, 20);
+    kelvane::test::TestWindow second(other, {800, 0, 60, 20});
+
+    for (const auto& paths : cardSequences)
+    {
+        const auto what = describe(paths).toStdString();
+        window->getPeer()->grabFocus();
+        field.grabKeyboardFocus();
+        ASSERT_TRUE(field.hasKeyboardFocus(false)) << what;
+        navigate(paths.front());
+        window->loseWindowFocus();
+        other.grabKeyboardFocus();
+        ASSERT_TRUE(other.hasKeyboardFocus(false)) << what;
+        for (auto* path : paths)
+        {
+            navigate(path);
+            EXPECT_TRUE(other.hasKeyboardFocus(false))
+                << what << ": with " << path << " showing, the keyboard is in "
+                << describeFocus().toStdString();
+        }
+        navigate("/none");
+        EXPECT_TRUE(other.hasKeyboardFocus(false))
+            << what << ": after it closed, the keyboard is in " << describeFocus().toStdString();
+        EXPECT_FALSE(window->windowHasFocus()) << what;
+    }
+}
+
 } // namespace
 } // namespace UI_Shared

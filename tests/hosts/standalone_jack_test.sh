@@ -7,11 +7,9 @@
 # stops everything it started.
 # Usage: standalone_jack_test.sh <standalone-app>
 set -euo pipefail
-source "$(dirname "$0")/../window/deadlines.sh"
+source "$(dirname "$0")/../window/window_session.sh"
 
-if [ "${1:-}" != "--inside-display" ]; then
-    run_with_deadline 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
-fi
+[ "${1:-}" = --inside-display ] || run_in_own_display 90 1024x768x24 "$@"
 shift
 app=$1
 

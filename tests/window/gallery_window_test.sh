@@ -9,27 +9,14 @@
 # gallery's output (positions, events) is kept next to them as gallery.log.
 # Usage: gallery_window_test.sh <WindowGallery> <artefact-folder>
 set -euo pipefail
-source "$(dirname "$0")/deadlines.sh"
+source "$(dirname "$0")/window_session.sh"
 
-if [ "${1:-}" != "--inside-display" ]; then
-    run_with_deadline 110 xvfb-run -a -s "-screen 0 1720x620x24" bash "$0" --inside-display "$@"
-fi
+[ "${1:-}" = --inside-display ] || run_in_own_display 110 1720x620x24 "$@"
 shift
 app=$1
-out=$2
 checker="$(dirname "$app")/WindowShotCheck"
-
-mkdir -p "$out"
-rm -f "$out"/*.png "$out/gallery.log"
-home=$(mktemp -d)
-pid=""
-cleanup() {
-    if [ -n "$pid" ]; then
-        stop_process "$pid" 10 || true
-    fi
-    rm -rf "$home"
-}
-trap cleanup EXIT
+window_session_begin "$2"
+rm -f "$out/gallery.log"
 
 # A fresh home: the shared settings start from their defaults (sound field shown).
 HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$out/gallery.log" 2>&1 &

@@ -7,12 +7,10 @@
 # here is stopped here.
 # Usage: jalv_window_test.sh <folder holding the .lv2 bundle> <plugin-uri> <jack_probe> <WindowShotCheck> <artefact-folder>
 set -uo pipefail
-source "$(dirname "$0")/deadlines.sh"
+source "$(dirname "$0")/window_session.sh"
 
-if [ "${1:-}" != "--inside-display" ]; then
-    # The whole run under one deadline, enforced from outside the display.
-    run_with_deadline 100 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
-fi
+# The whole run under one deadline, enforced from outside the display.
+[ "${1:-}" = --inside-display ] || run_in_own_display 100 1024x768x24 "$@"
 shift
 bundle_folder=$(realpath "$1")
 plugin_uri=$2

@@ -9,28 +9,14 @@
 # its condition with a deadline; the whole run has one too.
 # Usage: standalone_panels_test.sh <standalone-app> <WindowGallery> <PanelShotCheck> <artefact-folder>
 set -euo pipefail
-source "$(dirname "$0")/deadlines.sh"
+source "$(dirname "$0")/window_session.sh"
 
-if [ "${1:-}" != "--inside-display" ]; then
-    run_with_deadline 220 xvfb-run -a -s "-screen 0 1720x768x24" bash "$0" --inside-display "$@"
-fi
+[ "${1:-}" = --inside-display ] || run_in_own_display 220 1720x768x24 "$@"
 shift
 app=$1
 gallery=$2
 checker=$3
-out=$4
-
-mkdir -p "$out"
-rm -f "$out"/*.png
-home=$(mktemp -d)
-pid=""
-cleanup() {
-    if [ -n "$pid" ]; then
-        stop_process "$pid" 10 || true
-    fi
-    rm -rf "$home"
-}
-trap cleanup EXIT
+window_session_begin "$4"
 
 # Screenshots until the checker accepts one (the last is kept as <name>.png).
 # Usage: until_shot <name> <checker arguments, with SHOT for the screenshot>
@@ -54,14 +40,8 @@ until_shot() {
 }
 
 # --- The Standalone ---------------------------------------------------------
-HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$out/app.log" 2>&1 &
-pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lumbrell Standard$' | head -1)
-[ -n "$wid" ] || { echo "the window did not appear"; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-# The editor (700 x 450) fills the bottom of the window inside a one-pixel border.
-ex=$((X + (WIDTH - 700) / 2))
-ey=$((Y + HEIGHT - 1 - 450))
+standalone_start "$app"
+locate
 echo "window ${WIDTH}x${HEIGHT}+$X+$Y, editor at $ex,$ey"
 at() { xdotool mousemove $((ex + $1)) $((ey + $2)); }
 

@@ -8,52 +8,16 @@
 # deadline; the whole run has one too.
 # Usage: standalone_window_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
 set -euo pipefail
-source "$(dirname "$0")/deadlines.sh"
+source "$(dirname "$0")/window_session.sh"
 
-if [ "${1:-}" != "--inside-display" ]; then
-    run_with_deadline 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-display "$@"
-fi
+[ "${1:-}" = --inside-display ] || run_in_own_display 150 1024x768x24 "$@"
 shift
 app=$1
 checker=$2
-out=$3
+window_session_begin "$3"
 
-mkdir -p "$out"
-rm -f "$out"/*.png
-home=$(mktemp -d)
-pid=""
-cleanup() {
-    if [ -n "$pid" ]; then
-        stop_process "$pid" 10 || true
-    fi
-    rm -rf "$home"
-}
-trap cleanup EXIT
+standalone_start "$app"
 
-# A fresh home: no saved window position, state or audio settings.
-HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$out/app.log" 2>&1 &
-pid=$!
-
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lumbrell Standard$' | head -1)
-[ -n "$wid" ] || { echo "the window did not appear"; exit 1; }
-# The editor (700 x 450) fills the bottom of the window inside a one-pixel border,
-# below the title bar and the standalone's notice. Read again until the first
-# check passes: a window being mapped may still be taking its size.
-locate() {
-    eval "$(timeout 10 xdotool getwindowgeometry --shell "$wid")"
-    ex=$((X + (WIDTH - 700) / 2))
-    ey=$((Y + HEIGHT - 1 - 450))
-}
-
-# look <name> <check> <arguments...>: screenshots into <name>.png until
-# WindowShotCheck's check passes on it (the window shows what it should), then
-# keeps that screenshot. Fails with the checker's findings after 30 s.
-look() {
-    local name=$1
-    shift
-    wait_until "the window never passed the '$1' check" 30 shot_passes "$name" "$@" ||
-        { cat "$out/$name.check"; exit 1; }
-}
 # press <name> <x> <y> <check> <arguments...>: clicks once at the editor's point
 # and looks for the check's result. A click the application has not acted on
 # within 30 s fails the run, and says so.
@@ -66,17 +30,6 @@ press() {
     cat "$out/$name.check"
     exit 1
 }
-shot_passes() {
-    local name=$1 mode=$2
-    shift 2
-    has_ended "$pid" && { echo "the application ended"; cat "$out/app.log"; exit 1; }
-    import -window root "$out/$name.png"
-    if [ "$mode" = changed ]; then
-        "$checker" changed "$1" "$out/$name.png" "${@:2}" >"$out/$name.check" 2>&1
-    else
-        "$checker" "$mode" "$out/$name.png" "$@" >"$out/$name.check" 2>&1
-    fi
-}
 # Positions in the editor's own points.
 click() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; }
 drag() {
@@ -88,8 +41,7 @@ drag() {
     xdotool mouseup 1
 }
 
-located_main() { locate && shot_passes main main "$ex" "$ey"; }
-wait_until "the window never passed the 'main' check" 30 located_main || { cat "$out/main.check"; exit 1; }
+look_main
 echo "window ${WIDTH}x${HEIGHT}+$X+$Y, editor at $ex,$ey"
 
 # The window has the editor's fixed size, as hosts show it, and tells the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarnUI/Sources/Components/KeyboardFocusReturn.h"
 #include "QuarnUI/Sources/Components/SingleLineTextField.h"
 #include "QuarnUI/Sources/Components/TextLine.h"
 
@@ -12,8 +13,9 @@ namespace QuarnUI
 // so above the address in a read-only typing field, selected, so the user can
 // copy it (it is on the clipboard already where there is one). It opens in a
 // popover at the link, like the toolkit's menus; a click elsewhere or Escape
-// closes it.
-class AddressNote : public juce::Component
+// closes it. It takes the keyboard unless another window has it, and gives it
+// back on closing to where it was in its window before (an open typing field, say).
+class AddressNote : public juce::Component, private juce::ComponentListener
 {
 public:
     static constexpr const char* message = "No web browser could be opened. The address is on the clipboard:";
@@ -36,8 +38,14 @@ public:
     void resized() override;
 
 private:
+    // The popover hides when closed and goes some time later.
+    void componentVisibilityChanged(juce::Component& box) override;
+    void componentBeingDeleted(juce::Component& box) override;
+
     TextLine text;
     SingleLineTextField field;
+    juce::Component::SafePointer<juce::CallOutBox> box;
+    KeyboardFocusReturn keyboardBefore;
 };
 
 } // namespace QuarnUI

@@ -51,12 +51,7 @@ void ModalsContainer::showPageForCurrentPath()
     if (wanted == shownPage && (page != nullptr) == wanted.has_value())
         return;
     if (page == nullptr && wanted.has_value())
-    {
-        // Only a focus inside this window: another window's (another instance's, the host's) stays its own.
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        auto* window = getTopLevelComponent();
-        focusBeforePage = focused == window || window->isParentOf(focused) ? focused : nullptr;
-    }
+        keyboardBefore.remember(*this);
     page.reset();
     shownPage = wanted;
     if (wanted == ModalPath::about)
@@ -70,14 +65,13 @@ void ModalsContainer::showPageForCurrentPath()
         addAndMakeVisible(*page);
         page->setBounds(getLocalBounds());
         page->setWantsKeyboardFocus(true);
-        if (focusBeforePage != nullptr && page->isShowing())
+        if (keyboardBefore.remembered() != nullptr && page->isShowing() &&
+            !QuarnUI::KeyboardFocusReturn::isInAnotherWindow(*this))
             page->grabKeyboardFocus();
     }
-    else if (auto* before = focusBeforePage.getComponent())
+    else
     {
-        focusBeforePage = nullptr;
-        if (before->isShowing())
-            before->grabKeyboardFocus();
+        keyboardBefore.giveBack();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Router/Navigator.h"
+#include "QuarnUI/Sources/Components/KeyboardFocusReturn.h"
 #include "UI_Shared/Sources/Constants/ModalPath.h"
 #include "UI_Shared/Sources/Models/ObservableChannelList.h"
 #include "UI_Shared/Sources/Models/Plugin.h"
@@ -19,7 +20,7 @@ namespace UI_Shared
 // Without a page it takes no clicks. A page that opens while the keyboard is
 // in this window takes it, so keys reach no view it covers; when the last page
 // goes, the keyboard goes back to where it was before the first (an open typing
-// field, say).
+// field, say), unless the user has turned to another window meanwhile.
 class ModalsContainer : public juce::Component, private juce::AsyncUpdater
 {
 public:
@@ -54,7 +55,7 @@ private:
     QuarnBasics::AnyCancellable subscription;
     std::optional<ModalPath> shownPage;
     std::unique_ptr<juce::Component> page;
-    juce::Component::SafePointer<juce::Component> focusBeforePage;
+    QuarnUI::KeyboardFocusReturn keyboardBefore;
 };
 
 } // namespace UI_Shared

@@ -1,0 +1,87 @@
+# What the real-window scripts share; sourced, not run. Brings the deadline
+# helpers along.
+
+source "$(dirname "${BASH_SOURCE[0]}")/deadlines.sh"
+
+# run_in_own_display <deadline-seconds> <screen, as 1024x768x24> <arguments...>:
+# runs the sourcing script again, with --inside-display before its arguments,
+# inside an Xvfb of its own (xvfb-run -a picks a free display, so parallel runs
+# never meet), under the deadline; exits with its status. A script starts with
+#     [ "${1:-}" = --inside-display ] || run_in_own_display <seconds> <screen> "$@"
+#     shift
+run_in_own_display() {
+    local seconds=$1 screen=$2
+    shift 2
+    run_with_deadline "$seconds" xvfb-run -a -s "-screen 0 $screen" bash "$0" --inside-display "$@"
+}
+
+# window_session_begin <artefact-folder>: the folder for the screenshots (those
+# of an earlier run removed) as `out`, a throw-away home as `home`, and a
+# teardown on exit that stops the application whose id is in `pid` and
+# removes the home.
+window_session_begin() {
+    out=$1
+    mkdir -p "$out"
+    rm -f "$out"/*.png
+    home=$(mktemp -d)
+    pid=""
+    trap window_session_end EXIT
+}
+window_session_end() {
+    if [ -n "$pid" ]; then
+        stop_process "$pid" 10 || true
+    fi
+    rm -rf "$home"
+}
+
+# standalone_start [env arguments...] <standalone-app>: starts the Standalone
+# with the throw-away home (no saved window position, state or audio settings),
+# its output in app.log, as `pid`, and waits for its window, `wid`.
+standalone_start() {
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$@" >"$out/app.log" 2>&1 &
+    pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lumbrell Standard$' | head -1)
+    [ -n "$wid" ] || { echo "the window did not appear"; exit 1; }
+}
+
+# The editor (700 x 450) fills the bottom of the window inside a one-pixel border,
+# below the title bar and the standalone's notice: its top-left corner as `ex`
+# and `ey`, the window's place and size as X, Y, WIDTH and HEIGHT.
+locate() {
+    eval "$(timeout 10 xdotool getwindowgeometry --shell "$wid")"
+    ex=$((X + (WIDTH - 700) / 2))
+    ey=$((Y + HEIGHT - 1 - 450))
+}
+
+# shot_passes <name> <check> <arguments...>: a screenshot into <name>.png, and
+# whether WindowShotCheck (`checker`) passes the check on it. The checks that
+# compare take the screenshot to compare with as their first argument; the
+# checker's findings go to <name>.check.
+shot_passes() {
+    local name=$1 mode=$2
+    shift 2
+    has_ended "$pid" && { echo "the application ended"; cat "$out/app.log"; exit 1; }
+    import -window root "$out/$name.png"
+    if [ "$mode" = changed ] || [ "$mode" = same ] || [ "$mode" = darker ]; then
+        "$checker" "$mode" "$1" "$out/$name.png" "${@:2}" >"$out/$name.check" 2>&1
+    else
+        "$checker" "$mode" "$out/$name.png" "$@" >"$out/$name.check" 2>&1
+    fi
+}
+
+# look <name> <check> <arguments...>: screenshots into <name>.png until the
+# check passes on it (the window shows what it should), then keeps that
+# screenshot. Fails with the checker's findings after 30 s.
+look() {
+    local name=$1
+    shift
+    wait_until "the window never passed the '$1' check" 30 shot_passes "$name" "$@" ||
+        { cat "$out/$name.check"; exit 1; }
+}
+
+# look_main: reads the window's place again until the editor passes the 'main'
+# check (a window being mapped may still be taking its size); keeps main.png.
+located_main() { locate && shot_passes main main "$ex" "$ey"; }
+look_main() {
+    wait_until "the window never passed the 'main' check" 30 located_main || { cat "$out/main.check"; exit 1; }
+}
