@@ -12,61 +12,121 @@
 #include <sys/stat.h>
 
 #if JUCE_LINUX
- #include <poll.h>
- #include <sys/eventfd.h>
- #include <sys/inotify.h>
- #include <unistd.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #endif
 
 namespace gin
 {
 
 // Collects notices from the watching service and hands them to the listeners
-// on the message thread, one batch per delivery.
-class FileSystemWatcher::Delivery : private juce::AsyncUpdater
+// on the message thread, one batch per delivery. A queued delivery keeps it
+// alive, so the watcher may go before the queue is worked through.
+class FileSystemWatcher::Delivery : public std::enable_shared_from_this<Delivery>
 {
 public:
-    ~Delivery() override { cancelPendingUpdate(); }
-
     void post(const juce::Array<Notice>& notices)
     {
         if (notices.isEmpty())
             return;
 
+        bool queue = false;
         {
-            const juce::ScopedLock sl(pendingLock);
+            const std::lock_guard<std::mutex> guard(pendingMutex);
+            if (!open)
+                return;
             for (const auto& notice : notices)
                 pending.addIfNotAlreadyThere(notice);
+            queue = !queued;
+            queued = true;
         }
-        triggerAsyncUpdate();
+        if (queue)
+            juce::MessageManager::callAsync([self = shared_from_this()] { self->deliver(); });
     }
 
-    juce::ListenerList<Listener> listeners;
+    void add(Listener* listener)
+    {
+        const std::lock_guard<std::recursive_mutex> guard(deliveryMutex);
+        if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+            listeners.push_back(listener);
+    }
+
+    // Waits for a delivery under way on another thread; afterwards the
+    // listener hears nothing more.
+    void remove(Listener* listener)
+    {
+        const std::lock_guard<std::recursive_mutex> guard(deliveryMutex);
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    }
+
+    // The watcher goes: a delivery under way stops after the listener it is
+    // calling, one on another thread is waited for, and nothing queued is
+    // delivered.
+    void close()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(pendingMutex);
+            open = false;
+            pending.clear();
+        }
+        const std::lock_guard<std::recursive_mutex> guard(deliveryMutex);
+        listeners.clear();
+    }
 
 private:
-    void handleAsyncUpdate() override
+    void deliver()
     {
         juce::Array<Notice> batch;
         {
-            const juce::ScopedLock sl(pendingLock);
+            const std::lock_guard<std::mutex> guard(pendingMutex);
             batch.swapWith(pending);
+            queued = false;
         }
 
+        const std::lock_guard<std::recursive_mutex> guard(deliveryMutex);
         juce::Array<juce::File> folders;
         for (const auto& notice : batch)
             folders.addIfNotAlreadyThere(notice.folder);
 
         for (const auto& folder : folders)
         {
-            listeners.call([&folder](Listener& l) { l.folderChanged(folder); });
+            call([&folder](Listener& l) { l.folderChanged(folder); });
             for (const auto& notice : batch)
                 if (notice.folder == folder)
-                    listeners.call([&notice](Listener& l) { l.fileChanged(notice.file, notice.event); });
+                    call([&notice](Listener& l) { l.fileChanged(notice.file, notice.event); });
         }
     }
 
-    juce::CriticalSection pendingLock;
+    // The listeners of now, each unless removed by an earlier one, and none
+    // once the watcher is going. With the delivery lock held.
+    template <typename Callback> void call(Callback&& callback)
+    {
+        const auto now = listeners;
+        for (auto* listener : now)
+        {
+            if (!isOpen())
+                return;
+            if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
+                callback(*listener);
+        }
+    }
+
+    bool isOpen()
+    {
+        const std::lock_guard<std::mutex> guard(pendingMutex);
+        return open;
+    }
+
+    std::mutex pendingMutex;
     juce::Array<Notice> pending;
+    bool queued = false;
+    bool open = true;
+    // Held while listeners are called; taken again by a listener that
+    // removes itself or ends the watcher.
+    std::recursive_mutex deliveryMutex;
+    std::vector<Listener*> listeners;
 };
 
 namespace
@@ -103,7 +163,9 @@ struct Stamp
 
 std::optional<Stamp> stampOf(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
         return std::nullopt;
 #if JUCE_MAC || JUCE_IOS
@@ -113,8 +175,8 @@ std::optional<Stamp> stampOf(const juce::File& file)
     const auto& modified = info.st_mtim;
     const auto& changed = info.st_ctim;
 #endif
-    return Stamp{static_cast<juce::uint64>(info.st_dev), static_cast<juce::uint64>(info.st_ino),
-                 static_cast<juce::int64>(info.st_size),  static_cast<juce::int64>(modified.tv_sec),
+    return Stamp{static_cast<juce::uint64>(info.st_dev),     static_cast<juce::uint64>(info.st_ino),
+                 static_cast<juce::int64>(info.st_size),     static_cast<juce::int64>(modified.tv_sec),
                  static_cast<juce::int64>(modified.tv_nsec), static_cast<juce::int64>(changed.tv_sec),
                  static_cast<juce::int64>(changed.tv_nsec)};
 }
@@ -132,7 +194,8 @@ Snapshot takeSnapshot(const juce::File& folder)
     return snapshot;
 }
 
-void compare(const juce::File& folder, const Snapshot& before, const Snapshot& after, juce::Array<Notice>& notices)
+void compare(const juce::File& folder, const Snapshot& before, const Snapshot& after,
+             juce::Array<Notice>& notices)
 {
     for (const auto& [name, stamp] : after)
     {
@@ -218,7 +281,8 @@ public:
     {
         const juce::ScopedLock sl(lock);
         const auto wasWatching = !client->folders.isEmpty();
-        clients.erase(std::find_if(clients.begin(), clients.end(), [client](const auto& c) { return c.get() == client; }));
+        clients.erase(std::find_if(clients.begin(), clients.end(),
+                                   [client](const auto& c) { return c.get() == client; }));
         if (wasWatching)
             rearmAndReport(nullptr, {});
     }
@@ -256,7 +320,8 @@ private:
     WatchService()
         : juce::Thread("Folder watcher")
 #if JUCE_LINUX
-        , calls(FileSystemWatcher::nativeCalls())
+          ,
+          calls(FileSystemWatcher::nativeCalls())
 #endif
     {
 #if JUCE_LINUX
@@ -347,7 +412,10 @@ private:
     }
 
     // With the lock held.
-    bool isLookedAt(const Client& client) const { return client.polled || !native; }
+    bool isLookedAt(const Client& client) const
+    {
+        return client.polled || !native;
+    }
 
     // With the lock held: every client's collected notices, in the order the
     // clients came.
@@ -530,34 +598,55 @@ private:
     // The watches that what exists now asks for: on each folder asked for
     // that exists, its content; else on its nearest existing parent, what
     // appears there; on every existing folder and link above, their going.
-    std::map<Key, uint32_t> neededWatches(const std::map<juce::File, std::vector<Client*>, FileOrder>& wanted) const
+    // Every path on the way goes into the way.
+    std::map<Key, uint32_t> neededWatches(const std::map<juce::File, std::vector<Client*>, FileOrder>& wanted,
+                                          std::set<juce::String>& way) const
     {
         std::map<Key, uint32_t> needed;
+        way.clear();
         for (const auto& entry : wanted)
-        {
-            const auto& folder = entry.first;
-            bool standInFound = false;
-            for (auto step = folder;; step = step.getParentDirectory())
-            {
-                if (step.isSymbolicLink())
-                    needed[{step.getFullPathName(), true}] |= selfMask;
-                if (step.isDirectory())
-                {
-                    auto& mask = needed[{step.getFullPathName(), false}];
-                    mask |= selfMask;
-                    if (!standInFound)
-                        mask |= step == folder ? contentMask : wayMask;
-                    standInFound = true;
-                }
-                if (step.getParentDirectory() == step)
-                    break;
-            }
-        }
+            walk(entry.first, true, 0, needed, way);
         return needed;
     }
 
+    // Links that lead to links: as many as the kernel follows.
+    static constexpr int maxLinkDepth = 8;
+
+    // The watches on the way to a path, from it up to the root. A link's
+    // target is a way of its own: when it goes and comes back, or is made
+    // again, nothing on the link's path hears of it. A target that exists is
+    // watched through the link already and only needs its going heard.
+    void walk(const juce::File& path, bool asked, int depth, std::map<Key, uint32_t>& needed,
+              std::set<juce::String>& way) const
+    {
+        bool standInFound = false;
+        for (auto step = path;; step = step.getParentDirectory())
+        {
+            way.insert(step.getFullPathName());
+            if (step.isSymbolicLink())
+            {
+                needed[{step.getFullPathName(), true}] |= selfMask;
+                if (depth < maxLinkDepth)
+                    walk(step.getLinkedTarget(), false, depth + 1, needed, way);
+            }
+            if (step.isDirectory())
+            {
+                auto& mask = needed[{step.getFullPathName(), false}];
+                mask |= selfMask;
+                if (!standInFound && step == path)
+                    mask |= asked ? contentMask : 0;
+                else if (!standInFound)
+                    mask |= wayMask;
+                standInFound = true;
+            }
+            if (step.getParentDirectory() == step)
+                break;
+        }
+    }
+
     // With the lock held: the content watch of each folder asked for.
-    std::map<juce::String, int> contentWatches(const std::map<juce::File, std::vector<Client*>, FileOrder>& wanted) const
+    std::map<juce::String, int>
+    contentWatches(const std::map<juce::File, std::vector<Client*>, FileOrder>& wanted) const
     {
         std::map<juce::String, int> found;
         for (const auto& entry : wanted)
@@ -575,7 +664,8 @@ private:
     // folder already has, and a new one when the path leads elsewhere now;
     // a watch no path needs any more is removed. False when the kernel's
     // watching had to be given up. With the lock held.
-    bool apply(const std::map<Key, uint32_t>& needed, const std::map<juce::File, std::vector<Client*>, FileOrder>& wanted)
+    bool apply(const std::map<Key, uint32_t>& needed,
+               const std::map<juce::File, std::vector<Client*>, FileOrder>& wanted)
     {
         std::map<Key, int> nowDescriptors;
         std::map<int, Watch> nowWatches;
@@ -592,7 +682,8 @@ private:
                     continue;
                 // A folder far above that may not be read only loses the
                 // notice of its own move.
-                if (error == EACCES && wanted.find(juce::File(key.path)) == wanted.end() && (mask & wayMask) == 0)
+                if (error == EACCES && wanted.find(juce::File(key.path)) == wanted.end() &&
+                    (mask & wayMask) == 0)
                     continue;
                 // Out of watches (the user's limit) or not allowed.
                 giveUpNative("inotify_add_watch", error);
@@ -620,7 +711,10 @@ private:
     // now, and collects what each folder that has just got a new content
     // watch holds: it has come back, and what it holds may be new. The
     // caller's own new folder is left to the caller. With the lock held.
-    void rearm(const Client* caller, const juce::File& callersFolder)
+    // A folder whose watch was moved comes back at its path with the same
+    // watch when it was moved away and straight back: what happened to it
+    // meanwhile was set aside, so it reports what it holds too.
+    void rearm(const Client* caller, const juce::File& callersFolder, const std::set<int>& moved = {})
     {
         const auto wanted = wantedFolders();
         const auto before = contentWatches(wanted);
@@ -632,7 +726,7 @@ private:
         std::map<Key, uint32_t> applied;
         for (int pass = 0; pass < 8; ++pass)
         {
-            const auto needed = neededWatches(wanted);
+            const auto needed = neededWatches(wanted, wayPaths);
             if (pass > 0 && needed == applied)
                 break;
             if (!apply(needed, wanted))
@@ -643,7 +737,7 @@ private:
         for (const auto& [path, descriptor] : contentWatches(wanted))
         {
             const auto old = before.find(path);
-            if (old != before.end() && old->second == descriptor)
+            if (old != before.end() && old->second == descriptor && moved.count(descriptor) == 0)
                 continue;
             const juce::File folder(path);
             const auto notices = everyFileIn(folder);
@@ -687,8 +781,9 @@ private:
     // Turns one event into notices for the clients that asked for its
     // folder, or into the need to set the watches up again. With the lock
     // held.
-    void handle(const inotify_event& event, const std::map<juce::File, std::vector<Client*>, FileOrder>& wanted,
-                bool& rearmNeeded, std::set<int>& moved)
+    void handle(const inotify_event& event,
+                const std::map<juce::File, std::vector<Client*>, FileOrder>& wanted, bool& rearmNeeded,
+                std::set<int>& moved)
     {
         const auto watch = watches.find(event.wd);
         if (watch == watches.end())
@@ -726,10 +821,9 @@ private:
             const auto child = folder.getChildFile(name);
 
             // A folder on the way, or a link standing for one, appeared or went.
-            if (event.mask & (IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM))
-                for (const auto& entry : wanted)
-                    if (entry.first == child || entry.first.isAChildOf(child))
-                        rearmNeeded = true;
+            if ((event.mask & (IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM)) != 0 &&
+                wayPaths.count(child.getFullPathName()) != 0)
+                rearmNeeded = true;
 
             const auto clientsOfFolder = wanted.find(folder);
             if (clientsOfFolder != wanted.end())
@@ -783,13 +877,13 @@ private:
             descriptors.clear();
         }
         if (overflowed || rearmNeeded)
-            rearm(nullptr, {});
+            rearm(nullptr, {}, moved);
         flush();
     }
 
     void waitForEvents(int timeout)
     {
-        pollfd fds[2] = {{inotifyFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        pollfd fds[2] = {{inotifyFd, POLLIN, 0}, { wakeFd, POLLIN, 0 }};
         const auto ready = calls.poll(fds, 2, timeout);
         if (ready < 0 && errno == EINTR)
             return;
@@ -848,6 +942,8 @@ private:
     int wakeFd = -1;
     std::map<Key, int> descriptors;
     std::map<int, Watch> watches;
+    // Every path on the way to the folders asked for, as the last look found.
+    std::set<juce::String> wayPaths;
 #endif
     bool native = false;
     bool threadRunning = false;
@@ -893,17 +989,16 @@ FileSystemWatcher::NativeCalls& FileSystemWatcher::nativeCalls()
 #endif
 
 FileSystemWatcher::FileSystemWatcher(Backend backend)
-    : delivery(std::make_unique<Delivery>()), watcher(std::make_unique<Watcher>(*delivery, backend))
+    : delivery(std::make_shared<Delivery>()), watcher(std::make_unique<Watcher>(*delivery, backend))
 {
 }
 
 FileSystemWatcher::~FileSystemWatcher()
 {
-    // The watcher leaves the service before the queue goes, so nothing is
-    // posted to a delivery that no longer exists, and nothing queued is
-    // delivered.
+    // The watcher leaves the service first, so nothing more is posted; then
+    // the delivery closes, waiting for one under way on another thread.
     watcher.reset();
-    delivery.reset();
+    delivery->close();
 }
 
 void FileSystemWatcher::addFolder(const juce::File& folder)
@@ -929,12 +1024,12 @@ juce::Array<juce::File> FileSystemWatcher::getWatchedFolders() const
 
 void FileSystemWatcher::addListener(Listener* listener)
 {
-    delivery->listeners.add(listener);
+    delivery->add(listener);
 }
 
 void FileSystemWatcher::removeListener(Listener* listener)
 {
-    delivery->listeners.remove(listener);
+    delivery->remove(listener);
 }
 
 } // namespace gin
