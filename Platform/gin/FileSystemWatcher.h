@@ -12,6 +12,10 @@ struct pollfd;
 namespace gin
 {
 
+class WatcherDelivery;
+class WatchService;
+struct WatchClient;
+
 // Watches folders and tells its listeners, on the message thread, which files
 // in them were created, changed, removed or renamed.
 //
@@ -92,10 +96,6 @@ public:
         }
     };
 
-    // The parts behind the watcher, defined with it.
-    class Delivery;
-    class Watcher;
-
 #if JUCE_LINUX
     // The calls that set up and run the native watching. Tests replace them
     // to stage a failure; the shared service keeps those in force when the
@@ -112,8 +112,9 @@ public:
 #endif
 
 private:
-    std::shared_ptr<Delivery> delivery;
-    std::unique_ptr<Watcher> watcher;
+    std::shared_ptr<WatcherDelivery> delivery;
+    WatchService& service;
+    WatchClient* client;
 };
 
 } // namespace gin
