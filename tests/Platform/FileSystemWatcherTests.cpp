@@ -162,36 +162,19 @@ const char* describe(Reading reading)
 
 #if JUCE_LINUX
 // Holds the watching service made while it lives still from hold() to
-// release(), when the reading asks for it.
+// release(), so that what happens meanwhile is read as one batch.
 struct Holding
 {
-    explicit Holding(Reading reading)
-    {
-        if (reading == Reading::inOneBatch)
-        {
-            stall.emplace(false);
-            stall->release();
-        }
-    }
+    Holding() { stall.release(); }
 
-    void hold()
-    {
-        if (stall)
-            stall->hold();
-    }
+    void hold() { stall.hold(); }
+    void release() { stall.release(); }
 
-    void release()
-    {
-        if (stall)
-            stall->release();
-    }
-
-    std::optional<kelvane::test::StalledWatching> stall;
+    kelvane::test::StalledWatching stall{false};
 };
 #else
 struct Holding
 {
-    explicit Holding(Reading) {}
     void hold() {}
     void release() {}
 };
@@ -210,7 +193,7 @@ TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
         {
             SCOPED_TRACE(disruption.name + std::string(", ") + describe(reading));
             ASSERT_TRUE(watched.createDirectory());
-            Holding holding{reading};
+            Holding holding;
             FileSystemWatcher watcher{GetParam()};
             Recorder recorder;
             watcher.addListener(&recorder);
@@ -219,7 +202,8 @@ TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
             ASSERT_TRUE(
                 kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("before")); }));
 
-            holding.hold();
+            if (reading == Reading::inOneBatch)
+                holding.hold();
             disruption.goAway();
             disruption.comeBack();
             if (HasFatalFailure())
@@ -295,7 +279,7 @@ TEST_P(FileSystemWatcherTest, AFolderThatGoesAndComesStraightBackIsFollowed)
             }
             const auto goes = row.goes(watched, target);
 
-            Holding holding{reading};
+            Holding holding;
             FileSystemWatcher watcher{GetParam()};
             Recorder recorder;
             watcher.addListener(&recorder);
@@ -304,10 +288,23 @@ TEST_P(FileSystemWatcherTest, AFolderThatGoesAndComesStraightBackIsFollowed)
             ASSERT_TRUE(
                 kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("before")); }));
 
-            holding.hold();
+            // A deletion is held until it is all done, so that its end is
+            // seen: a folder that is not there cannot report its files.
+            if (reading == Reading::inOneBatch || row.deleted)
+                holding.hold();
             if (row.deleted)
             {
                 ASSERT_TRUE(goes.deleteRecursively());
+                // Read as it happens: the going is read before it comes back.
+                if (reading == Reading::asItHappens)
+                {
+                    holding.release();
+                    ASSERT_TRUE(kelvane::test::pumpUntil(
+                        [&] {
+                            return recorder.saw(watched.getChildFile("before"),
+                                                FileSystemWatcher::fileDeleted);
+                        }));
+                }
                 ASSERT_TRUE(goes.createDirectory());
                 ASSERT_TRUE(goes.getChildFile("meanwhile").replaceWithText("m"));
             }
