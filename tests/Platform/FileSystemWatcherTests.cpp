@@ -180,6 +180,36 @@ struct Holding
 };
 #endif
 
+// A watcher of one folder and what it heard, its service held still on
+// request.
+struct WatchingOneFolder
+{
+    WatchingOneFolder(FileSystemWatcher::Backend backend, const juce::File& watchedFolder)
+        : watcher(backend), folder(watchedFolder)
+    {
+        watcher.addListener(&recorder);
+        watcher.addFolder(folder);
+    }
+
+    ~WatchingOneFolder() { watcher.removeListener(&recorder); }
+
+    bool heard(const char* name)
+    {
+        return kelvane::test::pumpUntil([&] { return recorder.sawFile(folder.getChildFile(name)); });
+    }
+
+    // A file written now is heard of.
+    bool hearsANewFile(const char* name)
+    {
+        return folder.getChildFile(name).replaceWithText(name) && heard(name);
+    }
+
+    Holding holding;
+    FileSystemWatcher watcher;
+    Recorder recorder;
+    juce::File folder;
+};
+
 TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
 {
     kelvane::test::TemporaryFolder root;
@@ -193,17 +223,11 @@ TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
         {
             SCOPED_TRACE(disruption.name + std::string(", ") + describe(reading));
             ASSERT_TRUE(watched.createDirectory());
-            Holding holding;
-            FileSystemWatcher watcher{GetParam()};
-            Recorder recorder;
-            watcher.addListener(&recorder);
-            watcher.addFolder(watched);
-            ASSERT_TRUE(watched.getChildFile("before").replaceWithText("b"));
-            ASSERT_TRUE(
-                kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("before")); }));
+            WatchingOneFolder watching{GetParam(), watched};
+            ASSERT_TRUE(watching.hearsANewFile("before"));
 
             if (reading == Reading::inOneBatch)
-                holding.hold();
+                watching.holding.hold();
             disruption.goAway();
             disruption.comeBack();
             if (HasFatalFailure())
@@ -216,20 +240,17 @@ TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
                 ASSERT_TRUE(disruption.former.getChildFile("elsewhere").replaceWithText("e"));
             }
             ASSERT_TRUE(watched.getChildFile("after").replaceWithText("a"));
-            holding.release();
+            watching.holding.release();
 
             // What it holds when it comes back is reported: it may be new.
             if (watched.getChildFile("restored").existsAsFile())
             {
-                EXPECT_TRUE(kelvane::test::pumpUntil(
-                    [&] { return recorder.sawFile(watched.getChildFile("restored")); }));
+                EXPECT_TRUE(watching.heard("restored"));
             }
-            EXPECT_TRUE(
-                kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("after")); }));
-            EXPECT_FALSE(recorder.sawFile(watched.getChildFile("elsewhere")));
-            EXPECT_EQ(watcher.getWatchedFolders(), juce::Array<juce::File>{watched});
+            EXPECT_TRUE(watching.heard("after"));
+            EXPECT_FALSE(watching.recorder.sawFile(watched.getChildFile("elsewhere")));
+            EXPECT_EQ(watching.watcher.getWatchedFolders(), juce::Array<juce::File>{watched});
 
-            watcher.removeListener(&recorder);
             away.deleteRecursively();
             watched.deleteRecursively();
         }
@@ -279,30 +300,24 @@ TEST_P(FileSystemWatcherTest, AFolderThatGoesAndComesStraightBackIsFollowed)
             }
             const auto goes = row.goes(watched, target);
 
-            Holding holding;
-            FileSystemWatcher watcher{GetParam()};
-            Recorder recorder;
-            watcher.addListener(&recorder);
-            watcher.addFolder(watched);
-            ASSERT_TRUE(watched.getChildFile("before").replaceWithText("b"));
-            ASSERT_TRUE(
-                kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("before")); }));
+            WatchingOneFolder watching{GetParam(), watched};
+            ASSERT_TRUE(watching.hearsANewFile("before"));
 
-            // A deletion is held until it is all done, so that its end is
-            // seen: a folder that is not there cannot report its files.
+            // A deletion is read whole, so that the folder is certainly
+            // found gone before it comes back.
             if (reading == Reading::inOneBatch || row.deleted)
-                holding.hold();
+                watching.holding.hold();
             if (row.deleted)
             {
                 ASSERT_TRUE(goes.deleteRecursively());
                 // Read as it happens: the going is read before it comes back.
                 if (reading == Reading::asItHappens)
                 {
-                    holding.release();
+                    watching.holding.release();
                     ASSERT_TRUE(kelvane::test::pumpUntil(
                         [&] {
-                            return recorder.saw(watched.getChildFile("before"),
-                                                FileSystemWatcher::fileDeleted);
+                            return watching.recorder.saw(watched.getChildFile("before"),
+                                                         FileSystemWatcher::fileDeleted);
                         }));
                 }
                 ASSERT_TRUE(goes.createDirectory());
@@ -317,19 +332,12 @@ TEST_P(FileSystemWatcherTest, AFolderThatGoesAndComesStraightBackIsFollowed)
                 ASSERT_TRUE(away.moveFileTo(goes));
             }
             ASSERT_TRUE(watched.getChildFile("after").replaceWithText("a"));
-            holding.release();
+            watching.holding.release();
 
-            EXPECT_TRUE(
-                kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("after")); }));
-            EXPECT_TRUE(kelvane::test::pumpUntil(
-                [&] { return recorder.sawFile(watched.getChildFile("meanwhile")); }));
-
+            EXPECT_TRUE(watching.heard("after"));
+            EXPECT_TRUE(watching.heard("meanwhile"));
             // Still followed afterwards.
-            recorder.notices.clear();
-            ASSERT_TRUE(watched.getChildFile("later").replaceWithText("l"));
-            EXPECT_TRUE(
-                kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("later")); }));
-            watcher.removeListener(&recorder);
+            EXPECT_TRUE(watching.hearsANewFile("later"));
         }
 }
 
