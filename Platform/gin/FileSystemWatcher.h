@@ -112,6 +112,9 @@ public:
 #endif
 
 private:
+    // Where this watcher's notices wait for the message thread (it may
+    // outlive the watcher while a delivery is queued), and its place in the
+    // shared service (WatchService.h).
     std::shared_ptr<WatcherDelivery> delivery;
     WatchService& service;
     WatchClient* client;
