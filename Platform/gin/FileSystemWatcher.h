@@ -12,20 +12,28 @@ struct pollfd;
 namespace gin
 {
 
+class WatcherDelivery;
+class WatchService;
+struct WatchClient;
+
 // Watches folders and tells its listeners, on the message thread, which files
-// in them were created, changed, removed or renamed. Once the watcher is
-// destroyed, no notice that was still queued reaches a listener.
+// in them were created, changed, removed or renamed.
 //
 // Every watcher of the process registers with one shared watching service:
 // on Linux one inotify instance read by one thread, elsewhere one thread that
 // polls; the service goes with the last watcher. Watchers come and go in any
-// order, from any thread. Notices of one change reach the watchers in the
-// order they were made.
+// order, from any thread, and so do listeners. Once the destructor or
+// removeListener has returned, the listener is not being called on any other
+// thread and hears nothing more, not even what was queued: both wait for a
+// delivery under way on another thread, so never call them while holding a
+// lock a listener takes. Both may be called from within a listener's call.
+// Notices of one change reach the watchers in the order they were made.
 //
 // A folder is followed by its path whatever happens to it or to the folders
 // above it: one that does not exist yet is watched from the moment it is
-// made; one that is deleted, moved, made again, or reached through a symbolic
-// link that is made or pointed elsewhere, is watched again where the path now
+// made; one that is deleted, moved (also away and straight back), made again,
+// or reached through a symbolic link that is made, pointed elsewhere, or
+// whose target goes and comes back, is watched again where the path now
 // leads. A folder that comes back reports each file it holds as updated,
 // since any of them may have changed while nobody watched. When the kernel's
 // watching cannot be set up or stops, the service says so once in the log and
@@ -88,10 +96,6 @@ public:
         }
     };
 
-    // The parts behind the watcher, defined with it.
-    class Delivery;
-    class Watcher;
-
 #if JUCE_LINUX
     // The calls that set up and run the native watching. Tests replace them
     // to stage a failure; the shared service keeps those in force when the
@@ -108,8 +112,12 @@ public:
 #endif
 
 private:
-    std::unique_ptr<Delivery> delivery;
-    std::unique_ptr<Watcher> watcher;
+    // Where this watcher's notices wait for the message thread (it may
+    // outlive the watcher while a delivery is queued), and its place in the
+    // shared service (WatchService.h).
+    std::shared_ptr<WatcherDelivery> delivery;
+    WatchService& service;
+    WatchClient* client;
 };
 
 } // namespace gin

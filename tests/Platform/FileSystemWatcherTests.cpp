@@ -13,8 +13,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <functional>
+#include <optional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -146,6 +147,69 @@ TEST_P(FileSystemWatcherTest, AMissingFolderIsWatchedFromWhenItIsMade)
     watcher.removeListener(&recorder);
 }
 
+// A watcher that reads as things happen, and one held still meanwhile, so
+// that all of it is read as one batch.
+enum class Reading
+{
+    asItHappens,
+    inOneBatch
+};
+
+const char* describe(Reading reading)
+{
+    return reading == Reading::asItHappens ? "read as it happens" : "read in one batch";
+}
+
+#if JUCE_LINUX
+// Holds the watching service made while it lives still from hold() to
+// release(), so that what happens meanwhile is read as one batch.
+struct Holding
+{
+    Holding() { stall.release(); }
+
+    void hold() { stall.hold(); }
+    void release() { stall.release(); }
+
+    kelvane::test::StalledWatching stall{false};
+};
+#else
+struct Holding
+{
+    void hold() {}
+    void release() {}
+};
+#endif
+
+// A watcher of one folder and what it heard, its service held still on
+// request.
+struct WatchingOneFolder
+{
+    WatchingOneFolder(FileSystemWatcher::Backend backend, const juce::File& watchedFolder)
+        : watcher(backend), folder(watchedFolder)
+    {
+        watcher.addListener(&recorder);
+        watcher.addFolder(folder);
+    }
+
+    ~WatchingOneFolder() { watcher.removeListener(&recorder); }
+
+    bool heard(const char* name)
+    {
+        return kelvane::test::pumpUntil([&] { return recorder.sawFile(folder.getChildFile(name)); });
+    }
+
+    // A file written now is heard of.
+    bool hearsANewFile(const char* name)
+    {
+        return folder.getChildFile(name).replaceWithText(name) && heard(name);
+    }
+
+    Holding holding;
+    FileSystemWatcher watcher;
+    Recorder recorder;
+    juce::File folder;
+};
+
 TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
 {
     kelvane::test::TemporaryFolder root;
@@ -154,43 +218,127 @@ TEST_P(FileSystemWatcherTest, AFolderDeletedOrMadeAgainIsWatchedAgain)
     const auto restored = [](const juce::File& staged)
     { ASSERT_TRUE(staged.getChildFile("restored").replaceWithText("r")); };
 
-    for (const auto& disruption : kelvane::test::folderDisruptions(watched, away, restored))
+    for (const auto reading : {Reading::asItHappens, Reading::inOneBatch})
+        for (const auto& disruption : kelvane::test::folderDisruptions(watched, away, restored))
+        {
+            SCOPED_TRACE(disruption.name + std::string(", ") + describe(reading));
+            ASSERT_TRUE(watched.createDirectory());
+            WatchingOneFolder watching{GetParam(), watched};
+            ASSERT_TRUE(watching.hearsANewFile("before"));
+
+            if (reading == Reading::inOneBatch)
+                watching.holding.hold();
+            disruption.goAway();
+            disruption.comeBack();
+            if (HasFatalFailure())
+                return;
+            // A folder left missing comes back too.
+            ASSERT_TRUE(watched.createDirectory());
+            // The folder that went is no longer what is watched.
+            if (disruption.former.isDirectory())
+            {
+                ASSERT_TRUE(disruption.former.getChildFile("elsewhere").replaceWithText("e"));
+            }
+            ASSERT_TRUE(watched.getChildFile("after").replaceWithText("a"));
+            watching.holding.release();
+
+            // What it holds when it comes back is reported: it may be new.
+            if (watched.getChildFile("restored").existsAsFile())
+            {
+                EXPECT_TRUE(watching.heard("restored"));
+            }
+            EXPECT_TRUE(watching.heard("after"));
+            EXPECT_FALSE(watching.recorder.sawFile(watched.getChildFile("elsewhere")));
+            EXPECT_EQ(watching.watcher.getWatchedFolders(), juce::Array<juce::File>{watched});
+
+            away.deleteRecursively();
+            watched.deleteRecursively();
+        }
+}
+
+// The settings folder, a folder above it, or the target of a link it is
+// reached through, goes and comes straight back, and is written then. What
+// was put in it meanwhile is reported as well.
+TEST_P(FileSystemWatcherTest, AFolderThatGoesAndComesStraightBackIsFollowed)
+{
+    struct Row
     {
-        SCOPED_TRACE(disruption.name);
-        ASSERT_TRUE(watched.createDirectory());
-        FileSystemWatcher watcher{GetParam()};
-        Recorder recorder;
-        watcher.addListener(&recorder);
-        watcher.addFolder(watched);
-        ASSERT_TRUE(watched.getChildFile("before").replaceWithText("b"));
-        ASSERT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("before")); }));
+        const char* name;
+        bool linked;
+        // What goes: the watched path, its parent, or the link's target.
+        std::function<juce::File(const juce::File& watched, const juce::File& target)> goes;
+        bool deleted;
+    };
+    const std::vector<Row> rows{
+        {"the folder moved away and back", false, [](const auto& watched, const auto&) { return watched; },
+         false},
+        {"its parent moved away and back", false,
+         [](const auto& watched, const auto&) { return watched.getParentDirectory(); }, false},
+        {"a link's target moved away and back", true, [](const auto&, const auto& target) { return target; },
+         false},
+        {"a link's target deleted and made again", true,
+         [](const auto&, const auto& target) { return target; }, true},
+    };
 
-        disruption.goAway();
-        disruption.comeBack();
-        if (HasFatalFailure())
-            return;
-        // A folder left missing comes back too. What it holds when it comes
-        // back is reported: it may be new.
-        ASSERT_TRUE(watched.createDirectory());
-        if (watched.getChildFile("restored").existsAsFile())
+    for (const auto reading : {Reading::asItHappens, Reading::inOneBatch})
+        for (const auto& row : rows)
         {
-            EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("restored")); }));
-        }
+            SCOPED_TRACE(row.name + std::string(", ") + describe(reading));
+            kelvane::test::TemporaryFolder root;
+            const auto watched = root / "parent/settings";
+            const auto target = root / "target";
+            const auto away = root / "away";
+            ASSERT_TRUE(watched.getParentDirectory().createDirectory());
+            if (row.linked)
+            {
+                ASSERT_TRUE(target.createDirectory());
+                ASSERT_TRUE(target.createSymbolicLink(watched, false));
+            }
+            else
+            {
+                ASSERT_TRUE(watched.createDirectory());
+            }
+            const auto goes = row.goes(watched, target);
 
-        // The folder that went is no longer what is watched.
-        if (disruption.former.isDirectory())
-        {
-            ASSERT_TRUE(disruption.former.getChildFile("elsewhere").replaceWithText("e"));
-        }
-        ASSERT_TRUE(watched.getChildFile("after").replaceWithText("a"));
-        EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("after")); }));
-        EXPECT_FALSE(recorder.sawFile(watched.getChildFile("elsewhere")));
-        EXPECT_EQ(watcher.getWatchedFolders(), juce::Array<juce::File>{watched});
+            WatchingOneFolder watching{GetParam(), watched};
+            ASSERT_TRUE(watching.hearsANewFile("before"));
 
-        watcher.removeListener(&recorder);
-        away.deleteRecursively();
-        watched.deleteRecursively();
-    }
+            // A deletion is read whole, so that the folder is certainly
+            // found gone before it comes back.
+            if (reading == Reading::inOneBatch || row.deleted)
+                watching.holding.hold();
+            if (row.deleted)
+            {
+                ASSERT_TRUE(goes.deleteRecursively());
+                // Read as it happens: the going is read before it comes back.
+                if (reading == Reading::asItHappens)
+                {
+                    watching.holding.release();
+                    ASSERT_TRUE(kelvane::test::pumpUntil(
+                        [&] {
+                            return watching.recorder.saw(watched.getChildFile("before"),
+                                                         FileSystemWatcher::fileDeleted);
+                        }));
+                }
+                ASSERT_TRUE(goes.createDirectory());
+                ASSERT_TRUE(goes.getChildFile("meanwhile").replaceWithText("m"));
+            }
+            else
+            {
+                ASSERT_TRUE(goes.moveFileTo(away));
+                const auto awayFolder =
+                    goes == watched.getParentDirectory() ? away.getChildFile(watched.getFileName()) : away;
+                ASSERT_TRUE(awayFolder.getChildFile("meanwhile").replaceWithText("m"));
+                ASSERT_TRUE(away.moveFileTo(goes));
+            }
+            ASSERT_TRUE(watched.getChildFile("after").replaceWithText("a"));
+            watching.holding.release();
+
+            EXPECT_TRUE(watching.heard("after"));
+            EXPECT_TRUE(watching.heard("meanwhile"));
+            // Still followed afterwards.
+            EXPECT_TRUE(watching.hearsANewFile("later"));
+        }
 }
 
 // A settings folder that is a link, pointed at another folder: the watch
@@ -229,32 +377,155 @@ TEST_P(FileSystemWatcherTest, ALinkedFolderPointedElsewhereIsFollowedThere)
 }
 
 // Two saves of the same size within one second, the file's identity kept:
-// only the times to the nanosecond tell them apart.
+// only the times to the nanosecond tell them apart, the modification time's
+// or, when a tool puts that back, the change time's.
 TEST_P(FileSystemWatcherTest, ASameSizeRewriteWithinTheSameSecondIsReported)
 {
-    kelvane::test::TemporaryFolder folder;
-    const auto file = folder / "a.settings";
-    const auto second = static_cast<time_t>(juce::Time::getCurrentTime().toMilliseconds() / 1000);
-    const auto writeAt = [&](const char* text, long nanoseconds)
+    struct Row
     {
-        const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::pwrite(fd, text, 4, 0), 4);
-        const timespec times[2] = {{second, nanoseconds}, {second, nanoseconds}};
-        ASSERT_EQ(::futimens(fd, times), 0);
-        ::close(fd);
+        const char* name;
+        long secondModifiedNanoseconds;
     };
+    for (const auto& row :
+         {Row{"the modification time moved", 500000000}, Row{"the modification time put back", 100000000}})
+    {
+        SCOPED_TRACE(row.name);
+        kelvane::test::TemporaryFolder folder;
+        const auto file = folder / "a.settings";
+        const auto changed = [&]
+        {
+            struct stat info
+            {
+            };
+            EXPECT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
+            return info.st_ctim;
+        };
+        const auto writeAt = [&](const char* text, time_t second, long nanoseconds)
+        {
+            const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, text, 4, 0), 4);
+            const timespec times[2] = {{second, nanoseconds}, {second, nanoseconds}};
+            ASSERT_EQ(::futimens(fd, times), 0);
+            ::close(fd);
+        };
 
-    // The first save is what the watcher finds when it starts looking.
-    writeAt("AAAA", 100000000);
-    FileSystemWatcher watcher{GetParam()};
-    Recorder recorder;
-    watcher.addListener(&recorder);
-    watcher.addFolder(folder.get());
+        // Both saves within one second of the clock the change time follows,
+        // far enough apart for its ticks to tell them apart. A loaded machine
+        // may miss that; then try again.
+        bool sameSecond = false;
+        for (int attempt = 0; attempt < 5 && !sameSecond; ++attempt)
+        {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            // The kernel's clock for file times lags a tick behind.
+            std::this_thread::sleep_for(std::chrono::nanoseconds(1000000000L - now.tv_nsec) + 20ms);
 
-    writeAt("BBBB", 500000000);
-    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.saw(file, FileSystemWatcher::fileUpdated); }));
-    watcher.removeListener(&recorder);
+            // The first save is what the watcher finds when it starts looking.
+            writeAt("AAAA", now.tv_sec, 100000000);
+            FileSystemWatcher watcher{GetParam()};
+            Recorder recorder;
+            watcher.addListener(&recorder);
+            watcher.addFolder(folder.get());
+            const auto first = changed();
+
+            std::this_thread::sleep_for(50ms);
+            writeAt("BBBB", now.tv_sec, row.secondModifiedNanoseconds);
+            const auto second = changed();
+            sameSecond = first.tv_sec == second.tv_sec && first.tv_nsec != second.tv_nsec;
+            if (sameSecond)
+            {
+                EXPECT_TRUE(kelvane::test::pumpUntil(
+                    [&] { return recorder.saw(file, FileSystemWatcher::fileUpdated); }));
+            }
+            watcher.removeListener(&recorder);
+            ASSERT_TRUE(file.deleteFile());
+        }
+        EXPECT_TRUE(sameSecond) << "no two saves fell within one second";
+    }
+}
+
+// A listener whose first call lets the watcher, or the listener itself, go
+// and then goes on a while; every call after that is counted.
+struct GoingListener : FileSystemWatcher::Listener
+{
+    void folderChanged(const juce::File) override { called(); }
+    void fileChanged(const juce::File, FileSystemWatcher::FileSystemEvent) override { called(); }
+
+    void called()
+    {
+        if (gone)
+            ++callsAfterGoing;
+        calling = true;
+        if (calls++ == 0)
+            onFirstCall();
+        calling = false;
+    }
+
+    std::function<void()> onFirstCall;
+    int calls = 0;
+    std::atomic<bool> calling{false};
+    std::atomic<bool> gone{false};
+    std::atomic<int> callsAfterGoing{0};
+};
+
+// A watcher or listener may go from any thread, also from within a call:
+// once gone it hears nothing, and it goes only after a call under way on
+// another thread has returned.
+TEST_P(FileSystemWatcherTest, AWatcherOrListenerGoingDuringADeliveryIsWaitedForAndHearsNoMore)
+{
+    enum class Going
+    {
+        watcherDestroyedElsewhere,
+        watcherDestroyedInTheCall,
+        listenerRemovedElsewhere
+    };
+    for (const auto going : {Going::watcherDestroyedElsewhere, Going::watcherDestroyedInTheCall,
+                             Going::listenerRemovedElsewhere})
+    {
+        SCOPED_TRACE(static_cast<int>(going));
+        kelvane::test::TemporaryFolder folder;
+        GoingListener listener;
+        auto watcher = std::make_unique<FileSystemWatcher>(GetParam());
+        std::thread other;
+        std::atomic<bool> returnedDuringTheCall{false};
+        const auto go = [&]
+        {
+            if (going == Going::listenerRemovedElsewhere)
+                watcher->removeListener(&listener);
+            else
+                watcher.reset();
+        };
+        listener.onFirstCall = [&]
+        {
+            if (going == Going::watcherDestroyedInTheCall)
+            {
+                go();
+                listener.gone = true;
+                return;
+            }
+            other = std::thread(
+                [&]
+                {
+                    go();
+                    returnedDuringTheCall = listener.calling.load();
+                    listener.gone = true;
+                });
+            std::this_thread::sleep_for(200ms);
+        };
+        watcher->addListener(&listener);
+        watcher->addFolder(folder.get());
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE((folder / juce::String(i)).replaceWithText("x"));
+
+        ASSERT_TRUE(kelvane::test::pumpUntil([&] { return listener.gone.load(); }));
+        kelvane::test::pumpFor(300ms);
+        if (other.joinable())
+            other.join();
+        EXPECT_FALSE(returnedDuringTheCall);
+        EXPECT_EQ(listener.callsAfterGoing, 0);
+        watcher.reset();
+    }
 }
 
 TEST_P(FileSystemWatcherTest, DestructionDropsQueuedNoticesAndStopsPromptly)
@@ -288,6 +559,7 @@ TEST_P(FileSystemWatcherFallbackTest, AWatcherThatCannotWatchSaysSoOnceAndPollsI
     kelvane::test::LogCapture log;
     Recorder recorder;
     const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
+    const auto wakeBefore = kelvane::test::countOpenWakeDescriptors();
     {
         const kelvane::test::StagedWatcherFault fault{GetParam()};
         FileSystemWatcher watcher;
@@ -300,13 +572,19 @@ TEST_P(FileSystemWatcherFallbackTest, AWatcherThatCannotWatchSaysSoOnceAndPollsI
         {
             recorder.notices.clear();
             ASSERT_TRUE((folder / "a.settings").replaceWithText(text));
-            ASSERT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(folder / "a.settings"); })) << text;
+            ASSERT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(folder / "a.settings"); }))
+                << text;
         }
         // What the kernel's watching held is given back while the poller runs.
         EXPECT_TRUE(kelvane::test::pumpUntil(
-            [&] { return kelvane::test::countOpenInotifyInstances() == inotifyBefore; }));
+            [&]
+            {
+                return kelvane::test::countOpenInotifyInstances() == inotifyBefore &&
+                       kelvane::test::countOpenWakeDescriptors() == wakeBefore;
+            }));
         watcher.removeListener(&recorder);
     }
+    EXPECT_EQ(kelvane::test::countOpenWakeDescriptors(), wakeBefore);
 
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1) << lines.joinIntoString("\n");
@@ -315,7 +593,8 @@ TEST_P(FileSystemWatcherFallbackTest, AWatcherThatCannotWatchSaysSoOnceAndPollsI
     EXPECT_TRUE(lines[0].endsWith("); checking the folders every second instead")) << lines[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FileSystemWatcherFallbackTest, ::testing::ValuesIn(kelvane::test::allWatcherFaults()),
+INSTANTIATE_TEST_SUITE_P(Faults, FileSystemWatcherFallbackTest,
+                         ::testing::ValuesIn(kelvane::test::allWatcherFaults()),
                          [](const auto& param) { return std::string(describe(param.param)); });
 
 // Many watchers in one process, made and destroyed from several threads in
@@ -332,6 +611,7 @@ TEST(FileSystemWatcherNativeTest, EveryWatcherOfTheProcessSharesOneInotifyInstan
 
     kelvane::test::startHelperThreadsOfTheRuntime();
     const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
+    const auto wakeBefore = kelvane::test::countOpenWakeDescriptors();
     const auto threadsBefore = kelvane::test::countThreads();
 
     std::vector<std::unique_ptr<FileSystemWatcher>> watchers(watcherCount);
@@ -353,6 +633,7 @@ TEST(FileSystemWatcherNativeTest, EveryWatcherOfTheProcessSharesOneInotifyInstan
         watchers[static_cast<size_t>(i)]->addListener(&recorders[static_cast<size_t>(i)]);
 
     EXPECT_EQ(kelvane::test::countOpenInotifyInstances(), inotifyBefore + 1);
+    EXPECT_EQ(kelvane::test::countOpenWakeDescriptors(), wakeBefore + 1);
     EXPECT_LE(kelvane::test::countThreads(), threadsBefore + 1);
 
     // Each still hears of its own folder, and only of it.
@@ -376,6 +657,7 @@ TEST(FileSystemWatcherNativeTest, EveryWatcherOfTheProcessSharesOneInotifyInstan
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
     onThreads(order, [&](int i) { watchers[static_cast<size_t>(i)].reset(); });
     EXPECT_EQ(kelvane::test::countOpenInotifyInstances(), inotifyBefore);
+    EXPECT_EQ(kelvane::test::countOpenWakeDescriptors(), wakeBefore);
     // A finished thread leaves the process's list a moment after it is joined.
     EXPECT_TRUE(kelvane::test::pumpUntil([&] { return kelvane::test::countThreads() <= threadsBefore; }));
 }
@@ -413,6 +695,32 @@ TEST(FileSystemWatcherNativeTest, ChangesTheKernelDroppedAreReportedAfterAnOverf
     watcher.removeListener(&recorder);
 }
 
+// The next folder on the way to a missing one is made just after the watches
+// were worked out and just before its parent's watch is set, so that watch
+// never hears of it: only a second look finds it.
+TEST(FileSystemWatcherNativeTest, AFolderMadeJustBeforeItsParentIsWatchedIsFollowed)
+{
+    kelvane::test::TemporaryFolder root;
+    const auto watched = root / "a/settings";
+    kelvane::test::FolderMadeBeforeItsWatch race{
+        root / "a", [&]
+        {
+            EXPECT_TRUE(watched.createDirectory());
+            EXPECT_TRUE(watched.getChildFile("waiting").replaceWithText("w"));
+        }};
+    FileSystemWatcher watcher;
+    Recorder recorder;
+    watcher.addListener(&recorder);
+    watcher.addFolder(watched);
+
+    ASSERT_TRUE((root / "a").createDirectory());
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("waiting")); }));
+    EXPECT_TRUE(race.made());
+    ASSERT_TRUE(watched.getChildFile("after").replaceWithText("a"));
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return recorder.sawFile(watched.getChildFile("after")); }));
+    watcher.removeListener(&recorder);
+}
+
 TEST(FileSystemWatcherNativeTest, ChangesLeftUnreadWhenTheWatchingFailsAreReportedByTheFallback)
 {
     kelvane::test::TemporaryFolder folder;
@@ -435,8 +743,10 @@ TEST(FileSystemWatcherNativeTest, ChangesLeftUnreadWhenTheWatchingFailsAreReport
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Backends, FileSystemWatcherTest,
-                         ::testing::Values(FileSystemWatcher::Backend::native, FileSystemWatcher::Backend::polling),
-                         [](const auto& param)
-                         { return param.param == FileSystemWatcher::Backend::native ? "native" : "polling"; });
+                         ::testing::Values(FileSystemWatcher::Backend::native,
+                                           FileSystemWatcher::Backend::polling),
+                         [](const auto& param) {
+                             return param.param == FileSystemWatcher::Backend::native ? "native" : "polling";
+                         });
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -17,8 +19,9 @@
 #include <vector>
 
 #if JUCE_LINUX
- #include <poll.h>
- #include <unistd.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #endif
 
 namespace kelvane::test
@@ -101,19 +104,31 @@ inline const std::vector<WatcherFault>& allWatcherFaults()
     return faults;
 }
 
-// The inotify instances and the threads of this process.
-inline int countOpenInotifyInstances()
+// The open descriptors of this process of one kind ("inotify", "eventfd"),
+// and the threads of this process.
+inline int countOpenDescriptors(const char* kind)
 {
     int count = 0;
     for (const auto& entry : juce::RangedDirectoryIterator(juce::File("/proc/self/fd"), false, "*",
                                                            juce::File::findFilesAndDirectories))
     {
         char target[256] = {};
-        const auto length = ::readlink(entry.getFile().getFullPathName().toRawUTF8(), target, sizeof(target) - 1);
-        if (length > 0 && juce::String(target).contains("inotify"))
+        const auto length =
+            ::readlink(entry.getFile().getFullPathName().toRawUTF8(), target, sizeof(target) - 1);
+        if (length > 0 && juce::String(target).contains(kind))
             ++count;
     }
     return count;
+}
+
+inline int countOpenInotifyInstances()
+{
+    return countOpenDescriptors("inotify");
+}
+
+inline int countOpenWakeDescriptors()
+{
+    return countOpenDescriptors("eventfd");
 }
 
 inline int countThreads()
@@ -140,7 +155,8 @@ inline void onThreads(int threadCount, const std::vector<int>& order, const std:
             [&, t]
             {
                 start.arrive_and_wait();
-                for (size_t k = static_cast<size_t>(t); k < order.size(); k += static_cast<size_t>(threadCount))
+                for (size_t k = static_cast<size_t>(t); k < order.size();
+                     k += static_cast<size_t>(threadCount))
                     work(order[k]);
             });
     for (auto& thread : threads)
@@ -208,9 +224,10 @@ public:
     }
 };
 
-// The service made while this lives holds its thread in its first wait until
-// release(), so what happens meanwhile goes unread; then the wait goes on as
-// usual, or fails as if the descriptor had gone bad.
+// The service made while this lives holds its thread before its wait while
+// held, so what happens meanwhile goes unread and is read as one batch once
+// released; then the wait goes on as usual, or fails as if the descriptor had
+// gone bad. It starts held.
 class StalledWatching : private StagedCalls
 {
 public:
@@ -218,28 +235,52 @@ public:
     {
         {
             const std::lock_guard<std::mutex> guard(state().mutex);
-            state().released = false;
+            state().held = true;
+            state().waiting = false;
             state().failOnRelease = failOnRelease;
         }
         calls().poll = [](::pollfd* fds, unsigned long count, int timeout)
         {
+            const auto start = std::chrono::steady_clock::now();
+            for (;;)
             {
-                std::unique_lock<std::mutex> hold(state().mutex);
-                state().cv.wait(hold, [] { return state().released; });
-                if (state().failOnRelease)
-                    return failWith(EBADF);
+                {
+                    std::unique_lock<std::mutex> lock(state().mutex);
+                    state().waiting = true;
+                    state().cv.notify_all();
+                    state().cv.wait(lock, [] { return !state().held; });
+                    state().waiting = false;
+                    if (state().failOnRelease)
+                        return failWith(EBADF);
+                }
+                // In slices, so that a hold takes the thread at its next wait.
+                constexpr int slice = 10;
+                const auto spent = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        std::chrono::steady_clock::now() - start)
+                                                        .count());
+                const auto wait = timeout < 0 ? slice : std::clamp(timeout - spent, 0, slice);
+                const auto ready = ::poll(fds, count, wait);
+                if (ready != 0 || (timeout >= 0 && spent + wait >= timeout))
+                    return ready;
             }
-            return ::poll(fds, count, timeout);
         };
     }
 
     ~StalledWatching() { release(); }
 
+    // Holds the thread again; returns once it waits at the hold.
+    void hold()
+    {
+        std::unique_lock<std::mutex> lock(state().mutex);
+        state().held = true;
+        state().cv.wait(lock, [] { return state().waiting; });
+    }
+
     void release()
     {
         {
             const std::lock_guard<std::mutex> guard(state().mutex);
-            state().released = true;
+            state().held = false;
         }
         state().cv.notify_all();
     }
@@ -249,8 +290,60 @@ private:
     {
         std::mutex mutex;
         std::condition_variable cv;
-        bool released = false;
+        bool held = true;
+        bool waiting = false;
         bool failOnRelease = false;
+    };
+
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
+};
+
+// The service made while this lives meets a folder made on the way just
+// before it sets the watch that would have heard of it: the first watch on
+// the parent that waits for folders to appear there makes it first.
+class FolderMadeBeforeItsWatch : private StagedCalls
+{
+public:
+    FolderMadeBeforeItsWatch(const juce::File& parent, std::function<void()> make)
+    {
+        {
+            const std::lock_guard<std::mutex> guard(state().mutex);
+            state().parent = parent.getFullPathName();
+            state().make = std::move(make);
+            state().made = false;
+        }
+        calls().inotifyAddWatch = [](int fd, const char* path, std::uint32_t mask)
+        {
+            {
+                const std::lock_guard<std::mutex> guard(state().mutex);
+                if (!state().made && (mask & IN_CREATE) != 0 && (mask & IN_MODIFY) == 0 &&
+                    state().parent == juce::String::fromUTF8(path))
+                {
+                    state().made = true;
+                    state().make();
+                }
+            }
+            return ::inotify_add_watch(fd, path, mask);
+        };
+    }
+
+    bool made()
+    {
+        const std::lock_guard<std::mutex> guard(state().mutex);
+        return state().made;
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        juce::String parent;
+        std::function<void()> make;
+        bool made = false;
     };
 
     static State& state()
