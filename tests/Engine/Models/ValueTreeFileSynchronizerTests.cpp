@@ -316,6 +316,11 @@ TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneT
     constexpr int threadCount = 4;
 
     kelvane::test::startHelperThreadsOfTheRuntime();
+    // The framework's timer thread, which runs the settings rounds, stays
+    // once started: start it before counting.
+    std::atomic<bool> ticked{false};
+    juce::Timer::callAfterDelay(1, [&] { ticked = true; });
+    ASSERT_TRUE(pumpUntil([&] { return ticked.load(); }));
     const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
     const auto threadsBefore = kelvane::test::countThreads();
     std::vector<Follower> followers(instances);
