@@ -5,6 +5,7 @@
 #include "Engine/Models/ValueTreeUtils.h"
 #include "ModelTestSupport.h"
 #include "PeerProcess.h"
+#include "SynchronizerTestSupport.h"
 #include "support/MessageLoop.h"
 #include "support/WatcherFaults.h"
 
@@ -27,74 +28,22 @@ namespace
 using kelvane::Visualizer;
 using kelvane::FileIOUtils::ErrorInfo;
 using kelvane::test::CountingChangeListener;
+using kelvane::test::Instance;
+using kelvane::test::key;
 using kelvane::test::pumpPending;
 using kelvane::test::pumpUntil;
+using kelvane::test::storageWith;
+using kelvane::test::store;
+using kelvane::test::storedTree;
+using kelvane::test::SynchronizerTest;
 using namespace std::chrono_literals;
 namespace IDs = kelvane::IDs;
-
-const juce::String key{"abcdefgh"};
 
 struct RecordingHandler : kelvane::ValueTreeFileSynchronizer::IErrorHandler
 {
     void fileLoadError(const ErrorInfo& error) override { loads.push_back(error.code); }
     void fileSaveError(const ErrorInfo& error) override { saves.push_back(error.code); }
     std::vector<int> loads, saves;
-};
-
-// One plug-in instance's shared storage, kept in step with a settings file.
-struct Instance
-{
-    Instance(const juce::File& file, const juce::String& lockName)
-        : synchronizer(storage, file, key, lockName, [this](const juce::String& title, const juce::String& message)
-                       { boxes.push_back(title + "|" + message); })
-    {
-        storage.addChangeListener(&changes);
-    }
-
-    ~Instance() { storage.removeChangeListener(&changes); }
-
-    juce::ValueTree tree{IDs::sharedStorage};
-    kelvane::ValueTreeSharedStorage storage{tree};
-    std::vector<juce::String> boxes;
-    kelvane::GenericValueTreeFileSynchronizer synchronizer;
-    CountingChangeListener changes;
-};
-
-juce::ValueTree storedTree(const juce::File& file, const juce::String& cipherKey = key)
-{
-    auto loaded = kelvane::ValueTreeUtils::loadValueTree(
-        file, {std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(cipherKey)});
-    return std::holds_alternative<juce::ValueTree>(loaded) ? std::get<juce::ValueTree>(loaded) : juce::ValueTree();
-}
-
-void store(const juce::File& file, const juce::ValueTree& tree, const juce::String& cipherKey = key)
-{
-    ASSERT_EQ(kelvane::ValueTreeUtils::saveValueTree(
-                  file, tree, {std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(cipherKey)})
-                  .code,
-              0);
-}
-
-juce::ValueTree storageWith(const juce::String& visualizer, const juce::var& version = {})
-{
-    juce::ValueTree tree{IDs::sharedStorage};
-    tree.setProperty(IDs::currentVisualizer, visualizer, nullptr);
-    if (!version.isVoid())
-        tree.setProperty(IDs::pluginVersion, version, nullptr);
-    return tree;
-}
-
-struct SynchronizerTest : ::testing::Test
-{
-    kelvane::test::TemporaryFolder folder;
-    juce::String lockName = kelvane::test::uniqueLockName();
-    juce::File file = kelvane::SettingsFile::locate("Lumbrell Standard", folder / "base");
-
-    ~SynchronizerTest() override
-    {
-        juce::File("/var/tmp").getChildFile(lockName).deleteFile();
-        juce::File("/tmp").getChildFile(lockName).deleteFile();
-    }
 };
 
 TEST_F(SynchronizerTest, SettingsFileLivesUnderKelvaneAndThePluginName)
@@ -195,8 +144,8 @@ TEST_F(SynchronizerTest, InstancesStartedAtOnceOnAFreshFolderAllFollowALaterWrit
                 [&]
                 {
                     start.arrive_and_wait();
-                    follower.synchronizer =
-                        std::make_unique<kelvane::ValueTreeFileSynchronizer>(follower.storage, fresh, key, lockName);
+                    follower.synchronizer = std::make_unique<kelvane::ValueTreeFileSynchronizer>(
+                        follower.storage, fresh, key, lockName);
                     if (!fresh.getParentDirectory().isDirectory())
                         ++startedWithoutFolder;
                 });
@@ -238,7 +187,8 @@ struct Sentinel : gin::FileSystemWatcher::Listener
     bool settle()
     {
         const auto marker = "marker" + juce::String(++markers);
-        return folder.getChildFile(marker).replaceWithText("m") && pumpUntil([&] { return seen.contains(marker); });
+        return folder.getChildFile(marker).replaceWithText("m") &&
+               pumpUntil([&] { return seen.contains(marker); });
     }
 
     juce::File folder;
@@ -279,7 +229,8 @@ TEST_F(SynchronizerTest, AFolderDeletedOrMadeAgainIsWatchedAgainAndReadBack)
         // the next save.
         if (file.existsAsFile())
         {
-            const auto readBack = [](Instance& instance) { return instance.storage.pluginVersion() == "restored"; };
+            const auto readBack = [](Instance& instance)
+            { return instance.storage.pluginVersion() == "restored"; };
             EXPECT_TRUE(pumpUntil([&] { return readBack(a) && readBack(b); }));
             EXPECT_EQ(b.storage.currentVisualizer(), Visualizer::level);
         }
@@ -324,8 +275,9 @@ TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneT
     const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
     const auto threadsBefore = kelvane::test::countThreads();
     std::vector<Follower> followers(instances);
-    const auto onThreads = [&](const std::vector<int>& order, const std::function<void(Follower&)>& work)
-    { kelvane::test::onThreads(threadCount, order, [&](int i) { work(followers[static_cast<size_t>(i)]); }); };
+    const auto onThreads = [&](const std::vector<int>& order, const std::function<void(Follower&)>& work) {
+        kelvane::test::onThreads(threadCount, order, [&](int i) { work(followers[static_cast<size_t>(i)]); });
+    };
 
     std::vector<int> order(instances);
     for (int i = 0; i < instances; ++i)
@@ -333,8 +285,8 @@ TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneT
     onThreads(order,
               [&](Follower& follower)
               {
-                  follower.synchronizer =
-                      std::make_unique<kelvane::ValueTreeFileSynchronizer>(follower.storage, file, key, lockName);
+                  follower.synchronizer = std::make_unique<kelvane::ValueTreeFileSynchronizer>(
+                      follower.storage, file, key, lockName);
               });
 
     EXPECT_EQ(kelvane::test::countOpenInotifyInstances(), inotifyBefore + 1);
@@ -345,7 +297,8 @@ TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneT
         [&]
         {
             return std::all_of(followers.begin(), followers.end(),
-                               [](Follower& f) { return f.storage.currentVisualizer() == Visualizer::level; });
+                               [](Follower& f)
+                               { return f.storage.currentVisualizer() == Visualizer::level; });
         }));
 
     std::shuffle(order.begin(), order.end(), std::mt19937(11));
@@ -426,7 +379,8 @@ TEST_F(SynchronizerTest, APeerHoldingTheLockFreezesNothingAndNoWriteIsLost)
         {
             here.storage.setPluginVersion("mine");
             here.storage.setPluginVersion("mine, later");
-            EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "peer") << "nothing is written meanwhile";
+            EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "peer")
+                << "nothing is written meanwhile";
         }
         pumpPending();
         EXPECT_EQ(lockLines(), 1);
@@ -437,7 +391,8 @@ TEST_F(SynchronizerTest, APeerHoldingTheLockFreezesNothingAndNoWriteIsLost)
         peer.end();
         if (changedMeanwhile)
         {
-            EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "mine, later"; }));
+            EXPECT_TRUE(
+                pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "mine, later"; }));
             EXPECT_TRUE(here.tree.isEquivalentTo(storedTree(file)));
         }
         else
@@ -457,7 +412,8 @@ TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
     Instance instance{file, lockName};
 
     ASSERT_EQ(instance.boxes.size(), 1u);
-    EXPECT_EQ(instance.boxes[0], "Error|Failed to load the plugin data.\r\n[Error]: Target exists but not a file.");
+    EXPECT_EQ(instance.boxes[0],
+              "Error|Failed to load the plugin data.\r\n[Error]: Target exists but not a file.");
     EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::soundField);
 
     instance.storage.setCurrentVisualizer(Visualizer::level);
