@@ -319,12 +319,13 @@ TEST_F(SynchronizerBusyLockTest, AHungPeerLeavesTheMessageThreadLiveWith150Insta
 
     HungWriter peer(Holder::peer, file, lockName, "level");
     ASSERT_TRUE(peer.waitUntilHolding());
-    ASSERT_TRUE(pumpUntil([&] { return linesAboutTheLock(log) > 0; }));
 
-    // Through several rounds that find the lock busy.
-    for (int i = 0; i < 4; ++i)
+    // From the peer's write, whose notices every instance hears, through
+    // several rounds that find the lock busy.
+    for (int measured = 0; measured < 4 || linesAboutTheLock(log) == 0; ++measured)
     {
-        EXPECT_LT(delayOfAPostedMessage(), 1s) << "round " << i;
+        ASSERT_LT(measured, 100) << "the instances never heard of the peer's write";
+        EXPECT_LT(delayOfAPostedMessage(), 1s) << "message " << measured;
         pumpFor(retryInterval / 2);
     }
 

@@ -394,6 +394,8 @@ TEST_F(SynchronizerTest, APeerHoldingTheLockFreezesNothingAndNoWriteIsLost)
             EXPECT_TRUE(
                 pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "mine, later"; }));
             EXPECT_TRUE(here.tree.isEquivalentTo(storedTree(file)));
+            EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level")
+                << "the peer's change stays";
         }
         else
         {
