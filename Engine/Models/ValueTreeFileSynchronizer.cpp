@@ -23,9 +23,11 @@ ValueTreeFileSynchronizer::ValueTreeFileSynchronizer(ValueTreeObject& targetObje
 
 ValueTreeFileSynchronizer::~ValueTreeFileSynchronizer()
 {
-    target.state.removeListener(this);
+    // Once it has left, no round touches this tree; what it still owes is
+    // the coordinator's to write.
     watcher.removeListener(this);
     coordinator->leave(*this);
+    target.state.removeListener(this);
 }
 
 void ValueTreeFileSynchronizer::addErrorHandler(IErrorHandler* handler)

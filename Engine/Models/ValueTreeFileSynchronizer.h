@@ -45,7 +45,9 @@ public:
     void removeErrorHandler(IErrorHandler* handler);
 
     // Reads the file and, when it holds a tree that differs from the
-    // target's, hands it to the target's replaceState without saving.
+    // target's, hands it to the target's replaceState without saving; with
+    // what is owed put over it first. While the lock is busy the read is owed.
+    // A file notice owes one, done by the next round.
     void updateValueTreeIfNeeded();
 
     // A property of the target's tree changed: that property is saved.

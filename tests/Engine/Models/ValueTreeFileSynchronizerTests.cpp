@@ -30,12 +30,12 @@ using kelvane::FileIOUtils::ErrorInfo;
 using kelvane::test::CountingChangeListener;
 using kelvane::test::Instance;
 using kelvane::test::key;
-using kelvane::test::pumpPending;
-using kelvane::test::pumpUntil;
 using kelvane::test::storageWith;
 using kelvane::test::store;
 using kelvane::test::storedTree;
 using kelvane::test::SynchronizerTest;
+using kelvane::test::pumpPending;
+using kelvane::test::pumpUntil;
 using namespace std::chrono_literals;
 namespace IDs = kelvane::IDs;
 
@@ -144,8 +144,8 @@ TEST_F(SynchronizerTest, InstancesStartedAtOnceOnAFreshFolderAllFollowALaterWrit
                 [&]
                 {
                     start.arrive_and_wait();
-                    follower.synchronizer = std::make_unique<kelvane::ValueTreeFileSynchronizer>(
-                        follower.storage, fresh, key, lockName);
+                    follower.synchronizer =
+                        std::make_unique<kelvane::ValueTreeFileSynchronizer>(follower.storage, fresh, key, lockName);
                     if (!fresh.getParentDirectory().isDirectory())
                         ++startedWithoutFolder;
                 });
@@ -187,8 +187,7 @@ struct Sentinel : gin::FileSystemWatcher::Listener
     bool settle()
     {
         const auto marker = "marker" + juce::String(++markers);
-        return folder.getChildFile(marker).replaceWithText("m") &&
-               pumpUntil([&] { return seen.contains(marker); });
+        return folder.getChildFile(marker).replaceWithText("m") && pumpUntil([&] { return seen.contains(marker); });
     }
 
     juce::File folder;
@@ -229,8 +228,7 @@ TEST_F(SynchronizerTest, AFolderDeletedOrMadeAgainIsWatchedAgainAndReadBack)
         // the next save.
         if (file.existsAsFile())
         {
-            const auto readBack = [](Instance& instance)
-            { return instance.storage.pluginVersion() == "restored"; };
+            const auto readBack = [](Instance& instance) { return instance.storage.pluginVersion() == "restored"; };
             EXPECT_TRUE(pumpUntil([&] { return readBack(a) && readBack(b); }));
             EXPECT_EQ(b.storage.currentVisualizer(), Visualizer::level);
         }
@@ -275,9 +273,8 @@ TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneT
     const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
     const auto threadsBefore = kelvane::test::countThreads();
     std::vector<Follower> followers(instances);
-    const auto onThreads = [&](const std::vector<int>& order, const std::function<void(Follower&)>& work) {
-        kelvane::test::onThreads(threadCount, order, [&](int i) { work(followers[static_cast<size_t>(i)]); });
-    };
+    const auto onThreads = [&](const std::vector<int>& order, const std::function<void(Follower&)>& work)
+    { kelvane::test::onThreads(threadCount, order, [&](int i) { work(followers[static_cast<size_t>(i)]); }); };
 
     std::vector<int> order(instances);
     for (int i = 0; i < instances; ++i)
@@ -285,8 +282,8 @@ TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneT
     onThreads(order,
               [&](Follower& follower)
               {
-                  follower.synchronizer = std::make_unique<kelvane::ValueTreeFileSynchronizer>(
-                      follower.storage, file, key, lockName);
+                  follower.synchronizer =
+                      std::make_unique<kelvane::ValueTreeFileSynchronizer>(follower.storage, file, key, lockName);
               });
 
     EXPECT_EQ(kelvane::test::countOpenInotifyInstances(), inotifyBefore + 1);
@@ -297,8 +294,7 @@ TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneT
         [&]
         {
             return std::all_of(followers.begin(), followers.end(),
-                               [](Follower& f)
-                               { return f.storage.currentVisualizer() == Visualizer::level; });
+                               [](Follower& f) { return f.storage.currentVisualizer() == Visualizer::level; });
         }));
 
     std::shuffle(order.begin(), order.end(), std::mt19937(11));
@@ -379,8 +375,7 @@ TEST_F(SynchronizerTest, APeerHoldingTheLockFreezesNothingAndNoWriteIsLost)
         {
             here.storage.setPluginVersion("mine");
             here.storage.setPluginVersion("mine, later");
-            EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "peer")
-                << "nothing is written meanwhile";
+            EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "peer") << "nothing is written meanwhile";
         }
         pumpPending();
         EXPECT_EQ(lockLines(), 1);
@@ -391,11 +386,9 @@ TEST_F(SynchronizerTest, APeerHoldingTheLockFreezesNothingAndNoWriteIsLost)
         peer.end();
         if (changedMeanwhile)
         {
-            EXPECT_TRUE(
-                pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "mine, later"; }));
+            EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "mine, later"; }));
             EXPECT_TRUE(here.tree.isEquivalentTo(storedTree(file)));
-            EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level")
-                << "the peer's change stays";
+            EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level") << "the peer's change stays";
         }
         else
         {
@@ -414,8 +407,7 @@ TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
     Instance instance{file, lockName};
 
     ASSERT_EQ(instance.boxes.size(), 1u);
-    EXPECT_EQ(instance.boxes[0],
-              "Error|Failed to load the plugin data.\r\n[Error]: Target exists but not a file.");
+    EXPECT_EQ(instance.boxes[0], "Error|Failed to load the plugin data.\r\n[Error]: Target exists but not a file.");
     EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::soundField);
 
     instance.storage.setCurrentVisualizer(Visualizer::level);
