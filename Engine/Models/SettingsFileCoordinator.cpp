@@ -169,13 +169,12 @@ void SettingsFileCoordinator::join(ValueTreeFileSynchronizer& member)
 void SettingsFileCoordinator::leave(ValueTreeFileSynchronizer& member)
 {
     const std::lock_guard<std::recursive_mutex> guard(mutex);
-    const auto it = std::find_if(members.begin(), members.end(),
-                                 [&](const Member& m) { return m.synchronizer == &member; });
-    if (it == members.end())
+    auto* m = find(member);
+    if (m == nullptr)
         return;
-    for (auto& [name, change] : it->changes)
+    for (auto& [name, change] : m->changes)
         record(orphans, std::move(change));
-    members.erase(it);
+    members.erase(members.begin() + (m - members.data()));
 
     if (orphans.empty())
         return;

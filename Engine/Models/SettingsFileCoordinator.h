@@ -65,9 +65,6 @@ public:
     // The file changed: the member owes a read, done by the next round.
     void noticed(ValueTreeFileSynchronizer& member);
 
-    // Tests: whether anything is still owed.
-    bool owesAnything() const;
-
 private:
     class Rounds;
 
@@ -106,6 +103,7 @@ private:
     void retryIfDue(std::chrono::steady_clock::time_point now);
     std::optional<std::chrono::steady_clock::time_point> nextRetry() const;
     bool hasMembers() const;
+    bool owesAnything() const;
     void lastAttempt();
 
     const juce::File file;
