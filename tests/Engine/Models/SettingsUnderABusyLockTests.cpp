@@ -350,4 +350,39 @@ TEST_F(SynchronizerBusyLockTest, AHungPeerLeavesTheMessageThreadLiveWith150Insta
     EXPECT_FALSE(peer.rescued.load());
 }
 
+// The last instance of a process closes owing a change while the lock is
+// busy. The process writes the change once the lock is free; when it ends
+// first, it makes one last attempt at shutdown, says that it failed, and
+// leaves nothing running or allocated behind.
+TEST_F(SynchronizerBusyLockTest, AProcessWhoseLastInstanceClosedOwingAChangeWritesItOrSaysSo)
+{
+    for (const bool freedInTime : {true, false})
+    {
+        SCOPED_TRACE(freedInTime ? "the lock freed while the process runs"
+                                 : "the lock busy until the process ends");
+        store(file, storageWith("level", "start"));
+        HungWriter writer(Holder::thread, file, lockName, "");
+        ASSERT_TRUE(writer.waitUntilHolding());
+        kelvane::test::PeerProcess peer({"close-owing", file.getFullPathName(), key, lockName, "closed owing",
+                                         freedInTime ? "3000" : "1000"});
+        ASSERT_TRUE(peer.waitFor("closed")) << peer.getOutput();
+
+        if (freedInTime)
+        {
+            pumpFor(retryInterval * 2);
+            writer.release();
+            EXPECT_TRUE(
+                pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "closed owing"; }));
+        }
+        EXPECT_EQ(peer.waitForExit(), std::optional<juce::uint32>(0)) << peer.getOutput();
+        const auto output = peer.getOutput();
+        EXPECT_TRUE(output.contains("done")) << output;
+        EXPECT_FALSE(output.contains("Sanitizer")) << output;
+        EXPECT_EQ(output.contains("could not be saved"), !freedInTime) << output;
+        EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), freedInTime ? "closed owing" : "start");
+        EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
+        EXPECT_FALSE(writer.rescued.load());
+    }
+}
+
 } // namespace
