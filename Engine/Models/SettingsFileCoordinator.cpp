@@ -4,7 +4,6 @@
 #include "Engine/Models/ValueTreeUtils.h"
 
 #include <algorithm>
-#include <set>
 
 namespace kelvane
 {
@@ -53,20 +52,22 @@ public:
         auto* rounds = get();
         if (rounds == nullptr)
             return false;
-        rounds->kept.insert(std::move(coordinator));
+        // A keeping done again counts as new to a timer that is deciding
+        // whether to let the coordinator go.
+        rounds->kept[std::move(coordinator)] = ++rounds->keepings;
         return true;
     }
 
     ~Rounds() override
     {
-        std::set<std::shared_ptr<SettingsFileCoordinator>> last;
+        std::map<std::shared_ptr<SettingsFileCoordinator>, std::uint64_t> last;
         {
             const std::lock_guard<std::mutex> guard(registryMutex);
             stopTimer();
             instance = nullptr;
             last.swap(kept);
         }
-        for (const auto& coordinator : last)
+        for (const auto& [coordinator, keeping] : last)
             coordinator->lastAttempt();
     }
 
@@ -106,27 +107,29 @@ private:
             if (const auto next = coordinator->nextRetry())
                 wake(*next);
 
-        // Released outside the registry's lock: a coordinator that goes
+        // Those kept that have instances again or owe nothing are let go.
+        // Asked outside the registry's lock, whose holder never waits for a
+        // coordinator; released outside it too, as a coordinator that goes
         // takes it to leave the registry.
-        std::vector<std::shared_ptr<SettingsFileCoordinator>> done;
+        std::map<std::shared_ptr<SettingsFileCoordinator>, std::uint64_t> asked;
         {
             const std::lock_guard<std::mutex> guard(registryMutex);
-            for (auto it = kept.begin(); it != kept.end();)
-            {
-                if ((*it)->hasMembers() || !(*it)->owesAnything())
-                {
-                    done.push_back(*it);
-                    it = kept.erase(it);
-                }
-                else
-                    ++it;
-            }
+            asked = kept;
+        }
+        for (auto it = asked.begin(); it != asked.end();)
+            it = it->first->hasMembers() || !it->first->owesAnything() ? std::next(it) : asked.erase(it);
+        {
+            const std::lock_guard<std::mutex> guard(registryMutex);
+            for (const auto& [coordinator, keeping] : asked)
+                if (const auto it = kept.find(coordinator); it != kept.end() && it->second == keeping)
+                    kept.erase(it);
         }
     }
 
     static inline Rounds* instance = nullptr;
     std::optional<Clock::time_point> wakeAt;
-    std::set<std::shared_ptr<SettingsFileCoordinator>> kept;
+    std::map<std::shared_ptr<SettingsFileCoordinator>, std::uint64_t> kept;
+    std::uint64_t keepings = 0;
 };
 
 std::shared_ptr<SettingsFileCoordinator>
