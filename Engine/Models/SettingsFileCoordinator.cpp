@@ -211,11 +211,7 @@ void SettingsFileCoordinator::changed(ValueTreeFileSynchronizer& member, const j
         change.tree = whole.createCopy();
     record(m->changes, std::move(change));
     newestTree = whole.createCopy();
-
-    if (!inRound)
-        round(&member, Attempt::call);
-    else
-        retryIn({});
+    roundNow(member);
 }
 
 void SettingsFileCoordinator::read(ValueTreeFileSynchronizer& member)
@@ -224,10 +220,7 @@ void SettingsFileCoordinator::read(ValueTreeFileSynchronizer& member)
     if (auto* m = find(member))
     {
         m->readOwed = true;
-        if (!inRound)
-            round(&member, Attempt::call);
-        else
-            retryIn({});
+        roundNow(member);
     }
 }
 
@@ -239,6 +232,15 @@ void SettingsFileCoordinator::noticed(ValueTreeFileSynchronizer& member)
         m->readOwed = true;
         retryIn({});
     }
+}
+
+void SettingsFileCoordinator::roundNow(ValueTreeFileSynchronizer& caller)
+{
+    // A call made while a round applies what it read waits for the next one.
+    if (inRound)
+        retryIn({});
+    else
+        round(&caller, Attempt::call);
 }
 
 bool SettingsFileCoordinator::owesAnything() const
