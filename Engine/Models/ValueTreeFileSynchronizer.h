@@ -2,8 +2,8 @@
 
 #include "Engine/Models/FileIOUtils.h"
 #include "Engine/Models/IValueTreeAllEventListener.h"
+#include "Engine/Models/SettingsFileCoordinator.h"
 #include "Engine/Models/ValueTreeObject.h"
-#include "Platform/SharedInterProcessLock.h"
 #include "Platform/gin/FileSystemWatcher.h"
 
 #include <chrono>
@@ -12,16 +12,18 @@
 namespace kelvane
 {
 
-// Keeps a model's tree and a settings file in step: every change of the tree
-// rewrites the file, and a change of the file by anyone is read back and
+// Keeps a model's tree and a settings file in step: a change of the tree is
+// written to the file, and a change of the file by anyone is read back and
 // replaces the tree when it differs. Every read and write of the file holds
 // the named inter-process lock. Failures go to the error handlers.
 //
-// A read or write waits for the lock a bounded time only, so an instance that
-// hangs while holding it cannot freeze the others. When the lock is not had,
-// the tree keeps its content, the log says so once, and the read or write is
-// tried again on the message thread until it succeeds; a write that is owed
-// goes before any read, so no change is lost to a reload.
+// A write puts only what this instance changed since its last write over what
+// the file holds then, so nobody's change of another property is lost, and an
+// instance that could not read the file yet writes nothing else of its own.
+// The file work is done by the process's coordinator of the file (see
+// SettingsFileCoordinator), which waits for a busy lock at most once per
+// round for all instances and keeps what is owed until the lock is had; what
+// this instance still owes when it goes is written later for it.
 class ValueTreeFileSynchronizer : public IValueTreeAllEventListener, public gin::FileSystemWatcher::Listener
 {
 public:
@@ -43,42 +45,39 @@ public:
     void removeErrorHandler(IErrorHandler* handler);
 
     // Reads the file and, when it holds a tree that differs from the
-    // target's, hands it to the target's replaceState without saving.
+    // target's, hands it to the target's replaceState without saving; with
+    // what is owed put over it first. While the lock is busy the read is owed.
+    // A file notice owes one, done by the next round.
     void updateValueTreeIfNeeded();
 
-    // Saves the target's tree; the argument is not used.
+    // A property of the target's tree changed: that property is saved.
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    // Any other change: the whole tree is saved.
     void valueTreeChanged(juce::ValueTree& tree) override;
 
     void fileChanged(const juce::File file, gin::FileSystemWatcher::FileSystemEvent event) override;
 
     const juce::File& getFile() const noexcept { return file; }
 
-    // How long a read or write waits for the lock; how long a later attempt
-    // waits, and how often one is made.
+    // How long a read or write waits for the lock while it is not known to be
+    // busy; how long a later attempt waits, and how often one is made.
     static constexpr std::chrono::milliseconds lockWait{500};
     static constexpr std::chrono::milliseconds retryWait{20};
     static constexpr std::chrono::milliseconds retryInterval{500};
 
 private:
-    struct Retry;
+    friend class SettingsFileCoordinator;
 
-    std::shared_ptr<FileIOUtils::BlowFishEncryptionTranslator> cipher() const;
-    // False when the lock was not had; nothing was read or written then.
-    bool writeFile(std::chrono::milliseconds wait);
-    bool readFile(std::chrono::milliseconds wait);
-    bool owesWrite() const;
-    void owe(bool write, bool read);
-    // On the message thread, with the retry's mutex held.
-    void retryOwed();
+    // Takes the file's content into the tree, without saving, when it differs.
+    void apply(const juce::ValueTree& content);
 
     ValueTreeObject& target;
     juce::File file;
     bool updating = false;
+    std::shared_ptr<SettingsFileCoordinator> coordinator;
     gin::FileSystemWatcher watcher;
-    std::unique_ptr<SharedInterProcessLock> lock;
     juce::ListenerList<IErrorHandler> errorHandlers;
     juce::String key;
-    std::shared_ptr<Retry> retry;
 };
 
 } // namespace kelvane

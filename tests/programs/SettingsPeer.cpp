@@ -11,6 +11,10 @@
 //   SettingsPeer hold <file> <key> <lock> <visualizer>
 //       writes a tree with the visualiser and the version "peer" under the
 //       lock, prints "holding" and keeps the lock until it is ended.
+//   SettingsPeer close-owing <file> <key> <lock> <version> <ms>
+//       starts an instance, sets the version, closes the instance, prints
+//       "closed", runs its message loop for <ms> and prints "done" before
+//       the framework shuts down.
 //   SettingsPeer save-unprivileged <file>
 //       saves a tree as an ordinary user (dropping root) and prints its code.
 
@@ -134,11 +138,25 @@ int hold(const juce::StringArray& args)
     tree.setProperty(kelvane::IDs::currentVisualizer, args[5], nullptr);
     tree.setProperty(kelvane::IDs::pluginVersion, "peer", nullptr);
     const auto result = kelvane::ValueTreeUtils::saveValueTree(
-        juce::File(args[2]), tree, {std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(args[3])});
+        juce::File(args[2]), tree,
+        {std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(args[3])});
     std::cout << (result.isError() ? "error" : "holding") << std::endl;
     // A peer that hangs: the test ends it.
     juce::Thread::sleep(300000);
     lock.exit();
+    return 0;
+}
+
+int closeOwing(const juce::StringArray& args)
+{
+    {
+        Instance instance{args};
+        instance.synchronizer.updateValueTreeIfNeeded();
+        instance.storage.setPluginVersion(args[5]);
+    }
+    std::cout << "closed" << std::endl;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(args[6].getIntValue());
+    std::cout << "done" << std::endl;
     return 0;
 }
 
@@ -173,6 +191,8 @@ int main(int argc, char** argv)
         return lockLog(args);
     if (mode == "hold" && args.size() >= 6)
         return hold(args);
+    if (mode == "close-owing" && args.size() >= 7)
+        return closeOwing(args);
     if (mode == "save-unprivileged" && args.size() >= 3)
         return saveUnprivileged(args);
 

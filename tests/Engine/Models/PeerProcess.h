@@ -4,7 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace kelvane::test
@@ -34,6 +36,7 @@ public:
                         const std::lock_guard<std::mutex> guard(mutex);
                         output += juce::String::fromUTF8(&byte, 1);
                     }
+                    outputEnded = true;
                 });
     }
 
@@ -64,8 +67,20 @@ public:
         return output;
     }
 
+    // Runs this process's message loop until the process has ended and all
+    // its output is in; its exit code (0 after a signal), or none when it did
+    // not end in time.
+    std::optional<juce::uint32>
+    waitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(30000))
+    {
+        if (!started || !pumpUntil([&] { return outputEnded && !process.isRunning(); }, timeout))
+            return std::nullopt;
+        return process.getExitCode();
+    }
+
     // Runs this process's message loop until the output holds the text.
-    bool waitFor(const juce::String& text, std::chrono::milliseconds timeout = std::chrono::milliseconds(30000))
+    bool waitFor(const juce::String& text,
+                 std::chrono::milliseconds timeout = std::chrono::milliseconds(30000))
     {
         return pumpUntil([&] { return getOutput().contains(text); }, timeout);
     }
@@ -73,6 +88,7 @@ public:
 private:
     juce::ChildProcess process;
     bool started = false;
+    std::atomic<bool> outputEnded{false};
     std::mutex mutex;
     juce::String output;
     std::thread reader;

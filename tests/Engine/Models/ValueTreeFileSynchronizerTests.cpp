@@ -5,6 +5,7 @@
 #include "Engine/Models/ValueTreeUtils.h"
 #include "ModelTestSupport.h"
 #include "PeerProcess.h"
+#include "SynchronizerTestSupport.h"
 #include "support/MessageLoop.h"
 #include "support/WatcherFaults.h"
 
@@ -27,74 +28,22 @@ namespace
 using kelvane::Visualizer;
 using kelvane::FileIOUtils::ErrorInfo;
 using kelvane::test::CountingChangeListener;
+using kelvane::test::Instance;
+using kelvane::test::key;
+using kelvane::test::storageWith;
+using kelvane::test::store;
+using kelvane::test::storedTree;
+using kelvane::test::SynchronizerTest;
 using kelvane::test::pumpPending;
 using kelvane::test::pumpUntil;
 using namespace std::chrono_literals;
 namespace IDs = kelvane::IDs;
-
-const juce::String key{"abcdefgh"};
 
 struct RecordingHandler : kelvane::ValueTreeFileSynchronizer::IErrorHandler
 {
     void fileLoadError(const ErrorInfo& error) override { loads.push_back(error.code); }
     void fileSaveError(const ErrorInfo& error) override { saves.push_back(error.code); }
     std::vector<int> loads, saves;
-};
-
-// One plug-in instance's shared storage, kept in step with a settings file.
-struct Instance
-{
-    Instance(const juce::File& file, const juce::String& lockName)
-        : synchronizer(storage, file, key, lockName, [this](const juce::String& title, const juce::String& message)
-                       { boxes.push_back(title + "|" + message); })
-    {
-        storage.addChangeListener(&changes);
-    }
-
-    ~Instance() { storage.removeChangeListener(&changes); }
-
-    juce::ValueTree tree{IDs::sharedStorage};
-    kelvane::ValueTreeSharedStorage storage{tree};
-    std::vector<juce::String> boxes;
-    kelvane::GenericValueTreeFileSynchronizer synchronizer;
-    CountingChangeListener changes;
-};
-
-juce::ValueTree storedTree(const juce::File& file, const juce::String& cipherKey = key)
-{
-    auto loaded = kelvane::ValueTreeUtils::loadValueTree(
-        file, {std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(cipherKey)});
-    return std::holds_alternative<juce::ValueTree>(loaded) ? std::get<juce::ValueTree>(loaded) : juce::ValueTree();
-}
-
-void store(const juce::File& file, const juce::ValueTree& tree, const juce::String& cipherKey = key)
-{
-    ASSERT_EQ(kelvane::ValueTreeUtils::saveValueTree(
-                  file, tree, {std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(cipherKey)})
-                  .code,
-              0);
-}
-
-juce::ValueTree storageWith(const juce::String& visualizer, const juce::var& version = {})
-{
-    juce::ValueTree tree{IDs::sharedStorage};
-    tree.setProperty(IDs::currentVisualizer, visualizer, nullptr);
-    if (!version.isVoid())
-        tree.setProperty(IDs::pluginVersion, version, nullptr);
-    return tree;
-}
-
-struct SynchronizerTest : ::testing::Test
-{
-    kelvane::test::TemporaryFolder folder;
-    juce::String lockName = kelvane::test::uniqueLockName();
-    juce::File file = kelvane::SettingsFile::locate("Lumbrell Standard", folder / "base");
-
-    ~SynchronizerTest() override
-    {
-        juce::File("/var/tmp").getChildFile(lockName).deleteFile();
-        juce::File("/tmp").getChildFile(lockName).deleteFile();
-    }
 };
 
 TEST_F(SynchronizerTest, SettingsFileLivesUnderKelvaneAndThePluginName)
@@ -316,6 +265,11 @@ TEST_F(SynchronizerTest, ManyInstancesInOneProcessShareOneInotifyInstanceAndOneT
     constexpr int threadCount = 4;
 
     kelvane::test::startHelperThreadsOfTheRuntime();
+    // The framework's timer thread, which runs the settings rounds, stays
+    // once started: start it before counting.
+    std::atomic<bool> ticked{false};
+    juce::Timer::callAfterDelay(1, [&] { ticked = true; });
+    ASSERT_TRUE(pumpUntil([&] { return ticked.load(); }));
     const auto inotifyBefore = kelvane::test::countOpenInotifyInstances();
     const auto threadsBefore = kelvane::test::countThreads();
     std::vector<Follower> followers(instances);
@@ -434,6 +388,7 @@ TEST_F(SynchronizerTest, APeerHoldingTheLockFreezesNothingAndNoWriteIsLost)
         {
             EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "mine, later"; }));
             EXPECT_TRUE(here.tree.isEquivalentTo(storedTree(file)));
+            EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level") << "the peer's change stays";
         }
         else
         {

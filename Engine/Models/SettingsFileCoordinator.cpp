@@ -1,0 +1,445 @@
+#include "Engine/Models/SettingsFileCoordinator.h"
+
+#include "Engine/Models/ValueTreeFileSynchronizer.h"
+#include "Engine/Models/ValueTreeUtils.h"
+
+#include <algorithm>
+
+namespace kelvane
+{
+
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+
+std::mutex registryMutex;
+
+// Every coordinator of the process by file, lock and key.
+std::map<juce::String, std::weak_ptr<SettingsFileCoordinator>>& coordinators()
+{
+    static std::map<juce::String, std::weak_ptr<SettingsFileCoordinator>> all;
+    return all;
+}
+
+bool onMessageThread()
+{
+    const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->currentThreadHasLockedMessageManager();
+}
+
+} // namespace
+
+// The process-wide timer of the retries, and the keeper of coordinators whose
+// instances have all gone while something is still owed. It lives on the
+// message thread until the framework shuts down, so no timer is left running
+// and nothing owed is left unattempted then.
+class SettingsFileCoordinator::Rounds final : private juce::Timer, private juce::DeletedAtShutdown
+{
+public:
+    // From any thread. Nothing when there is no message thread to run on.
+    static void wake(Clock::time_point at)
+    {
+        const std::lock_guard<std::mutex> guard(registryMutex);
+        if (auto* rounds = get())
+            rounds->wakeLocked(at);
+    }
+
+    // False when there is no message thread: nobody would try again.
+    static bool keep(std::shared_ptr<SettingsFileCoordinator> coordinator)
+    {
+        const std::lock_guard<std::mutex> guard(registryMutex);
+        auto* rounds = get();
+        if (rounds == nullptr)
+            return false;
+        // A keeping done again counts as new to a timer that is deciding
+        // whether to let the coordinator go.
+        rounds->kept[std::move(coordinator)] = ++rounds->keepings;
+        return true;
+    }
+
+    ~Rounds() override
+    {
+        std::map<std::shared_ptr<SettingsFileCoordinator>, std::uint64_t> last;
+        {
+            const std::lock_guard<std::mutex> guard(registryMutex);
+            stopTimer();
+            instance = nullptr;
+            last.swap(kept);
+        }
+        for (const auto& [coordinator, keeping] : last)
+            coordinator->lastAttempt();
+    }
+
+private:
+    static Rounds* get()
+    {
+        if (instance == nullptr && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            instance = new Rounds();
+        return instance;
+    }
+
+    void wakeLocked(Clock::time_point at)
+    {
+        if (wakeAt && *wakeAt <= at)
+            return;
+        wakeAt = at;
+        const auto delay = std::chrono::ceil<std::chrono::milliseconds>(at - Clock::now()).count();
+        startTimer(static_cast<int>(std::max<decltype(delay)>(1, delay)));
+    }
+
+    void timerCallback() override
+    {
+        std::vector<std::shared_ptr<SettingsFileCoordinator>> live;
+        {
+            const std::lock_guard<std::mutex> guard(registryMutex);
+            stopTimer();
+            wakeAt.reset();
+            for (const auto& [name, weak] : coordinators())
+                if (auto coordinator = weak.lock())
+                    live.push_back(std::move(coordinator));
+        }
+
+        const auto now = Clock::now();
+        for (const auto& coordinator : live)
+            coordinator->retryIfDue(now);
+        for (const auto& coordinator : live)
+            if (const auto next = coordinator->nextRetry())
+                wake(*next);
+
+        // Those kept that have instances again or owe nothing are let go.
+        // Asked outside the registry's lock, whose holder never waits for a
+        // coordinator; released outside it too, as a coordinator that goes
+        // takes it to leave the registry.
+        std::map<std::shared_ptr<SettingsFileCoordinator>, std::uint64_t> asked;
+        {
+            const std::lock_guard<std::mutex> guard(registryMutex);
+            asked = kept;
+        }
+        for (auto it = asked.begin(); it != asked.end();)
+            it = it->first->hasMembers() || !it->first->owesAnything() ? std::next(it) : asked.erase(it);
+        {
+            const std::lock_guard<std::mutex> guard(registryMutex);
+            for (const auto& [coordinator, keeping] : asked)
+                if (const auto it = kept.find(coordinator); it != kept.end() && it->second == keeping)
+                    kept.erase(it);
+        }
+    }
+
+    static inline Rounds* instance = nullptr;
+    std::optional<Clock::time_point> wakeAt;
+    std::map<std::shared_ptr<SettingsFileCoordinator>, std::uint64_t> kept;
+    std::uint64_t keepings = 0;
+};
+
+std::shared_ptr<SettingsFileCoordinator>
+SettingsFileCoordinator::of(const juce::File& file, const juce::String& key, const juce::String& lockName)
+{
+    const auto name = file.getFullPathName() + "\n" + lockName + "\n" + key;
+    const std::lock_guard<std::mutex> guard(registryMutex);
+    auto& slot = coordinators()[name];
+    auto coordinator = slot.lock();
+    if (coordinator == nullptr)
+    {
+        coordinator = std::make_shared<SettingsFileCoordinator>(file, key, lockName);
+        slot = coordinator;
+    }
+    return coordinator;
+}
+
+SettingsFileCoordinator::SettingsFileCoordinator(const juce::File& settingsFile,
+                                                 const juce::String& cipherKey, const juce::String& lockName)
+    : file(settingsFile), key(cipherKey), lock(lockName)
+{
+}
+
+SettingsFileCoordinator::~SettingsFileCoordinator()
+{
+    const std::lock_guard<std::mutex> guard(registryMutex);
+    auto& all = coordinators();
+    for (auto it = all.begin(); it != all.end();)
+        it = it->second.expired() ? all.erase(it) : std::next(it);
+}
+
+void SettingsFileCoordinator::join(ValueTreeFileSynchronizer& member)
+{
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
+    Member joined;
+    joined.synchronizer = &member;
+    members.push_back(std::move(joined));
+}
+
+void SettingsFileCoordinator::leave(ValueTreeFileSynchronizer& member)
+{
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
+    auto* m = find(member);
+    if (m == nullptr)
+        return;
+    for (auto& [name, change] : m->changes)
+        record(orphans, std::move(change));
+    members.erase(members.begin() + (m - members.data()));
+
+    if (orphans.empty())
+        return;
+    // One attempt now, unless the lock is known to be busy: closing many
+    // instances then adds no wait at all.
+    if (!busy && !inRound)
+        round(nullptr, Attempt::call);
+    if (orphans.empty() || !members.empty())
+        return;
+    if (!Rounds::keep(shared_from_this()))
+        lastAttempt();
+}
+
+void SettingsFileCoordinator::changed(ValueTreeFileSynchronizer& member, const juce::ValueTree& tree,
+                                      const juce::Identifier* property)
+{
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
+    auto* m = find(member);
+    if (m == nullptr)
+        return;
+    const auto& whole = member.target.state;
+    Change change;
+    change.order = ++changeCount;
+    if (property != nullptr && tree == whole)
+    {
+        change.property = *property;
+        change.removed = !whole.hasProperty(*property);
+        change.value = whole[*property];
+    }
+    else
+        change.tree = whole.createCopy();
+    record(m->changes, std::move(change));
+    newestTree = whole.createCopy();
+    roundNow(member);
+}
+
+void SettingsFileCoordinator::read(ValueTreeFileSynchronizer& member)
+{
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
+    if (auto* m = find(member))
+    {
+        m->readOwed = true;
+        roundNow(member);
+    }
+}
+
+void SettingsFileCoordinator::noticed(ValueTreeFileSynchronizer& member)
+{
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
+    if (auto* m = find(member))
+    {
+        m->readOwed = true;
+        retryIn({});
+    }
+}
+
+void SettingsFileCoordinator::roundNow(ValueTreeFileSynchronizer& caller)
+{
+    // A call made while a round applies what it read waits for the next one.
+    if (inRound)
+        retryIn({});
+    else
+        round(&caller, Attempt::call);
+}
+
+bool SettingsFileCoordinator::owesAnything() const
+{
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
+    return owes();
+}
+
+bool SettingsFileCoordinator::owes() const
+{
+    return !orphans.empty() || std::any_of(members.begin(), members.end(),
+                                           [](const Member& m) { return m.readOwed || !m.changes.empty(); });
+}
+
+SettingsFileCoordinator::Member* SettingsFileCoordinator::find(ValueTreeFileSynchronizer& member)
+{
+    const auto it = std::find_if(members.begin(), members.end(),
+                                 [&](const Member& m) { return m.synchronizer == &member; });
+    return it == members.end() ? nullptr : &*it;
+}
+
+void SettingsFileCoordinator::record(Changes& into, Change change)
+{
+    // Keyed by property, the whole tree under an empty name; the newest wins.
+    auto& slot = into[change.property.isValid() ? change.property.toString() : juce::String()];
+    if (slot.order < change.order)
+        slot = std::move(change);
+}
+
+bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt attempt)
+{
+    using namespace std::chrono_literals;
+    if (!owes())
+        return true;
+
+    const auto wait = !busy || attempt == Attempt::last ? ValueTreeFileSynchronizer::lockWait
+                      : attempt == Attempt::retry       ? ValueTreeFileSynchronizer::retryWait
+                                                        : 0ms;
+    if (!lock.tryEnter(wait))
+    {
+        busy = true;
+        if (!reported)
+        {
+            reported = true;
+            juce::Logger::writeToLog(
+                "Settings: another instance holds the settings lock; keeping the current "
+                "settings and trying again");
+        }
+        retryIn(ValueTreeFileSynchronizer::retryInterval);
+        return false;
+    }
+    busy = false;
+    reported = false;
+    const juce::ScopedValueSetter<bool> busyWithRound(inRound, true);
+
+    // Other instances' trees are theirs to change on the message thread only.
+    const bool everyone = onMessageThread();
+    const auto reached = [&](const Member& m) { return everyone || m.synchronizer == caller; };
+
+    const std::shared_ptr<FileIOUtils::BlowFishEncryptionTranslator> cipher =
+        key.isEmpty() ? nullptr : std::make_shared<FileIOUtils::BlowFishEncryptionTranslator>(key);
+    auto loaded = ValueTreeUtils::loadValueTree(file, {cipher});
+    juce::ValueTree stored;
+    if (const auto* error = std::get_if<FileIOUtils::ErrorInfo>(&loaded))
+    {
+        for (auto& m : members)
+            if (m.readOwed && reached(m))
+                m.synchronizer->errorHandlers.call([error](auto& h) { h.fileLoadError(*error); });
+    }
+    else
+        stored = std::get<juce::ValueTree>(loaded);
+
+    // What the instances changed since their last write, oldest first.
+    std::vector<Change> changes;
+    std::vector<ValueTreeFileSynchronizer*> writers;
+    for (auto& m : members)
+    {
+        if (!m.changes.empty())
+            writers.push_back(m.synchronizer);
+        for (auto& [name, change] : m.changes)
+            changes.push_back(std::move(change));
+        m.changes.clear();
+    }
+    const bool orphaned = !orphans.empty();
+    for (auto& [name, change] : orphans)
+        changes.push_back(std::move(change));
+    orphans.clear();
+
+    auto content = stored;
+    bool saved = true;
+    if (!changes.empty())
+    {
+        const auto merged = merge(stored, changes);
+        if (!stored.isValid() || !merged.isEquivalentTo(stored))
+        {
+            const auto result = ValueTreeUtils::saveValueTree(file, merged, {cipher});
+            saved = !result.isError();
+            if (!saved)
+            {
+                bool told = false;
+                for (auto* writer : writers)
+                    if (writer == caller || everyone)
+                    {
+                        writer->errorHandlers.call([&result](auto& h) { h.fileSaveError(result); });
+                        told = true;
+                    }
+                if (orphaned || !told)
+                    juce::Logger::writeToLog(
+                        "Settings: the settings could not be saved: " + result.getText() +
+                        (result.info.isEmpty() ? juce::String() : " " + result.info));
+            }
+        }
+        if (saved)
+            content = merged;
+    }
+    lock.exit();
+
+    // Everyone reached takes the file's content; a writer whose save failed
+    // keeps its change. Those not reached owe a read.
+    bool leftOwed = false;
+    for (auto& m : members)
+    {
+        const bool wrote = std::find(writers.begin(), writers.end(), m.synchronizer) != writers.end();
+        if (!reached(m))
+        {
+            m.readOwed = m.readOwed || wrote;
+            leftOwed = leftOwed || m.readOwed;
+            continue;
+        }
+        m.readOwed = false;
+        if (content.isValid() && (saved || !wrote))
+            m.synchronizer->apply(content);
+    }
+    if (leftOwed)
+        retryIn({});
+    return true;
+}
+
+juce::ValueTree SettingsFileCoordinator::merge(const juce::ValueTree& stored,
+                                               std::vector<Change>& changes) const
+{
+    std::sort(changes.begin(), changes.end(),
+              [](const Change& a, const Change& b) { return a.order < b.order; });
+
+    // A file with nothing to keep (missing, damaged, of another kind) gets the
+    // newest writer's whole tree.
+    auto merged = stored.isValid() && stored.hasType(newestTree.getType()) ? stored.createCopy()
+                                                                           : newestTree.createCopy();
+    for (const auto& change : changes)
+    {
+        if (!change.property.isValid())
+            merged = change.tree.createCopy();
+        else if (change.removed)
+            merged.removeProperty(change.property, nullptr);
+        else
+            merged.setProperty(change.property, change.value, nullptr);
+    }
+    return merged;
+}
+
+void SettingsFileCoordinator::retryIn(std::chrono::milliseconds delay)
+{
+    const auto at = Clock::now() + delay;
+    if (due && *due <= at)
+        return;
+    due = at;
+    Rounds::wake(at);
+}
+
+void SettingsFileCoordinator::retryIfDue(Clock::time_point now)
+{
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
+    if (!due || *due > now || inRound)
+        return;
+    due.reset();
+    round(nullptr, Attempt::retry);
+}
+
+std::optional<Clock::time_point> SettingsFileCoordinator::nextRetry() const
+{
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
+    return due;
+}
+
+bool SettingsFileCoordinator::hasMembers() const
+{
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
+    return !members.empty();
+}
+
+void SettingsFileCoordinator::lastAttempt()
+{
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
+    if (orphans.empty() || inRound)
+        return;
+    if (!round(nullptr, Attempt::last) || !orphans.empty())
+        juce::Logger::writeToLog(
+            "Settings: the settings lock is still held elsewhere; the last change of the "
+            "settings could not be saved");
+}
+
+} // namespace kelvane

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Engine/Models/FileIOUtils.h"
+#include "Platform/SharedInterProcessLock.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace kelvane
+{
+
+class ValueTreeFileSynchronizer;
+
+// The file work of every synchroniser of one settings file in this process,
+// done in rounds: one round takes the settings lock once, reads the file, puts
+// over it only the properties that the instances changed since their last
+// write, writes it when that changes it, and lets go; then every instance it
+// may touch takes the result into its tree. So a write never loses another
+// instance's or process's change of another property, and an instance that has
+// not read the file yet has nothing of its own in a write but what it changed.
+//
+// A busy lock costs at most one wait per round, however many instances there
+// are: the first attempt waits a bounded time, and until a round gets the lock
+// again the instances' own calls do not wait at all; what they owe is kept,
+// and one process-wide timer on the message thread makes one short attempt
+// per coordinator every retry interval. File notices only mark a read as owed
+// and bring the next round forward, so a batch of notices is one read.
+//
+// What an instance still owes when it goes is taken over and written by a
+// later round, also once the last instance of the file has gone; whatever is
+// still owed when the framework shuts down gets one last attempt then.
+//
+// Trees of other instances are touched only on the message thread (or with
+// its lock held); a round elsewhere leaves them a read that the timer does.
+class SettingsFileCoordinator : public std::enable_shared_from_this<SettingsFileCoordinator>
+{
+public:
+    // The one for this file, lock and key in this process; made when none is.
+    static std::shared_ptr<SettingsFileCoordinator> of(const juce::File& file, const juce::String& key,
+                                                       const juce::String& lockName);
+
+    SettingsFileCoordinator(const juce::File& file, const juce::String& key, const juce::String& lockName);
+    ~SettingsFileCoordinator();
+
+    SettingsFileCoordinator(const SettingsFileCoordinator&) = delete;
+    SettingsFileCoordinator& operator=(const SettingsFileCoordinator&) = delete;
+
+    void join(ValueTreeFileSynchronizer& member);
+    // Takes over what the member still owes.
+    void leave(ValueTreeFileSynchronizer& member);
+
+    // A change of the member's tree, on the thread that made it: one property,
+    // or, without one, the whole tree. Written at once when the lock allows.
+    void changed(ValueTreeFileSynchronizer& member, const juce::ValueTree& tree,
+                 const juce::Identifier* property);
+    // Reads the file for the member now when the lock allows, else owes it.
+    void read(ValueTreeFileSynchronizer& member);
+    // The file changed: the member owes a read, done by the next round.
+    void noticed(ValueTreeFileSynchronizer& member);
+
+private:
+    class Rounds;
+
+    struct Change
+    {
+        std::uint64_t order = 0;
+        juce::Identifier property; // none: the whole tree
+        juce::var value;
+        bool removed = false;
+        juce::ValueTree tree; // the whole tree, for a change without a property
+    };
+    using Changes = std::map<juce::String, Change>;
+
+    struct Member
+    {
+        ValueTreeFileSynchronizer* synchronizer = nullptr;
+        bool readOwed = false;
+        Changes changes;
+    };
+
+    enum class Attempt
+    {
+        call,  // an instance's own call
+        retry, // the timer's
+        last   // nobody will try again
+    };
+
+    // One round; the mutex is held. False when the lock was not had.
+    bool round(ValueTreeFileSynchronizer* caller, Attempt attempt);
+    void roundNow(ValueTreeFileSynchronizer& caller);
+    juce::ValueTree merge(const juce::ValueTree& stored, std::vector<Change>& changes) const;
+    void record(Changes& into, Change change);
+    bool owes() const;
+    Member* find(ValueTreeFileSynchronizer& member);
+    void retryIn(std::chrono::milliseconds delay);
+    // For the timer: a retry when one is due; when the next one is.
+    void retryIfDue(std::chrono::steady_clock::time_point now);
+    std::optional<std::chrono::steady_clock::time_point> nextRetry() const;
+    bool hasMembers() const;
+    bool owesAnything() const;
+    void lastAttempt();
+
+    const juce::File file;
+    const juce::String key;
+    SharedInterProcessLock lock;
+
+    mutable std::recursive_mutex mutex;
+    std::vector<Member> members;
+    Changes orphans;            // owed by instances that have gone
+    juce::ValueTree newestTree; // the newest whole tree of a writer, for a file with nothing to keep
+    std::uint64_t changeCount = 0;
+    bool busy = false;
+    bool reported = false;
+    bool inRound = false;
+    std::optional<std::chrono::steady_clock::time_point> due;
+};
+
+} // namespace kelvane

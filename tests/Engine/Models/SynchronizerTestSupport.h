@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Engine/Models/GenericValueTreeFileSynchronizer.h"
+#include "Engine/Models/IDs.h"
+#include "Engine/Models/SettingsFile.h"
+#include "Engine/Models/ValueTreeSharedStorage.h"
+#include "Engine/Models/ValueTreeUtils.h"
+#include "ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kelvane::test
+{
+
+inline const juce::String key{"abcdefgh"};
+
+// One plug-in instance's shared storage, kept in step with a settings file.
+struct Instance
+{
+    Instance(const juce::File& file, const juce::String& lockName)
+        : synchronizer(storage, file, key, lockName,
+                       [this](const juce::String& title, const juce::String& message)
+                       { boxes.push_back(title + "|" + message); })
+    {
+        storage.addChangeListener(&changes);
+    }
+
+    ~Instance() { storage.removeChangeListener(&changes); }
+
+    juce::ValueTree tree{IDs::sharedStorage};
+    ValueTreeSharedStorage storage{tree};
+    std::vector<juce::String> boxes;
+    GenericValueTreeFileSynchronizer synchronizer;
+    CountingChangeListener changes;
+};
+
+inline juce::ValueTree storedTree(const juce::File& file, const juce::String& cipherKey = key)
+{
+    auto loaded = ValueTreeUtils::loadValueTree(
+        file, {std::make_shared<FileIOUtils::BlowFishEncryptionTranslator>(cipherKey)});
+    return std::holds_alternative<juce::ValueTree>(loaded) ? std::get<juce::ValueTree>(loaded)
+                                                           : juce::ValueTree();
+}
+
+inline void store(const juce::File& file, const juce::ValueTree& tree, const juce::String& cipherKey = key)
+{
+    ASSERT_EQ(ValueTreeUtils::saveValueTree(
+                  file, tree, {std::make_shared<FileIOUtils::BlowFishEncryptionTranslator>(cipherKey)})
+                  .code,
+              0);
+}
+
+inline juce::ValueTree storageWith(const juce::String& visualizer, const juce::var& version = {})
+{
+    juce::ValueTree tree{IDs::sharedStorage};
+    tree.setProperty(IDs::currentVisualizer, visualizer, nullptr);
+    if (!version.isVoid())
+        tree.setProperty(IDs::pluginVersion, version, nullptr);
+    return tree;
+}
+
+struct SynchronizerTest : ::testing::Test
+{
+    TemporaryFolder folder;
+    juce::String lockName = uniqueLockName();
+    juce::File file = SettingsFile::locate("Lumbrell Standard", folder / "base");
+
+    ~SynchronizerTest() override
+    {
+        juce::File("/var/tmp").getChildFile(lockName).deleteFile();
+        juce::File("/tmp").getChildFile(lockName).deleteFile();
+    }
+};
+
+} // namespace kelvane::test
