@@ -5,6 +5,7 @@
 #include "Engine/Models/SettingsFile.h"
 #include "Engine/Models/ValueTreeSharedStorage.h"
 #include "Engine/Models/ValueTreeUtils.h"
+#include "Platform/SharedInterProcessLock.h"
 #include "ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +70,7 @@ struct SynchronizerTest : ::testing::Test
 
     ~SynchronizerTest() override
     {
-        juce::File("/var/tmp").getChildFile(lockName).deleteFile();
-        juce::File("/tmp").getChildFile(lockName).deleteFile();
+        SharedInterProcessLock::getFile(lockName).deleteFile();
     }
 };
 
