@@ -98,6 +98,18 @@ OpenedFile openLockFile(const juce::String& name)
     return {handle, {}};
 }
 
+// Locks of the open file, not of the process, where the system has them: a
+// host may load two copies of the plug-in (its LV2 and its VST3), each with
+// its own in-process part, and a process's lock would let both in at once and
+// be released for both by either one's close.
+#if defined(F_OFD_SETLK)
+constexpr int lockCommand = F_OFD_SETLK;
+constexpr int waitingLockCommand = F_OFD_SETLKW;
+#else
+constexpr int lockCommand = F_SETLK;
+constexpr int waitingLockCommand = F_SETLKW;
+#endif
+
 enum class FileLockResult
 {
     held,
@@ -117,7 +129,7 @@ FileLockResult lockWholeFile(int handle, Deadline deadline, juce::String& proble
 
     for (;;)
     {
-        if (::fcntl(handle, deadline ? F_SETLK : F_SETLKW, &request) == 0)
+        if (::fcntl(handle, deadline ? lockCommand : waitingLockCommand, &request) == 0)
             return FileLockResult::held;
 
         const int error = errno;
@@ -150,7 +162,7 @@ void unlockAndClose(int handle)
     };
     request.l_type = F_UNLCK;
     request.l_whence = SEEK_SET;
-    while (::fcntl(handle, F_SETLK, &request) != 0 && errno == EINTR)
+    while (::fcntl(handle, lockCommand, &request) != 0 && errno == EINTR)
     {
     }
     ::close(handle);

@@ -10,9 +10,11 @@ namespace kelvane
 
 // An inter-process lock that also excludes the other threads and objects of
 // this process. A file lock alone does neither: the system grants it to every
-// caller of the process that holds it, and closing any handle of the lock
-// file releases it for all of them. All objects with the same name share one
-// process-wide lock. Re-entrant on the thread that holds it.
+// caller that holds the same open file. All objects with the same name share
+// one process-wide lock. Re-entrant on the thread that holds it. Where the
+// system has them, the file is locked as an open file rather than for the
+// process, so another copy of this code loaded into the same process (a host
+// with both the plug-in's LV2 and VST3) is excluded too.
 //
 // The lock file is the user's own: it lives in a folder of the temporary
 // folder named after the user's id, which only that user may own and write

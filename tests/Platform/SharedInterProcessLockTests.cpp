@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,6 +336,70 @@ TEST(SharedInterProcessLockTest, TwoProcessesOfAUserExcludeEachOtherWhateverAnot
         EXPECT_FALSE(later.getOutput().contains("not entered")) << later.getOutput();
 
         formerPlace.deleteFile();
+    }
+}
+
+// Another copy of the lock's code in this process (a host that loads both the
+// plug-in's LV2 and its VST3) has a process-wide part of its own and locks the
+// same file through a handle of its own: with a lock of the process, as the
+// framework's lock does, or of the open file, as this one does. Whichever
+// asks second is kept out until the first lets go.
+TEST(SharedInterProcessLockTest, AnotherCopyOfTheLockInTheProcessIsKeptOut)
+{
+    using namespace std::chrono_literals;
+    struct Row
+    {
+        const char* what;
+        int command;
+        bool otherFirst;
+    };
+    const Row rows[] = {
+        {"the other copy locks for the process, first", F_SETLK, true},
+        {"the other copy locks for the process, second", F_SETLK, false},
+        {"the other copy locks the open file, first", F_OFD_SETLK, true},
+        {"the other copy locks the open file, second", F_OFD_SETLK, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        PrivateLockFolders folders;
+        const auto name = kelvane::test::uniqueLockName();
+        kelvane::SharedInterProcessLock lock(name);
+        ASSERT_TRUE(lock.tryEnter(1000ms));
+        lock.exit();
+
+        const int other = ::open(kelvane::SharedInterProcessLock::getFile(name).getFullPathName().toRawUTF8(),
+                                 O_RDWR | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        const auto otherSets = [&](short type)
+        {
+            struct flock request
+            {
+            };
+            request.l_type = type;
+            request.l_whence = SEEK_SET;
+            return ::fcntl(other, row.command, &request) == 0;
+        };
+
+        if (row.otherFirst)
+        {
+            ASSERT_TRUE(otherSets(F_WRLCK));
+            const auto entered = lock.tryEnter(100ms);
+            EXPECT_FALSE(entered);
+            if (entered)
+                lock.exit();
+            otherSets(F_UNLCK);
+            EXPECT_TRUE(lock.tryEnter(1000ms));
+            lock.exit();
+        }
+        else
+        {
+            ASSERT_TRUE(lock.tryEnter(1000ms));
+            EXPECT_FALSE(otherSets(F_WRLCK));
+            lock.exit();
+            EXPECT_TRUE(otherSets(F_WRLCK));
+        }
+        ::close(other);
     }
 }
 
