@@ -313,20 +313,26 @@ bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt a
     else
         stored = std::get<juce::ValueTree>(loaded);
 
-    // What the instances changed since their last write, oldest first.
+    // What the instances changed since their last write, oldest first. Kept
+    // aside until the write is done: a write that fails leaves it owed, so the
+    // next round that can write puts it over the file.
     std::vector<Change> changes;
     std::vector<ValueTreeFileSynchronizer*> writers;
+    std::vector<Changes> taken;
     for (auto& m : members)
     {
-        if (!m.changes.empty())
-            writers.push_back(m.synchronizer);
-        for (auto& [name, change] : m.changes)
-            changes.push_back(std::move(change));
+        if (m.changes.empty())
+            continue;
+        writers.push_back(m.synchronizer);
+        for (const auto& [name, change] : m.changes)
+            changes.push_back(change);
+        taken.push_back(std::move(m.changes));
         m.changes.clear();
     }
     const bool orphaned = !orphans.empty();
-    for (auto& [name, change] : orphans)
-        changes.push_back(std::move(change));
+    for (const auto& [name, change] : orphans)
+        changes.push_back(change);
+    auto takenOrphans = std::move(orphans);
     orphans.clear();
 
     auto content = stored;
@@ -357,6 +363,19 @@ bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt a
             content = merged;
     }
     lock.exit();
+
+    if (!saved)
+    {
+        // Owed again; a change made meanwhile is newer and stays.
+        for (std::size_t i = 0; i < writers.size(); ++i)
+        {
+            auto* m = find(*writers[i]);
+            for (auto& [name, change] : taken[i])
+                record(m != nullptr ? m->changes : orphans, std::move(change));
+        }
+        for (auto& [name, change] : takenOrphans)
+            record(orphans, std::move(change));
+    }
 
     // Everyone reached takes the file's content; a writer whose save failed
     // keeps its change. Those not reached owe a read.

@@ -418,6 +418,31 @@ TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
     EXPECT_TRUE(file.isDirectory());
 }
 
+// A change whose save failed stays owed: when the file can be written again
+// (here it comes back after a folder stood in its place), the next round puts
+// the change over it, instead of taking the file's older value into the tree.
+TEST_F(SynchronizerTest, AChangeWhoseSaveFailedIsWrittenOnceTheFileCanBe)
+{
+    store(file, storageWith("soundField", "1"));
+    Instance instance{file, lockName};
+    ASSERT_EQ(instance.storage.currentVisualizer(), Visualizer::soundField);
+
+    ASSERT_TRUE(file.deleteFile());
+    ASSERT_TRUE(file.createDirectory());
+    instance.storage.setCurrentVisualizer(Visualizer::level);
+    ASSERT_FALSE(instance.boxes.empty());
+    EXPECT_EQ(instance.boxes.back(),
+              "Error|Failed to save the plugin data.\r\n[ErrorCode]: Target exists but not a file.");
+
+    ASSERT_TRUE(file.deleteRecursively());
+    store(file, storageWith("soundField", "1"));
+    EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::currentVisualizer].toString() == "level"; }))
+        << storedTree(file).toXmlString();
+    pumpPending();
+    EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level);
+    EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "1");
+}
+
 TEST_F(SynchronizerTest, FolderThatCannotBeCreatedReportsOnEverySaveOnly)
 {
     const auto blocker = folder / "blocker";
