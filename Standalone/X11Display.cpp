@@ -1,0 +1,110 @@
+#include "X11Display.h"
+
+#include <X11/Xlib.h>
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace kelvane::standalone
+{
+struct X11Display::Library
+{
+    Library()
+    {
+        handle = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (handle == nullptr)
+            return;
+        openDisplay = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(handle, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(handle, "XCloseDisplay"));
+        getWindowAttributes =
+            reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(handle, "XGetWindowAttributes"));
+        translateCoordinates =
+            reinterpret_cast<decltype(&XTranslateCoordinates)>(dlsym(handle, "XTranslateCoordinates"));
+        setErrorHandler = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(handle, "XSetErrorHandler"));
+    }
+
+    ~Library()
+    {
+        if (handle != nullptr)
+            dlclose(handle);
+    }
+
+    bool isLoaded() const
+    {
+        return openDisplay != nullptr && closeDisplay != nullptr && getWindowAttributes != nullptr &&
+               translateCoordinates != nullptr && setErrorHandler != nullptr;
+    }
+
+    void* handle = nullptr;
+    decltype(&XOpenDisplay) openDisplay = nullptr;
+    decltype(&XCloseDisplay) closeDisplay = nullptr;
+    decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
+    decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
+    decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+};
+
+std::optional<std::string> whyNoDisplay()
+{
+    const auto* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return std::string("the environment variable DISPLAY is not set");
+
+    X11Display::Library library;
+    if (!library.isLoaded())
+        return std::string("the X11 library (libX11.so.6) cannot be loaded");
+
+    auto* display = library.openDisplay(name);
+    if (display == nullptr)
+        return "the display \"" + std::string(name) + "\" (DISPLAY) cannot be opened";
+
+    library.closeDisplay(display);
+    return {};
+}
+
+std::unique_ptr<X11Display> X11Display::open()
+{
+    auto library = std::make_unique<Library>();
+    if (!library->isLoaded())
+        return {};
+    auto* display = library->openDisplay(nullptr);
+    if (display == nullptr)
+        return {};
+    return std::unique_ptr<X11Display>(new X11Display(std::move(library), display));
+}
+
+X11Display::X11Display(std::unique_ptr<Library> libraryToUse, void* displayToUse)
+    : library(std::move(libraryToUse)), display(displayToUse)
+{
+}
+
+X11Display::~X11Display()
+{
+    library->closeDisplay(static_cast<Display*>(display));
+}
+
+std::optional<X11Display::Placement> X11Display::placementOf(unsigned long window) const
+{
+    auto* connection = static_cast<Display*>(display);
+
+    // A window that went away between the question and the answer is an
+    // error the library would end the process for; the framework's handler
+    // is not ours to replace for longer than the question.
+    static bool failed = false;
+    failed = false;
+    const auto previous = library->setErrorHandler([](Display*, XErrorEvent*) {
+        failed = true;
+        return 0;
+    });
+
+    XWindowAttributes attributes{};
+    const auto known = library->getWindowAttributes(connection, window, &attributes) != 0;
+    int x = 0, y = 0;
+    Window child = 0;
+    const auto placed = known && library->translateCoordinates(connection, window, attributes.root, 0, 0, &x, &y,
+                                                               &child) != 0;
+    library->setErrorHandler(previous);
+
+    if (!placed || failed)
+        return {};
+    return Placement{x, y, attributes.map_state == IsViewable};
+}
+} // namespace kelvane::standalone

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// The X server as the Standalone asks it, through the X11 library the
+// framework loads as well (nothing links it). Kept apart from the framework's
+// headers, whose names Xlib's macros would clash with.
+namespace kelvane::standalone
+{
+// Why the application cannot show a window, or nothing when it can.
+std::optional<std::string> whyNoDisplay();
+
+// A connection of its own to the display the application shows its window on.
+class X11Display
+{
+public:
+    // Whether it could connect.
+    static std::unique_ptr<X11Display> open();
+    ~X11Display();
+
+    struct Placement
+    {
+        int x = 0, y = 0; // the top-left corner on the screen, in physical pixels
+        bool viewable = false;
+    };
+
+    // Where the window is and whether it is on the screen.
+    std::optional<Placement> placementOf(unsigned long window) const;
+
+    struct Library;
+
+private:
+    X11Display(std::unique_ptr<Library>, void* display);
+
+    std::unique_ptr<Library> library;
+    void* display;
+};
+} // namespace kelvane::standalone
