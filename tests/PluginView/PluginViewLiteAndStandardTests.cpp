@@ -2,8 +2,10 @@
 #include "Engine/PluginProcessor.h"
 #include "PluginView/Sources/PluginViewLiteAndStandard.h"
 #include "QuarnUI/Sources/Components/AddressNote.h"
+#include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanel.h"
 #include "QuarnUI/Sources/Components/ParameterPanels/ParameterPanel.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
+#include "QuarnUI/Sources/Components/TypingFieldWatch.h"
 #include "QuarnUI/Sources/MouseEvents/ProToolsWindowActivationArea.h"
 #include "QuarnUI/Sources/View/AboutView.h"
 #include "UI_LiteAndStandard/Sources/ContentView.h"
@@ -11,6 +13,7 @@
 #include "UI_LiteAndStandard/Sources/SoundFieldVisualizerContainer.h"
 #include "support/ListeningHost.h"
 #include "UI_Shared/Sources/View/AboutViewContainer.h"
+#include "UI_Shared/Sources/View/HeaderLogo.h"
 #include "UI_Shared/Sources/View/LFESelect.h"
 #include "UI_Shared/Sources/View/ModalsContainer.h"
 #include "UI_Shared/Sources/View/SettingsViewContainer.h"
@@ -150,6 +153,12 @@ TEST_F(WindowFixture, TheAboutPageShowsEditionAndVersionAndCloseReturnsToTheMain
         EXPECT_TRUE(texts.contains(line));
     EXPECT_LT(texts.indexOf(UI_Shared::AboutViewContainer::softwareLicenses().back()),
               texts.indexOf(UI_Shared::AboutViewContainer::developerNames().front()));
+    EXPECT_TRUE(texts.contains("Free software under the GNU GPL v3, with no warranty. Built with JUCE and FFTW."));
+    // Every licence line shows whole without scrolling.
+    auto& list = about->aboutView().getScrollView();
+    const auto lines = about->aboutView().getListLines();
+    for (size_t i = 0; i < UI_Shared::AboutViewContainer::softwareLicenses().size(); ++i)
+        EXPECT_TRUE(list.getViewArea().contains(lines[i]->getBounds())) << lines[i]->getBounds().toString();
 
     kelvane::test::mouse::click(about->aboutView().getCloseButton(),
                                 centreOf(about->aboutView().getCloseButton()));
@@ -312,6 +321,180 @@ TEST_F(WindowFixture, ClosingDuringADragAPageAndAnAnimationLeavesNothingBehind)
         parameter->setValueNotifyingHost(0.5f);
     processor.getPluginState().channelList()->add(true);
     kelvane::test::pumpPending();
+}
+
+// The keyboard and the typing fields in the whole window, worked as a user
+// does: clicks through the window's mouse handling, keys through its peer to
+// whatever has the keyboard and up its parents.
+struct KeysFixture : WindowFixture
+{
+    QuarnUI::ParameterPanel& panel(size_t i)
+    {
+        return *dynamic_cast<QuarnUI::ParameterPanel*>(view().contentView().panelList().panels()[i].get());
+    }
+    QuarnUI::FloatParameterPanelView& panelView(size_t i) { return panel(i).floatPanel()->getView(); }
+    juce::Button& headerButton(size_t i) { return *view().contentView().iconButtons()[i]; }
+
+    void click(juce::Component& c, juce::Point<float> at)
+    {
+        kelvane::test::mouse::click(c, at);
+        kelvane::test::pumpPending();
+    }
+    void click(juce::Component& c) { click(c, centreOf(c)); }
+    void key(int code)
+    {
+        ASSERT_NE(window->getPeer(), nullptr);
+        window->getPeer()->handleKeyPress(juce::KeyPress(code));
+        kelvane::test::pumpPending();
+    }
+    int openFields()
+    {
+        int n = 0;
+        for (size_t i = 0; i < 4; ++i)
+            n += panelView(i).isTextEditMode() ? 1 : 0;
+        return n;
+    }
+    juce::String focusName()
+    {
+        auto* c = juce::Component::getCurrentlyFocusedComponent();
+        return c == nullptr ? juce::String("nothing") : juce::String(typeid(*c).name()) + " " + c->getName();
+    }
+};
+
+// Return acts only on what shows that it has the keyboard: after these steps
+// nothing does, and two Returns open no card.
+TEST_F(KeysFixture, ReturnOpensNoCardAfterAClickOnAPanelOrAClosedField)
+{
+    struct Case
+    {
+        const char* steps;
+        std::function<void(KeysFixture&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"a click left of a panel's slider", [](KeysFixture& f) { f.click(f.panel(0), {6.0f, 28.0f}); }},
+        {"a click between two panels",
+         [](KeysFixture& f)
+         {
+             auto& list = f.view().contentView().panelList();
+             const auto gap = (f.panel(0).getBottom() + f.panel(1).getY()) / 2;
+             f.click(list, {(float)f.panel(0).getBounds().getCentreX(), (float)gap});
+         }},
+        {"Return in a typing field",
+         [](KeysFixture& f)
+         {
+             f.click(f.panelView(3).getValueText());
+             ASSERT_TRUE(f.panelView(3).isTextEditMode());
+             f.key(juce::KeyPress::returnKey);
+             EXPECT_FALSE(f.panelView(3).isTextEditMode());
+             EXPECT_TRUE(f.panelView(3).hasKeyboardFocus(false))
+                 << "the closed field left the keyboard with " << f.focusName().toStdString();
+         }},
+        {"Escape in a typing field",
+         [](KeysFixture& f)
+         {
+             f.click(f.panelView(1).getValueText());
+             f.key(juce::KeyPress::escapeKey);
+             EXPECT_FALSE(f.panelView(1).isTextEditMode());
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.steps);
+        c.run(*this);
+        for (int i = 0; i < 2; ++i)
+            key(juce::KeyPress::returnKey);
+        EXPECT_FALSE(modals().currentPage().has_value()) << "the keyboard was with " << focusName().toStdString();
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_FALSE(headerButton(i).hasKeyboardFocus(false)) << i;
+        navigate("/none");
+    }
+}
+
+// One typing field at a time: opening another, or a press anywhere else in the
+// window, closes the open one with its typing dropped; the press does its own job too.
+TEST_F(KeysFixture, OneTypingFieldIsOpenAndAClickElsewhereClosesIt)
+{
+    auto* gain = processor.getParameters()[3];
+    struct Case
+    {
+        const char* where;
+        std::function<void(KeysFixture&)> run;
+        std::function<bool(KeysFixture&)> ownJobDone;
+    };
+    const std::vector<Case> cases = {
+        {"another panel's value text", [](KeysFixture& f) { f.click(f.panelView(0).getValueText()); },
+         [](KeysFixture& f) { return f.panelView(0).isTextEditMode(); }},
+        {"another panel's unit",
+         [](KeysFixture& f) { f.click(f.panelView(2).getLayout().getUnitLabel()); },
+         [](KeysFixture& f) { return f.panelView(2).isTextEditMode(); }},
+        {"another slider's track",
+         [](KeysFixture& f)
+         {
+             auto& slider = f.panelView(1).getSlider();
+             f.click(slider, {slider.getWidth() * 0.9f, slider.getHeight() * 0.5f});
+         },
+         [](KeysFixture& f) { return f.processor.getParameters()[1]->getValue() > 0.8f; }},
+        {"the sound field", [](KeysFixture& f) { f.click(f.view().contentView().soundField()); },
+         [](KeysFixture&) { return true; }},
+        {"the header's lettering", [](KeysFixture& f) { f.click(f.view().contentView().headerLogo()); },
+         [](KeysFixture&) { return true; }},
+        {"the information icon", [](KeysFixture& f) { f.click(f.headerButton(0)); },
+         [](KeysFixture& f) { return f.modals().currentPage() == ModalPath::about; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        const auto before = gain->getValue();
+        click(panelView(3).getValueText());
+        ASSERT_TRUE(panelView(3).isTextEditMode());
+        panelView(3).getTextField()->insertTextAtCaret("5");
+        c.run(*this);
+        EXPECT_FALSE(panelView(3).isTextEditMode());
+        EXPECT_LE(openFields(), 1);
+        EXPECT_EQ(QuarnUI::TypingFieldWatch::openIn(view()), openFields());
+        EXPECT_EQ(gain->getValue(), before) << "the typing was dropped";
+        EXPECT_TRUE(c.ownJobDone(*this));
+        navigate("/none");
+        for (size_t i = 0; i < 4; ++i)
+            if (panelView(i).isTextEditMode())
+                key(juce::KeyPress::escapeKey);
+        ASSERT_EQ(openFields(), 0);
+    }
+}
+
+// The unit belongs to the value text: a click on it opens the field, a second
+// one leaves it open with the typing.
+TEST_F(KeysFixture, AClickOnTheUnitOpensTheField)
+{
+    auto& unit = panelView(0).getLayout().getUnitLabel();
+    ASSERT_TRUE(unit.isVisible());
+    ASSERT_FALSE(unit.getText().isEmpty());
+    click(unit);
+    ASSERT_TRUE(panelView(0).isTextEditMode());
+    panelView(0).getTextField()->insertTextAtCaret("5");
+    click(unit);
+    ASSERT_TRUE(panelView(0).isTextEditMode());
+    EXPECT_EQ(panelView(0).tmpValue(), "5");
+}
+
+// Escape closes a card as its close button does: the keyboard goes back to
+// where it was before the card opened.
+TEST_F(KeysFixture, EscapeClosesEveryCard)
+{
+    for (size_t button : {0u, 2u})
+    {
+        SCOPED_TRACE(headerButton(button).getName().toStdString());
+        click(panelView(3).getValueText());
+        key(juce::KeyPress::escapeKey);
+        ASSERT_TRUE(panelView(3).hasKeyboardFocus(false)) << focusName().toStdString();
+        click(headerButton(button));
+        ASSERT_TRUE(modals().currentPage().has_value());
+        ASSERT_TRUE(modals().pageComponent()->hasKeyboardFocus(true)) << focusName().toStdString();
+        key(juce::KeyPress::escapeKey);
+        EXPECT_FALSE(modals().currentPage().has_value());
+        EXPECT_EQ(view().navigator().path(), "/none");
+        EXPECT_TRUE(panelView(3).hasKeyboardFocus(false)) << focusName().toStdString();
+    }
 }
 
 } // namespace

@@ -159,3 +159,65 @@ TEST(TextEditable, PaddingInsetsOnlyTheShownText)
 
 } // namespace
 } // namespace QuarnUI
+
+namespace QuarnUI
+{
+namespace
+{
+
+// Two values that open into fields in one window, with a button that takes
+// the keyboard where the framework looks for a default (the top left).
+struct TwoEditables
+{
+    juce::Component content;
+    juce::TextButton button{"button"};
+    juce::Component elsewhere;
+    TextEditable first{{"1.2 kHz"}}, second{{"-3.0 dB"}};
+    std::unique_ptr<TestWindow> window;
+
+    TwoEditables()
+    {
+        content.setSize(300, 100);
+        button.setBounds(0, 0, 40, 20);
+        first.setBounds(50, 40, 80, 24);
+        second.setBounds(150, 40, 80, 24);
+        elsewhere.setBounds(0, 70, 300, 30);
+        for (auto* c : {(juce::Component*)&button, (juce::Component*)&first, (juce::Component*)&second, &elsewhere})
+            content.addAndMakeVisible(c);
+        window = std::make_unique<TestWindow>(content, juce::Rectangle<int>(100, 100, 300, 100));
+    }
+    void open(TextEditable& e) { mouse::click(e.getText(), e.getText().getLocalBounds().getCentre().toFloat()); }
+};
+
+TEST(TextEditable, OneFieldIsOpenInAWindowAndAClickElsewhereClosesIt)
+{
+    TwoEditables w;
+    w.open(w.first);
+    ASSERT_TRUE(w.first.isTextEditMode());
+    w.first.getTextField().insertTextAtCaret("9");
+    w.open(w.second);
+    EXPECT_TRUE(w.second.isTextEditMode());
+    EXPECT_FALSE(w.first.isTextEditMode()) << "two fields open";
+    EXPECT_EQ(w.first.tmpValue(), "1.2 kHz") << "the typing was dropped";
+
+    mouse::click(w.elsewhere, {10.0f, 10.0f});
+    EXPECT_FALSE(w.second.isTextEditMode());
+    EXPECT_EQ(TypingFieldWatch::openIn(w.content), 0);
+}
+
+TEST(TextEditable, AClosedFieldLeavesTheKeyboardWithItsValue)
+{
+    for (const auto key : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+    {
+        TwoEditables w;
+        w.open(w.first);
+        ASSERT_TRUE(w.first.getTextField().hasKeyboardFocus(false));
+        w.first.getTextField().keyPressed(juce::KeyPress(key));
+        EXPECT_FALSE(w.first.isTextEditMode());
+        EXPECT_TRUE(w.first.hasKeyboardFocus(false)) << key;
+        EXPECT_FALSE(w.button.hasKeyboardFocus(false)) << key;
+    }
+}
+
+} // namespace
+} // namespace QuarnUI

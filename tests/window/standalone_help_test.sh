@@ -2,8 +2,8 @@
 # The documentation button of the Standalone application in a real X window on
 # a machine without a browser, as scripts/setup leaves one: no xdg-open, and a
 # sensible-browser that finds no browser and fails. The button shows the
-# address in a note under it; Escape closes the note, and a typing field that
-# was open under it has the keyboard again. Runs inside its own Xvfb
+# address in a note under it; Escape closes the note, and keys typed after it
+# reach no typing field (the click on the button closed the one open). Runs inside its own Xvfb
 # (xvfb-run -a picks a free display) and stops everything it started.
 # Usage: standalone_help_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
 set -euo pipefail
@@ -45,23 +45,25 @@ look note-field brightness $(field) 0.7
 xdotool key Escape
 look closed same "$out/main.png" $(note)
 
-# The note gives the keyboard back when it closes. With the "Output Gain" typing
-# field open (the value text of the fourth panel), the note opens and Escape
-# closes it; "3" and Return then reach the field, which closes on a new value.
+# The note gives the keyboard back when it closes, and a click on the icon
+# closes an open typing field as any click elsewhere does. With the "Output
+# Gain" typing field open (the value text of the fourth panel), the note opens
+# and Escape closes it; "3" and Return then reach no field and change nothing.
 value() { echo $((ex + 150)) $((ey + 318)) 85 22; }
 xdotool mousemove $((ex + 197)) $((ey + 328)) click 1
 look gain-field changed "$out/main.png" $(value) 200
 xdotool mousemove $((ex + 610)) $((ey + 35)) click 1
 look note-again changed "$out/main.png" $(note) 2000
+look gain-closed same "$out/main.png" $(value)
 xdotool key Escape
-look closed-again same "$out/gain-field.png" $(note)
+look closed-again same "$out/main.png" $(note)
 xdotool type 3
 xdotool key Return
-# The field closed (its light block gone) and the value differs from the start.
-committed() {
-    shot_passes gain-committed darker "$out/gain-field.png" $(value) 0.8 &&
-        "$checker" changed "$out/main.png" "$out/gain-committed.png" $(value) 30 >>"$out/gain-committed.check" 2>&1
-}
-wait_until "the typing field never took the new value" 30 committed || { cat "$out/gain-committed.check"; exit 1; }
+# The keys were handled once a later click has opened the field again (X
+# delivers in order); Escape closes it, and the value is as at the start.
+xdotool mousemove $((ex + 197)) $((ey + 328)) click 1
+look gain-reopened changed "$out/main.png" $(value) 200
+xdotool key Escape
+look gain-kept same "$out/main.png" $(value)
 
 echo "documentation note: all checks passed; screenshots in $out"

@@ -2,8 +2,8 @@
 # The Standalone application's parameter panels in a real X window, worked with
 # the mouse as a person would: the names show whole, a right-button drag on a
 # triangle changes nothing, the typing field closes on a click on the value
-# bar or beside the slider's ends or on Escape, and Return reaches it again once
-# a card that covered it has closed. Then the gallery's Lite/Standard window over
+# bar or beside the slider's ends or on Escape, and Return opens no card once a
+# card has closed. Then the gallery's Lite/Standard window over
 # a 7.1.4 layout opens its settings page. Runs inside its own Xvfb (xvfb-run -a
 # picks a free display) and stops everything it started. Every check waits for
 # its condition with a deadline; the whole run has one too.
@@ -76,8 +76,9 @@ xdotool click 1
 until_shot strip-clicked field closed SHOT "$ex" "$ey" 3
 
 # A card gives the keyboard back when it closes. With the "Output Gain" typing
-# field open, the information icon's card and then the gear's card open and
-# close; Return then commits the field (it closes) and opens no card again.
+# field open, the information icon's card and then the gear's card open (the
+# click on the icon closes the field, as any click elsewhere does) and close;
+# Return then finds the field closed and opens no card again.
 for card in "about 565 560 117" "settings 655 545 120"; do
     read -r name icon close_x close_y <<<"$card"
     at 197 328

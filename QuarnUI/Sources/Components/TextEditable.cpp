@@ -7,8 +7,12 @@ namespace QuarnUI
 {
 
 TextEditable::TextEditable(Props initialProps)
-    : props(std::move(initialProps)), editSession(textField, props.value)
+    : props(std::move(initialProps)), editSession(textField, props.value),
+      fieldWatch(
+          *this, [this] { setTextEditMode(false); },
+          [this](const juce::Component& pressed) { return isParentOf(&pressed); })
 {
+    setWantsKeyboardFocus(true);
     text.setFont(QuarnLookAndFeel::bodyFont());
     text.setBorderSize({});
     text.setJustificationType(juce::Justification::centred);
@@ -62,8 +66,13 @@ void TextEditable::attachMouseBridge()
 
 void TextEditable::setTextEditMode(bool shouldEdit)
 {
-    if (editSession.setOpen(shouldEdit, props.value))
-        text.setVisible(!editSession.isOpen());
+    if (!editSession.setOpen(shouldEdit, props.value))
+        return;
+    text.setVisible(!editSession.isOpen());
+    if (shouldEdit)
+        fieldWatch.opened();
+    else
+        fieldWatch.closed();
 }
 
 void TextEditable::commit()

@@ -2,6 +2,7 @@
 
 #include "QuarnUI/Sources/Components/SingleLineTextField.h"
 #include "QuarnUI/Sources/Components/TextEditSession.h"
+#include "QuarnUI/Sources/Components/TypingFieldWatch.h"
 #include "QuarnUI/Sources/MouseEvents/MouseEventBridge.h"
 
 #include <functional>
@@ -13,7 +14,8 @@ namespace QuarnUI
 // text, Return hands the typed text to the owner and shows the text again, Escape
 // shows it again and hands over nothing. The owner
 // decides what the text means and supplies the next value; a new value while the
-// field is open closes it, dropping the typing.
+// field is open closes it, dropping the typing. A closing field leaves the
+// keyboard here, where no key does anything.
 class TextEditable : public juce::Component
 {
 public:
@@ -55,6 +57,8 @@ private:
     SingleLineTextField textField;
     TextEditSession editSession;
     std::unique_ptr<MouseEventBridge> textBridge;
+    // Last: it stops watching before anything it calls goes.
+    TypingFieldWatch fieldWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TextEditable)
 };

@@ -71,7 +71,8 @@ const std::vector<juce::String>& AboutViewContainer::softwareLicenses()
 {
     static const std::vector<juce::String> lines{
         "VST is a registered trademark of Steinberg Media Technologies GmbH.",
-        juce::String::fromUTF8("\xc2\xa9 Kelvane. All rights reserved.")};
+        juce::String::fromUTF8("\xc2\xa9 Kelvane. All rights reserved."),
+        "Free software under the GNU GPL v3, with no warranty. Built with JUCE and FFTW."};
     return lines;
 }
 

@@ -65,14 +65,23 @@ void ModalsContainer::showPageForCurrentPath()
         addAndMakeVisible(*page);
         page->setBounds(getLocalBounds());
         page->setWantsKeyboardFocus(true);
-        if (keyboardBefore.remembered() != nullptr && page->isShowing() &&
-            !QuarnUI::KeyboardFocusReturn::isInAnotherWindow(*this))
+        // The page takes the keyboard while its window has it, so that Escape reaches it.
+        if (auto* peer = getPeer(); page->isShowing() && peer != nullptr && peer->isFocused() &&
+                                    !QuarnUI::KeyboardFocusReturn::isInAnotherWindow(*this))
             page->grabKeyboardFocus();
     }
     else
     {
         keyboardBefore.giveBack();
     }
+}
+
+bool ModalsContainer::keyPressed(const juce::KeyPress& key)
+{
+    if (page == nullptr || !key.isKeyCode(juce::KeyPress::escapeKey))
+        return false;
+    props.navigator->navigate(pathText(ModalPath::none), false);
+    return true;
 }
 
 void ModalsContainer::resized()

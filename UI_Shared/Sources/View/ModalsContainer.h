@@ -20,7 +20,8 @@ namespace UI_Shared
 // Without a page it takes no clicks. A page that opens while the keyboard is
 // in this window takes it, so keys reach no view it covers; when the last page
 // goes, the keyboard goes back to where it was before the first (an open typing
-// field, say), unless the user has turned to another window meanwhile.
+// field, say), unless the user has turned to another window meanwhile. Escape
+// closes the page as its close button does.
 class ModalsContainer : public juce::Component, private juce::AsyncUpdater
 {
 public:
@@ -44,6 +45,7 @@ public:
     juce::Component* pageComponent() const noexcept { return page.get(); }
 
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     // Pages change on the next message, never inside the click that navigated

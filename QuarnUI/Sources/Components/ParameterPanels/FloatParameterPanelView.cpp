@@ -79,12 +79,26 @@ juce::String FloatParameterPanelView::sliderHelpText(const juce::String& name,
 
 FloatParameterPanelView::FloatParameterPanelView(Props initialProps)
     : props(std::move(initialProps)), slider(sliderProps()), bar(std::make_unique<ValueBar>()),
-      layout({props.name, props.description, props.width, props.unit}, valueArea, content, background)
+      layout({props.name, props.description, props.width, props.unit}, valueArea, content, background),
+      fieldWatch(
+          *this, [this] { setTextEditMode(false); },
+          [this](const juce::Component& pressed)
+          {
+              const auto* field = textField.get();
+              return (field != nullptr && (&pressed == field || field->isParentOf(&pressed))) ||
+                     valueText.isParentOf(&pressed) ||
+                     layout.getUnitLabel().isParentOf(&pressed);
+          })
 {
+    // The keyboard rests here when the field closes: were it to go on to the
+    // next control that takes it (a header button), Return would act there.
+    setWantsKeyboardFocus(true);
+
     valueText.setFont(ParameterPanelLayout::font());
     valueText.setBorderSize({});
     valueText.setJustificationType(juce::Justification::centredRight);
     QuarnUI::cursor(valueText, juce::MouseCursor::PointingHandCursor);
+    QuarnUI::cursor(layout.getUnitLabel(), juce::MouseCursor::PointingHandCursor);
     valueArea.addAndMakeVisible(valueText);
     valueArea.onResize = [this] { layOutValue(); };
 
@@ -176,6 +190,10 @@ void FloatParameterPanelView::setTextEditMode(bool shouldEdit)
         retireTextField();
     valueText.setVisible(!editSession.isOpen());
     layOutValue();
+    if (shouldEdit)
+        fieldWatch.opened();
+    else
+        fieldWatch.closed();
 }
 
 void FloatParameterPanelView::makeTextField()
@@ -254,13 +272,15 @@ void FloatParameterPanelView::layOutContent()
 
 void FloatParameterPanelView::attachMouseBridges()
 {
+    // The number and its unit are one value text: either opens the field.
     MouseEventBridgingView onValueText;
     onValueText.onClick = [this](const MouseEvent&)
     {
         if (isEnabled())
-            setTextEditMode(!editSession.isOpen());
+            setTextEditMode(true);
     };
-    valueTextBridge = addMouseEventBridge(valueText, std::move(onValueText));
+    valueTextBridge = addMouseEventBridge(valueText, onValueText);
+    unitBridge = addMouseEventBridge(layout.getUnitLabel(), std::move(onValueText));
 
     // A click anywhere off the typing field and the slider ends the typing,
     // committing nothing: on the background, on the name and on the value bar,

@@ -4,6 +4,7 @@
 #include "QuarnUI/Sources/Components/SingleLineTextField.h"
 #include "QuarnUI/Sources/Components/TextEditSession.h"
 #include "QuarnUI/Sources/Components/TriangleSlider.h"
+#include "QuarnUI/Sources/Components/TypingFieldWatch.h"
 #include "QuarnUI/Sources/MouseEvents/MouseEventBridge.h"
 #include "QuarnUI/Sources/Theme/Gradient.h"
 #include "QuarnUI/Sources/Utils/EaseOutAnimation.h"
@@ -22,7 +23,9 @@ namespace QuarnUI
 // Its edit state (whether the value text is being typed, and the typing) is its
 // own and survives every props update. The typing field exists only while the
 // user types: a text editor, even hidden, keeps the framework polling the pointer
-// and blinking its caret for as long as it lives.
+// and blinking its caret for as long as it lives. The whole value text, its unit
+// included, opens the field; a closing field leaves the keyboard with the panel,
+// where no key does anything.
 class FloatParameterPanelView : public juce::Component
 {
 public:
@@ -144,6 +147,9 @@ private:
     std::unique_ptr<MouseEventBridge> backgroundBridge;
     std::unique_ptr<MouseEventBridge> nameBridge;
     std::unique_ptr<MouseEventBridge> barBridge;
+    std::unique_ptr<MouseEventBridge> unitBridge;
+    // Last: it stops watching before anything it calls goes.
+    TypingFieldWatch fieldWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FloatParameterPanelView)
 };

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The Standalone application's keys and typing fields in a real X window, worked
+# as a person would: Return opens no card when nothing on screen shows that a
+# button has the keyboard (after a click on a panel's empty part or between
+# panels, after Return in a typing field), one typing field is open at a time
+# and a click elsewhere in the window closes it, and Escape closes a card. Runs
+# inside its own Xvfb (xvfb-run -a picks a free display) and stops everything it
+# started. Every check waits for its condition with a deadline; the whole run
+# has one too.
+# Usage: standalone_keys_test.sh <standalone-app> <PanelShotCheck> <artefact-folder>
+set -euo pipefail
+source "$(dirname "$0")/window_session.sh"
+
+[ "${1:-}" = --inside-display ] || run_in_own_display 200 1024x768x24 "$@"
+shift
+app=$1
+checker=$2
+window_session_begin "$3"
+
+# until_shot <name> <checker arguments, with SHOT for the screenshot>:
+# screenshots until the checker accepts one (the last is kept as <name>.png).
+until_shot() {
+    local name=$1
+    shift
+    local deadline=$((SECONDS + 30))
+    while true; do
+        has_ended "$pid" && { echo "the application ended"; cat "$out/app.log"; exit 1; }
+        import -window root "$out/$name.png"
+        local args=("${@//SHOT/$out/$name.png}")
+        if "$checker" "${args[@]}" >"$out/$name.log" 2>&1; then
+            return 0
+        fi
+        if [ $SECONDS -ge $deadline ]; then
+            echo "FAILED: $name: the window never showed what was wanted"
+            cat "$out/$name.log"
+            exit 1
+        fi
+        sleep 0.2
+    done
+}
+# has <name> <checker arguments>: whether the kept screenshot <name>.png passes.
+has() {
+    local name=$1
+    shift
+    local args=("${@//SHOT/$out/$name.png}")
+    "$checker" "${args[@]}" >"$out/$name.log" 2>&1
+}
+
+standalone_start "$app"
+locate
+echo "window ${WIDTH}x${HEIGHT}+$X+$Y, editor at $ex,$ey"
+click() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; }
+# The panels are 200 x 58 at (35, 114 + 68 i); the value text ends at the top
+# right, the unit after it; the strip left of the slider's end is empty.
+value_text() { click 197 $((124 + 68 * $1)); }
+field() { until_shot "$1" field "$2" SHOT "$ex" "$ey" "$3"; }
+until_shot start names SHOT "$ex" "$ey"
+
+# no_card_after <name>: the keys sent before were handled once the "Output Gain"
+# field, opened by a click after them, shows (X delivers in order); a card they
+# opened would show instead, over the panels. Escape closes the field again.
+no_card_after() {
+    value_text 3
+    local deadline=$((SECONDS + 30))
+    while true; do
+        has_ended "$pid" && { echo "the application ended"; cat "$out/app.log"; exit 1; }
+        import -window root "$out/$1.png"
+        if has "$1" card shown SHOT "$ex" "$ey"; then
+            echo "FAILED: $1: Return opened a card"
+            exit 1
+        fi
+        has "$1" field open SHOT "$ex" "$ey" 3 && break
+        [ $SECONDS -lt $deadline ] || { echo "FAILED: $1: the field never opened"; cat "$out/$1.log"; exit 1; }
+        sleep 0.2
+    done
+    xdotool key Escape
+    field "$1-closed" closed 3
+}
+
+# Return after a click on an empty part of a panel, or between two panels.
+click 41 142
+xdotool key Return Return
+no_card_after panel-clicked
+click 135 177
+xdotool key Return Return
+no_card_after gap-clicked
+
+# Return in a typing field closes it; a second Return reaches nothing.
+value_text 0
+field return-field open 0
+xdotool key Return
+field return-closed closed 0
+xdotool key Return
+no_card_after second-return
+
+# One field at a time: opening "Ambience Gain" closes "Output Gain", and so does
+# a click on its unit ("dB"); a click on the sound field, the header's
+# lettering or another panel's slider closes the open one.
+value_text 3
+field two-first open 3
+value_text 0
+field two-second open 0
+has two-second field closed SHOT "$ex" "$ey" 3 || { echo "FAILED: two typing fields are open"; cat "$out/two-second.log"; exit 1; }
+click 467 270
+field sound-field-clicked closed 0
+click 218 328
+field unit-clicked open 3
+click 64 35
+field header-clicked closed 3
+value_text 0
+field slider-field open 0
+click 200 210
+field slider-clicked closed 0
+
+# Escape closes a card as its close button does: the information icon's card,
+# then the gear's.
+for icon in 565 655; do
+    click "$icon" 35
+    until_shot "card-$icon" card shown SHOT "$ex" "$ey"
+    xdotool key Escape
+    until_shot "escaped-$icon" card hidden SHOT "$ex" "$ey"
+done
+
+echo "keys in a real window: all checks passed; screenshots in $out"
