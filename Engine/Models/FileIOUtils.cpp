@@ -1,6 +1,16 @@
 #include "Engine/Models/FileIOUtils.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvane::FileIOUtils
 {
@@ -129,34 +139,243 @@ juce::Result createDirectories(const juce::File& folder)
     return made;
 }
 
+namespace
+{
+juce::String systemError(int error)
+{
+    return juce::String::fromUTF8(std::strerror(error));
+}
+
+// Closes the descriptor when it goes.
+struct Descriptor
+{
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int release() noexcept { return std::exchange(fd, -1); }
+
+    int fd;
+};
+
+ErrorInfo tooLarge()
+{
+    return {ErrorInfo::readFailed, "The file is larger than " + juce::String(maxFileSize / (1 << 20)) + " MiB."};
+}
+
+// The whole content of a regular file, up to the bound, or why not. The
+// open cannot block (a fifo, a device), and only what is a regular file once
+// open is read.
+FileIOResult<juce::MemoryBlock> readRegularFile(const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    const int fd = ::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+    {
+        const int error = errno;
+        // A socket cannot be opened at all; it is still no file.
+        struct stat info;
+        if (::stat(path.toRawUTF8(), &info) == 0 && !S_ISREG(info.st_mode))
+            return ErrorInfo{ErrorInfo::notAFile, {}};
+        return ErrorInfo{ErrorInfo::openFailed, systemError(error)};
+    }
+    const Descriptor owned(fd);
+
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return ErrorInfo{ErrorInfo::readFailed, systemError(errno)};
+    if (!S_ISREG(info.st_mode))
+        return ErrorInfo{ErrorInfo::notAFile, {}};
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxFileSize)
+        return tooLarge();
+
+    // The size is only a hint: the file may grow while it is read, so the
+    // reading stops one byte past the bound.
+    juce::MemoryBlock data(static_cast<size_t>(info.st_size) + 1);
+    size_t length = 0;
+    for (;;)
+    {
+        if (length == data.getSize())
+            data.setSize(std::min(data.getSize() * 2, maxFileSize + 1));
+        const auto got = ::read(fd, static_cast<char*>(data.getData()) + length, data.getSize() - length);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return ErrorInfo{ErrorInfo::readFailed, systemError(errno)};
+        if (got == 0)
+            break;
+        length += static_cast<size_t>(got);
+        if (length > maxFileSize)
+            return tooLarge();
+    }
+    data.setSize(length);
+    return data;
+}
+
+// Writes all of it, or says why not.
+int writeAll(int fd, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const auto written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// Flushes the folder's entries, so that after a power cut the file's name
+// names the new content. Whatever happens, the new content is in place by
+// now; a folder that cannot be synced changes nothing of that.
+void syncFolder(const juce::File& folder)
+{
+    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+
 FileIOResult<juce::String> loadFileAsString(const juce::File& file, LoadOption option)
 {
-    auto translator = option.translator != nullptr ? option.translator : std::make_shared<NullTranslator>();
-
-    juce::String text;
-    const auto readText = [&text](juce::InputStream* stream) -> ErrorInfo
+    try
     {
-        text = stream != nullptr ? stream->readString() : juce::String();
-        return {};
-    };
+        auto translator = option.translator != nullptr ? option.translator : std::make_shared<NullTranslator>();
 
-    if (!file.exists())
-    {
-        readText(nullptr);
+        juce::String text;
+        const auto readText = [&text](juce::InputStream* stream) -> ErrorInfo
+        {
+            text = stream != nullptr ? stream->readString() : juce::String();
+            return {};
+        };
+
+        if (!file.exists())
+        {
+            readText(nullptr);
+            return text;
+        }
+
+        auto content = readRegularFile(file);
+        if (const auto* error = std::get_if<ErrorInfo>(&content))
+            return *error;
+
+        juce::MemoryInputStream input(std::get<juce::MemoryBlock>(content), false);
+        const auto result = translator->read(&input, readText);
+        if (result.isError())
+            return result;
         return text;
     }
+    catch (const std::bad_alloc&)
+    {
+        return ErrorInfo{ErrorInfo::readFailed, "Out of memory."};
+    }
+}
 
-    if (!file.existsAsFile())
-        return ErrorInfo{ErrorInfo::notAFile, {}};
+juce::File finalTarget(const juce::File& file)
+{
+    std::string path = file.getFullPathName().toStdString();
+    // As many links as the system follows in one path.
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            break;
+        char buffer[4096];
+        const auto length = ::readlink(path.c_str(), buffer, sizeof(buffer));
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof(buffer))
+            break;
+        const std::string next(buffer, static_cast<size_t>(length));
+        // A relative link is read from the link's own folder.
+        path = next.front() == '/' ? next : path.substr(0, path.rfind('/') + 1) + next;
+    }
+    return juce::File(juce::String::fromUTF8(path.c_str()));
+}
 
-    juce::FileInputStream input(file);
-    if (input.failedToOpen() || input.getStatus().failed())
-        return ErrorInfo{ErrorInfo::openFailed, {}};
+ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size_t size)
+{
+    const auto target = finalTarget(file);
+    const auto folder = target.getParentDirectory();
 
-    const auto result = translator->read(&input, readText);
-    if (result.isError())
-        return result;
-    return text;
+    struct stat old;
+    const bool exists = ::stat(target.getFullPathName().toRawUTF8(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return {ErrorInfo::notAFile, {}};
+
+    // Beside the target, so the rename stays on one file system: its name
+    // without extension, "_temp", a random number, its extension.
+    juce::File temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt)
+    {
+        temporary = folder.getChildFile(target.getFileNameWithoutExtension() + "_temp" +
+                                        juce::String::toHexString(juce::Random::getSystemRandom().nextInt()) +
+                                        target.getFileExtension());
+        // A new file gets the mode a new file always got; an existing file's
+        // mode is put on before any content, so the content is never more
+        // readable than the file it replaces.
+        fd = ::open(temporary.getFullPathName().toRawUTF8(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, exists ? 0600 : 0644);
+        if (fd < 0 && errno != EEXIST)
+            return {ErrorInfo::openFailed, systemError(errno)};
+    }
+    if (fd < 0)
+        return {ErrorInfo::openFailed, systemError(EEXIST)};
+
+    Descriptor owned(fd);
+    const auto fail = [&](ErrorInfo error)
+    {
+        ::close(owned.release());
+        ::unlink(temporary.getFullPathName().toRawUTF8());
+        return error;
+    };
+
+    if (exists)
+    {
+        // Another owner (or group) can be kept only where the system allows
+        // it; the file is saved either way.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+        {
+            const int kept = ::fchown(fd, old.st_uid, old.st_gid);
+            juce::ignoreUnused(kept);
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            return fail({ErrorInfo::openFailed, systemError(errno)});
+    }
+
+    if (const int error = writeAll(fd, data, size); error != 0)
+        return fail({ErrorInfo::writeFailed, systemError(error)});
+    if (::fsync(fd) != 0)
+        return fail({ErrorInfo::writeFailed, systemError(errno)});
+    if (::close(owned.release()) != 0)
+    {
+        ::unlink(temporary.getFullPathName().toRawUTF8());
+        return {ErrorInfo::writeFailed, systemError(errno)};
+    }
+
+    const auto rename = renameFunction.load();
+    if ((rename != nullptr ? rename : &::rename)(temporary.getFullPathName().toRawUTF8(),
+                                                 target.getFullPathName().toRawUTF8()) != 0)
+    {
+        const int error = errno;
+        ::unlink(temporary.getFullPathName().toRawUTF8());
+        return {ErrorInfo::writeFailed, systemError(error)};
+    }
+
+    syncFolder(folder);
+    return {};
 }
 
 } // namespace kelvane::FileIOUtils

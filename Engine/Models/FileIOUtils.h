@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -90,8 +92,31 @@ struct LoadOption
 // then leaves the deeper folders unmade.
 juce::Result createDirectories(const juce::File& folder);
 
+// No settings file comes near this (they are some hundred bytes); a larger
+// one is refused unread.
+inline constexpr std::size_t maxFileSize = 1 << 20;
+
 // The file's text (UTF-8 up to the first zero byte). A missing file gives an
-// empty text and no error.
+// empty text and no error. Only a regular file is read, and the open never
+// waits: a fifo, device, socket or folder in its place is code 2, a file
+// larger than maxFileSize code 6, and nothing of it is read.
 FileIOResult<juce::String> loadFileAsString(const juce::File& file, LoadOption option = {});
+
+// The path a save replaces: the file, or through any symbolic links the file
+// they end at (which may not exist yet).
+juce::File finalTarget(const juce::File& file);
+
+// Puts the content in the target's place whole or not at all: a temporary
+// file beside it (through links, beside the file they end at) with the
+// target's mode and owner, every write checked and synced, then renamed over
+// the target, and the folder synced. A failed rename is code 7 and leaves the
+// target as it was; the temporary file never stays. A target that is not a
+// regular file is code 2.
+ErrorInfo replaceFileContent(const juce::File& target, const void* data, std::size_t size);
+
+// The rename that replaceFileContent uses; tests put one in that fails as a
+// file system that cannot rename over a file does.
+using RenameFunction = int (*)(const char* from, const char* to);
+inline std::atomic<RenameFunction> renameFunction{nullptr};
 
 } // namespace kelvane::FileIOUtils

@@ -4,6 +4,9 @@
 #include "Engine/Models/ValueTreeUtils.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
+#include <utility>
 
 namespace kelvane
 {
@@ -21,6 +24,80 @@ std::map<juce::String, std::weak_ptr<SettingsFileCoordinator>>& coordinators()
     static std::map<juce::String, std::weak_ptr<SettingsFileCoordinator>> all;
     return all;
 }
+
+// For the failures that may not leave a round or a timer callback; a log
+// that cannot be written is let go too.
+void logQuietly(const juce::String& line) noexcept
+{
+    try
+    {
+        juce::Logger::writeToLog(line);
+    }
+    catch (...)
+    {
+    }
+}
+
+juce::String describe(std::exception_ptr failure)
+{
+    try
+    {
+        std::rethrow_exception(failure);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return "out of memory";
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    catch (...)
+    {
+        return "an unknown failure";
+    }
+}
+
+// Calls a handler or the tree's owner, whose failure stays theirs: it is
+// logged, and the round goes on.
+template <typename Step>
+void guarded(const char* what, Step&& step) noexcept
+{
+    try
+    {
+        step();
+    }
+    catch (...)
+    {
+        try
+        {
+            logQuietly(juce::String("Settings: ") + what + " failed: " + describe(std::current_exception()));
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
+// Lets go of the lock when it goes, unless that was done already.
+class Hold
+{
+public:
+    explicit Hold(SharedInterProcessLock& l) : lock(l) {}
+    ~Hold() { release(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    void release()
+    {
+        if (std::exchange(held, false))
+            lock.exit();
+    }
+
+private:
+    SharedInterProcessLock& lock;
+    bool held = true;
+};
 
 bool onMessageThread()
 {
@@ -89,6 +166,26 @@ private:
     }
 
     void timerCallback() override
+    {
+        try
+        {
+            retryDue();
+        }
+        catch (...)
+        {
+            // Whatever was due is tried again later.
+            try
+            {
+                logQuietly("Settings: a retry failed: " + describe(std::current_exception()));
+                startTimer(static_cast<int>(ValueTreeFileSynchronizer::retryInterval.count()));
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+
+    void retryDue()
     {
         std::vector<std::shared_ptr<SettingsFileCoordinator>> live;
         {
@@ -175,9 +272,12 @@ void SettingsFileCoordinator::leave(ValueTreeFileSynchronizer& member)
     auto* m = find(member);
     if (m == nullptr)
         return;
-    for (auto& [name, change] : m->changes)
-        record(orphans, std::move(change));
+    // Gone from the members first, whatever happens next: nothing may reach
+    // an instance that is going.
+    auto owed = std::move(m->changes);
     members.erase(members.begin() + (m - members.data()));
+    for (auto& [name, change] : owed)
+        record(orphans, std::move(change));
 
     if (orphans.empty())
         return;
@@ -272,6 +372,28 @@ void SettingsFileCoordinator::record(Changes& into, Change change)
 
 bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt attempt)
 {
+    // A failure ends the round, never its caller: rounds run in timer
+    // callbacks, tree listeners and constructors.
+    try
+    {
+        return roundUnguarded(caller, attempt);
+    }
+    catch (...)
+    {
+        try
+        {
+            logQuietly("Settings: the settings could not be read or saved: " +
+                       describe(std::current_exception()));
+        }
+        catch (...)
+        {
+        }
+        return true;
+    }
+}
+
+bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, Attempt attempt)
+{
     using namespace std::chrono_literals;
     if (!owes())
         return true;
@@ -295,6 +417,7 @@ bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt a
     busy = false;
     reported = false;
     const juce::ScopedValueSetter<bool> busyWithRound(inRound, true);
+    Hold hold(lock);
 
     // Other instances' trees are theirs to change on the message thread only.
     const bool everyone = onMessageThread();
@@ -308,7 +431,8 @@ bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt a
     {
         for (auto& m : members)
             if (m.readOwed && reached(m))
-                m.synchronizer->errorHandlers.call([error](auto& h) { h.fileLoadError(*error); });
+                guarded("an error handler",
+                        [&] { m.synchronizer->errorHandlers.call([error](auto& h) { h.fileLoadError(*error); }); });
     }
     else
         stored = std::get<juce::ValueTree>(loaded);
@@ -350,7 +474,8 @@ bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt a
                 for (auto* writer : writers)
                     if (writer == caller || everyone)
                     {
-                        writer->errorHandlers.call([&result](auto& h) { h.fileSaveError(result); });
+                        guarded("an error handler", [&]
+                                { writer->errorHandlers.call([&result](auto& h) { h.fileSaveError(result); }); });
                         told = true;
                     }
                 if (orphaned || !told)
@@ -362,7 +487,7 @@ bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt a
         if (saved)
             content = merged;
     }
-    lock.exit();
+    hold.release();
 
     if (!saved)
     {
@@ -391,7 +516,7 @@ bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt a
         }
         m.readOwed = false;
         if (content.isValid() && (saved || !wrote))
-            m.synchronizer->apply(content);
+            guarded("taking the file's settings into an instance", [&] { m.synchronizer->apply(content); });
     }
     if (leftOwed)
         retryIn({});

@@ -94,6 +94,7 @@ private:
 
     // One round; the mutex is held. False when the lock was not had.
     bool round(ValueTreeFileSynchronizer* caller, Attempt attempt);
+    bool roundUnguarded(ValueTreeFileSynchronizer* caller, Attempt attempt);
     void roundNow(ValueTreeFileSynchronizer& caller);
     juce::ValueTree merge(const juce::ValueTree& stored, std::vector<Change>& changes) const;
     void record(Changes& into, Change change);

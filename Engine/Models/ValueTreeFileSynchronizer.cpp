@@ -1,7 +1,34 @@
 #include "Engine/Models/ValueTreeFileSynchronizer.h"
 
+#include <exception>
+
 namespace kelvane
 {
+
+namespace
+{
+// Tree listeners, file notices, constructors and destructors are called by
+// code that expects nothing to be thrown at it: a failure here is logged and
+// goes no further.
+template <typename Step>
+void withoutThrowing(Step&& step) noexcept
+{
+    try
+    {
+        step();
+    }
+    catch (...)
+    {
+        try
+        {
+            juce::Logger::writeToLog("Settings: the settings file could not be followed: out of memory or a failure of the framework");
+        }
+        catch (...)
+        {
+        }
+    }
+}
+} // namespace
 
 ValueTreeFileSynchronizer::ValueTreeFileSynchronizer(ValueTreeObject& targetObject,
                                                      const juce::File& settingsFile,
@@ -15,9 +42,13 @@ ValueTreeFileSynchronizer::ValueTreeFileSynchronizer(ValueTreeObject& targetObje
 
     // A folder that cannot be made shows up as an error at the next save;
     // the watcher follows it from whenever it exists.
-    const auto folder = file.getParentDirectory();
-    FileIOUtils::createDirectories(folder);
-    watcher.addFolder(folder);
+    withoutThrowing(
+        [&]
+        {
+            const auto folder = file.getParentDirectory();
+            FileIOUtils::createDirectories(folder);
+            watcher.addFolder(folder);
+        });
     watcher.addListener(this);
 }
 
@@ -26,7 +57,7 @@ ValueTreeFileSynchronizer::~ValueTreeFileSynchronizer()
     // Once it has left, no round touches this tree; what it still owes is
     // the coordinator's to write.
     watcher.removeListener(this);
-    coordinator->leave(*this);
+    withoutThrowing([&] { coordinator->leave(*this); });
     target.state.removeListener(this);
 }
 
@@ -44,18 +75,18 @@ void ValueTreeFileSynchronizer::valueTreePropertyChanged(juce::ValueTree& tree,
                                                          const juce::Identifier& property)
 {
     if (!updating)
-        coordinator->changed(*this, tree, &property);
+        withoutThrowing([&] { coordinator->changed(*this, tree, &property); });
 }
 
 void ValueTreeFileSynchronizer::valueTreeChanged(juce::ValueTree& tree)
 {
     if (!updating)
-        coordinator->changed(*this, tree, nullptr);
+        withoutThrowing([&] { coordinator->changed(*this, tree, nullptr); });
 }
 
 void ValueTreeFileSynchronizer::updateValueTreeIfNeeded()
 {
-    coordinator->read(*this);
+    withoutThrowing([&] { coordinator->read(*this); });
 }
 
 void ValueTreeFileSynchronizer::apply(const juce::ValueTree& content)
@@ -69,7 +100,7 @@ void ValueTreeFileSynchronizer::apply(const juce::ValueTree& content)
 void ValueTreeFileSynchronizer::fileChanged(const juce::File changed, gin::FileSystemWatcher::FileSystemEvent)
 {
     if (changed.getFullPathName().equalsIgnoreCase(file.getFullPathName()))
-        coordinator->noticed(*this);
+        withoutThrowing([&] { coordinator->noticed(*this); });
 }
 
 } // namespace kelvane

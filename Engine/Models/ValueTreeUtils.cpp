@@ -1,5 +1,7 @@
 #include "Engine/Models/ValueTreeUtils.h"
 
+#include <new>
+
 namespace kelvane::ValueTreeUtils
 {
 
@@ -26,79 +28,70 @@ std::unique_ptr<juce::XmlElement> parseCompleteXml(const juce::String& text)
 
 FileIOUtils::FileIOResult<juce::ValueTree> loadValueTree(const juce::File& file, ValueTreeLoadOption option)
 {
-    const auto loaded = FileIOUtils::loadFileAsString(file, {option.translator});
-    if (const auto* error = std::get_if<ErrorInfo>(&loaded))
-        return *error;
+    try
+    {
+        const auto loaded = FileIOUtils::loadFileAsString(file, {option.translator});
+        if (const auto* error = std::get_if<ErrorInfo>(&loaded))
+            return *error;
 
-    const auto& text = std::get<juce::String>(loaded);
-    if (const auto xml = parseCompleteXml(text))
-        return juce::ValueTree::fromXml(*xml);
-    return juce::ValueTree();
+        const auto& text = std::get<juce::String>(loaded);
+        if (const auto xml = parseCompleteXml(text))
+            return juce::ValueTree::fromXml(*xml);
+        return juce::ValueTree();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return ErrorInfo{ErrorInfo::readFailed, "Out of memory."};
+    }
 }
 
 ErrorInfo saveValueTree(const juce::File& file, const juce::ValueTree& tree, ValueTreeSaveOption option)
 {
-    jassert(tree.isValid());
-    const auto xml = tree.createXml();
-    if (xml == nullptr)
-        return {ErrorInfo::writeFailed, {}};
-
-    const auto created = FileIOUtils::createDirectories(file.getParentDirectory());
-    if (created.failed())
-        return {ErrorInfo::createDirectoriesFailed, created.getErrorMessage()};
-
-    if (file.exists() && !file.existsAsFile())
-        return {ErrorInfo::notAFile, {}};
-
-    if (!file.hasWriteAccess())
-        return {ErrorInfo::noWritePermission, {}};
-
-    auto translator =
-        option.translator != nullptr
-            ? option.translator
-            : std::shared_ptr<FileIOUtils::ISaveTranslator>(std::make_shared<FileIOUtils::NullTranslator>());
-
-    // The temporary file is deleted when this goes, whatever happened.
-    juce::TemporaryFile temporary(file);
-    ErrorInfo result;
-    juce::int64 length = 0;
+    try
     {
-        juce::FileOutputStream output(temporary.getFile(), 32768);
-        if (output.failedToOpen() || output.getStatus().failed())
-            return {ErrorInfo::openFailed, {}};
+        jassert(tree.isValid());
+        const auto xml = tree.createXml();
+        if (xml == nullptr)
+            return {ErrorInfo::writeFailed, {}};
 
-        if (!output.setPosition(0) || output.truncate().failed())
-            return {ErrorInfo::openFailed, {}};
+        // Through a link, the file it ends at is the one replaced; the link stays.
+        const auto target = FileIOUtils::finalTarget(file);
+        const auto created = FileIOUtils::createDirectories(target.getParentDirectory());
+        if (created.failed())
+            return {ErrorInfo::createDirectoriesFailed, created.getErrorMessage()};
 
-        result = translator->write(&output,
-                                   [&xml](juce::OutputStream* stream) -> ErrorInfo
-                                   {
-                                       // One write whose answer counts: the element's own
-                                       // writer ignores refused bytes.
-                                       const auto text = xml->toString();
-                                       if (!stream->write(text.toRawUTF8(), text.getNumBytesAsUTF8()))
-                                           return {ErrorInfo::writeFailed, {}};
-                                       return {};
-                                   });
+        if (target.exists() && !target.existsAsFile())
+            return {ErrorInfo::notAFile, {}};
 
-        output.flush();
-        if (!result.isError() && output.getStatus().failed())
-            result = {ErrorInfo::writeFailed, {}};
-        length = output.getPosition();
+        if (!target.hasWriteAccess())
+            return {ErrorInfo::noWritePermission, {}};
+
+        auto translator =
+            option.translator != nullptr
+                ? option.translator
+                : std::shared_ptr<FileIOUtils::ISaveTranslator>(std::make_shared<FileIOUtils::NullTranslator>());
+
+        // The whole content first; only complete content goes to disk.
+        juce::MemoryOutputStream content;
+        const auto result = translator->write(&content,
+                                              [&xml](juce::OutputStream* stream) -> ErrorInfo
+                                              {
+                                                  // One write whose answer counts: the element's own
+                                                  // writer ignores refused bytes.
+                                                  const auto text = xml->toString();
+                                                  if (!stream->write(text.toRawUTF8(), text.getNumBytesAsUTF8()))
+                                                      return {ErrorInfo::writeFailed, {}};
+                                                  return {};
+                                              });
+        if (result.isError())
+            return result;
+
+        return FileIOUtils::replaceFileContent(target, content.getData(), content.getDataSize());
     }
-
-    // The stream takes a write that comes up short (a full disk, a quota, a
-    // file-size limit) for a whole one when it empties its buffer: only the
-    // length on disk tells.
-    if (!result.isError() && temporary.getFile().getSize() != length)
-        result = {ErrorInfo::writeFailed, {}};
-
-    if (result.isError())
-        return result;
-
-    if (!temporary.overwriteTargetFileWithTemporary())
-        return {ErrorInfo::writeFailed, {}};
-    return {};
+    catch (const std::bad_alloc&)
+    {
+        return {ErrorInfo::writeFailed, "Out of memory."};
+    }
 }
 
 juce::Uuid getId(const juce::ValueTree& tree)

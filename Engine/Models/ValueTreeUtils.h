@@ -23,11 +23,13 @@ struct ValueTreeSaveOption
 };
 
 // A tree read from the file's XML. A missing, empty or unparsable file gives
-// an invalid tree and no error; a file that cannot be read gives the error.
+// an invalid tree and no error; a file that cannot be read (not a regular
+// file, too large) gives the error.
 FileIOUtils::FileIOResult<juce::ValueTree> loadValueTree(const juce::File& file, ValueTreeLoadOption option = {});
 
 // Writes the tree's XML to a temporary file beside the target, which then
-// replaces the target: the target is either the old or the new content.
+// replaces the target: the target is either the old or the new content
+// (see FileIOUtils::replaceFileContent; a link is saved through).
 FileIOUtils::ErrorInfo saveValueTree(const juce::File& file, const juce::ValueTree& tree,
                                      ValueTreeSaveOption option = {});
 
