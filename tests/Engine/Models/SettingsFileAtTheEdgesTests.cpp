@@ -387,59 +387,76 @@ struct ThrowingHandler : kelvane::ValueTreeFileSynchronizer::IErrorHandler
     void fileSaveError(const ErrorInfo&) override { throw std::bad_alloc(); }
 };
 
-// A throw inside a round, in a constructor, a tree listener or the retry
-// timer, never leaves it: the lock is let go, and the instance goes on.
+// A throw inside a round, in a constructor, the retry timer or a tree
+// listener, never leaves it: the lock is let go, and the instance goes on.
 TEST_F(SynchronizerTest, AFailureInsideARoundStaysThereAndTheLockIsLetGo)
 {
     const auto lockIsFree = [this]
     {
         // From another thread: the lock is re-entrant on a thread that holds it.
         bool free = false;
-        std::thread([&] {
-            kelvane::SharedInterProcessLock other(lockName);
-            free = other.tryEnter(5s);
-            if (free)
-                other.exit();
-        }).join();
+        std::thread(
+            [&]
+            {
+                kelvane::SharedInterProcessLock other(lockName);
+                free = other.tryEnter(5s);
+                if (free)
+                    other.exit();
+            })
+            .join();
         return free;
     };
 
-    store(file, storageWith("level", "1"));
-    RefusingModel model;
-    ThrowingHandler handler;
-    kelvane::test::LogCapture log;
-    std::unique_ptr<kelvane::GenericValueTreeFileSynchronizer> synchronizer;
-    // The first read in the constructor takes the file's settings.
-    EXPECT_NO_THROW(synchronizer = std::make_unique<kelvane::GenericValueTreeFileSynchronizer>(
-                        model, file, kelvane::test::key, lockName, [](const juce::String&, const juce::String&) {}));
-    ASSERT_NE(synchronizer, nullptr);
-    EXPECT_TRUE(lockIsFree());
-
-    // A change by someone else, read by the timer's round.
-    store(file, storageWith("soundField", "2"));
-    const auto refusals = [&]
+    enum class Where
     {
-        const auto lines = log.lines();
-        return std::count_if(lines.begin(), lines.end(), [](const juce::String& line)
-                             { return line.contains("taking the file's settings into an instance failed: refused"); });
+        constructor, // its first read takes the file's settings
+        timer,       // a change by someone else, read by the timer's round
+        listener     // a handler that throws, from a round in a tree listener
     };
-    const auto before = refusals();
-    EXPECT_NO_THROW(EXPECT_TRUE(pumpUntil([&] { return refusals() > before; })) << log.lines().joinIntoString("\n"));
-    EXPECT_TRUE(lockIsFree());
+    for (const auto where : {Where::constructor, Where::timer, Where::listener})
+    {
+        SCOPED_TRACE(static_cast<int>(where));
+        const auto own = (folder / juce::String(static_cast<int>(where))).getChildFile("x.settings");
+        kelvane::test::LogCapture log;
+        const auto refusals = [&]
+        {
+            const auto lines = log.lines();
+            return std::count_if(lines.begin(), lines.end(), [](const juce::String& line)
+                                 { return line.contains("failed: refused") || line.contains("failed: out of memory"); });
+        };
+        if (where == Where::constructor)
+            store(own, storageWith("level", "1"));
 
-    // A handler that throws, from a round in a tree listener.
-    synchronizer->addErrorHandler(&handler);
-    ASSERT_TRUE(file.deleteFile());
-    ASSERT_TRUE(file.createDirectory());
-    EXPECT_NO_THROW(model.state.setProperty(IDs::pluginVersion, "3", nullptr));
-    EXPECT_TRUE(lockIsFree());
-    synchronizer->removeErrorHandler(&handler);
+        RefusingModel model;
+        ThrowingHandler handler;
+        std::unique_ptr<kelvane::GenericValueTreeFileSynchronizer> synchronizer;
+        EXPECT_NO_THROW(synchronizer = std::make_unique<kelvane::GenericValueTreeFileSynchronizer>(
+                            model, own, kelvane::test::key, lockName,
+                            [](const juce::String&, const juce::String&) {}));
+        if (synchronizer == nullptr)
+            continue;
 
-    // And the instance still works.
-    ASSERT_TRUE(file.deleteRecursively());
-    model.refusing = false;
-    model.state.setProperty(IDs::pluginVersion, "4", nullptr);
-    EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "4"; }));
+        if (where == Where::timer)
+        {
+            store(own, storageWith("soundField", "2"));
+            EXPECT_NO_THROW(EXPECT_TRUE(pumpUntil([&] { return refusals() > 0; })));
+        }
+        if (where == Where::listener)
+        {
+            synchronizer->addErrorHandler(&handler);
+            ASSERT_TRUE(own.createDirectory());
+            EXPECT_NO_THROW(model.state.setProperty(IDs::pluginVersion, "3", nullptr));
+            synchronizer->removeErrorHandler(&handler);
+            ASSERT_TRUE(own.deleteRecursively());
+        }
+        EXPECT_GT(refusals(), 0) << log.lines().joinIntoString("\n");
+        EXPECT_TRUE(lockIsFree());
+
+        // And the instance still works.
+        model.refusing = false;
+        model.state.setProperty(IDs::pluginVersion, "4", nullptr);
+        EXPECT_TRUE(pumpUntil([&] { return storedTree(own)[IDs::pluginVersion].toString() == "4"; }));
+    }
 }
 
 // A fifo in the settings file's place is an error for every instance, at
