@@ -486,14 +486,15 @@ TEST_F(KeysFixture, EscapeClosesEveryCard)
         SCOPED_TRACE(headerButton(button).getName().toStdString());
         click(panelView(3).getValueText());
         key(juce::KeyPress::escapeKey);
-        ASSERT_TRUE(panelView(3).hasKeyboardFocus(false)) << focusName().toStdString();
+        EXPECT_TRUE(panelView(3).hasKeyboardFocus(false)) << focusName().toStdString();
+        const juce::Component::SafePointer<juce::Component> before(juce::Component::getCurrentlyFocusedComponent());
         click(headerButton(button));
         ASSERT_TRUE(modals().currentPage().has_value());
         ASSERT_TRUE(modals().pageComponent()->hasKeyboardFocus(true)) << focusName().toStdString();
         key(juce::KeyPress::escapeKey);
         EXPECT_FALSE(modals().currentPage().has_value());
         EXPECT_EQ(view().navigator().path(), "/none");
-        EXPECT_TRUE(panelView(3).hasKeyboardFocus(false)) << focusName().toStdString();
+        EXPECT_TRUE(before != nullptr && before->hasKeyboardFocus(false)) << focusName().toStdString();
     }
 }
 

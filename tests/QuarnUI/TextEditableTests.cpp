@@ -1,4 +1,5 @@
 #include "QuarnUI/Sources/Components/TextEditable.h"
+#include "QuarnUI/Sources/Components/TypingFieldWatch.h"
 #include "support/MessageLoop.h"
 #include "support/UITest.h"
 
@@ -169,10 +170,17 @@ namespace
 // the keyboard where the framework looks for a default (the top left).
 struct TwoEditables
 {
+    static TextEditable::Props props(const juce::String& value)
+    {
+        TextEditable::Props p;
+        p.value = value;
+        return p;
+    }
+
     juce::Component content;
     juce::TextButton button{"button"};
     juce::Component elsewhere;
-    TextEditable first{{"1.2 kHz"}}, second{{"-3.0 dB"}};
+    TextEditable first{props("1.2 kHz")}, second{props("-3.0 dB")};
     std::unique_ptr<TestWindow> window;
 
     TwoEditables()
