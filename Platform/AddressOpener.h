@@ -9,15 +9,17 @@ namespace kelvane
 
 // Opens a web address with the desktop's handler and leaves nothing behind in
 // the calling process. A plug-in runs inside a host that may stay open for
-// days: every started program is a child of the host, and one that nobody
-// waits for stays in the process table after it ends. On Linux a watcher runs
-// as a grandchild in a session of its own (the child in between ends at once
-// and is waited for here) and starts the programs in turn, each with the
-// address as its one argument, never through a shell, with none of the host's
-// open files and signals as a new program expects them. A program that ends
-// in failure soon after it starts (an opener that finds no browser) passes
-// the turn to the next one. The watcher tells the host through a pipe that the
-// host's event loop serves, so the message thread never waits for it.
+// days and may hold gigabytes: every started program is a child of the host,
+// and one that nobody waits for stays in the process table after it ends. On
+// Linux each program is started without copying the host (it shares the
+// host's memory until its exec, so the host's pages are not made
+// copy-on-write and none of its fork handlers run), with the address as its
+// one argument, never through a shell, with no input, none of the host's open
+// files, signals as a new program expects them, and a session of its own. The
+// opener waits for every program it started itself, from the message thread's
+// event loop, so a host that never waits for its children, or is the reaper
+// of its descendants, keeps none. A program that ends in failure soon after it
+// starts (an opener that finds no browser) passes the turn to the next one.
 // Elsewhere the system's own call opens the address.
 class AddressOpener
 {
@@ -42,6 +44,10 @@ public:
     // Call it on the message thread.
     static bool open(const juce::URL& address, const juce::StringArray& programs = defaultPrograms(),
                      NotOpened whenNotOpened = {});
+
+    // The programs started by the opener that it has not yet waited for, in
+    // this process: running, or ended a moment ago.
+    static int programsRunning();
 
     // The text handed to the program: the whole address, an e-mail address as
     // a mailto: one.

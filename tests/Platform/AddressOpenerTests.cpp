@@ -1,4 +1,5 @@
 #include "Engine/Models/ModelTestSupport.h"
+#include "Engine/Models/PeerProcess.h"
 #include "Platform/AddressOpener.h"
 #include "QuarnUI/Sources/Components/AddressNote.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,7 +18,10 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -291,10 +296,51 @@ private:
     int flags = -1;
 };
 
+// The process the stand-in noted: its id, session and process group.
+struct ProbeProcess
+{
+    int pid = 0, session = 0, group = 0;
+};
+
+ProbeProcess processOf(const juce::String& line)
+{
+    const auto words = juce::StringArray::fromTokens(line, " ", "");
+    if (words.size() != 6 || words[0] != "process" || words[2] != "session" || words[4] != "group")
+        return {};
+    return {words[1].getIntValue(), words[3].getIntValue(), words[5].getIntValue()};
+}
+
+// The host's standard input replaced by a pipe while this lives, as a host
+// run from a terminal reads its keyboard there.
+class PipeAsInput
+{
+public:
+    PipeAsInput()
+    {
+        saved = ::dup(0);
+        if (::pipe(ends) == 0)
+            ::dup2(ends[0], 0);
+    }
+    ~PipeAsInput()
+    {
+        ::dup2(saved, 0);
+        ::close(saved);
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+
+private:
+    int saved = -1;
+    int ends[2] = {-1, -1};
+};
+
 // The browser is a new program: it gets the signal mask of the thread that
-// opened it (not the opener's own, which blocks everything while it forks) and
-// none of the host's descriptors, whether low, high or the highest the host may open.
-TEST(AddressOpener, TheBrowserStartsWithTheCallersSignalsAndNoneOfTheHostsFiles)
+// opened it (not the opener's own, which blocks everything while it starts
+// the program), none of the host's descriptors, whether low, high or the
+// highest the host may open, no input (a text browser would read the host's
+// terminal), and a session and process group of its own (Ctrl+C in the host's
+// terminal does not reach it).
+TEST(AddressOpener, TheBrowserStartsWithTheCallersSignalsAndNoneOfTheHostsFilesOrInput)
 {
     ASSERT_TRUE(Probe::program().existsAsFile()) << Probe::program().getFullPathName();
     rlimit limit{};
@@ -308,20 +354,55 @@ TEST(AddressOpener, TheBrowserStartsWithTheCallersSignalsAndNoneOfTheHostsFiles)
     }
     sigset_t callers;
     ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &callers), 0);
+    struct stat nothing = {};
+    ASSERT_EQ(::stat("/dev/null", &nothing), 0);
 
     Probe probe;
     int notOpened = 0;
-    EXPECT_TRUE(kelvane::AddressOpener::open(awkwardAddress, {Probe::program().getFullPathName()},
-                                             [&] { ++notOpened; }));
+    {
+        const PipeAsInput input;
+        EXPECT_TRUE(kelvane::AddressOpener::open(awkwardAddress, {Probe::program().getFullPathName()},
+                                                 [&] { ++notOpened; }));
+    }
     hostFiles.clear();
     std::optional<juce::StringArray> lines;
     ASSERT_TRUE(kelvane::test::pumpUntil([&] { return (lines = probe.lines()).has_value(); }));
-    ASSERT_EQ(lines->size(), 3) << lines->joinIntoString("\n");
+    ASSERT_EQ(lines->size(), 5) << lines->joinIntoString("\n");
     EXPECT_EQ((*lines)[0], "descriptors") << "the host's files reached the browser";
     EXPECT_EQ((*lines)[1], "SigBlk:\t" + maskText(callers));
-    EXPECT_EQ((*lines)[2], "[" + awkwardAddress.toString(true) + "]");
+    EXPECT_EQ((*lines)[2], "stdin " + juce::String(static_cast<juce::uint64>(nothing.st_rdev)))
+        << "the browser's input is not /dev/null";
+    const auto process = processOf((*lines)[3]);
+    ASSERT_GT(process.pid, 0) << (*lines)[3];
+    EXPECT_NE(process.session, static_cast<int>(::getsid(0))) << "the browser is in the host's session";
+    EXPECT_EQ(process.session, process.pid) << "the browser does not lead a session of its own";
+    EXPECT_EQ(process.group, process.pid) << "the browser does not lead a process group of its own";
+    EXPECT_EQ((*lines)[4], "[" + awkwardAddress.toString(true) + "]");
     kelvane::test::pumpFor(200ms);
     EXPECT_EQ(notOpened, 0);
+}
+
+// Whether the system keeps a process's end for its descriptors after someone
+// else has waited for it (Linux 6.15 on).
+bool systemKeepsEndsForDescriptors()
+{
+    const auto child = ::fork();
+    if (child == 0)
+        ::_exit(7);
+    const auto descriptor = static_cast<int>(::syscall(SYS_pidfd_open, child, 0U));
+    ::waitpid(child, nullptr, 0);
+    struct
+    {
+        std::uint64_t mask = 1U << 3;
+        std::uint64_t cgroup = 0;
+        std::uint32_t ids[11] = {};
+        std::int32_t exitCode = 0;
+    } info;
+    const auto kept = descriptor >= 0 && ::ioctl(descriptor, _IOWR(0xFF, 11, decltype(info)), &info) == 0 &&
+                      (info.mask & 8U) != 0;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    return kept;
 }
 
 // Debian's openers in turn: one that fails soon after it starts (as
@@ -329,8 +410,11 @@ TEST(AddressOpener, TheBrowserStartsWithTheCallersSignalsAndNoneOfTheHostsFiles)
 // passes the turn to the next; one still running after the watch time has
 // taken the address (a browser in the foreground), and the rest stay unstarted.
 // When none takes it the caller hears so once, on the message thread, after
-// the call has returned. No process of the host's is left behind either way,
-// also in a host that ignores the end of its children.
+// the call has returned. A program that ends by a signal, whoever sent it,
+// has failed like one that exits in failure: the click still ends, in the
+// next program or the note. No process of the host's is left behind either
+// way, also in a host that ignores the end of its children or waits for any
+// child in its own handler: the outcome stays the opener's.
 TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
 {
     EXPECT_EQ(kelvane::AddressOpener::defaultPrograms(),
@@ -347,16 +431,23 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
     const auto fails = script("fails", "#!/bin/sh\nexit 3\n");
     const auto cannotStart = script("cannot-start", "#!/nonexistent/interpreter\n");
     const auto runsOn = script("runs-on", "#!/bin/sh\nexec sleep 5\n");
+    const auto killed = script("killed", "#!/bin/sh\nkill -KILL $$\n");
     const auto missing = (folder / "missing").getFullPathName();
     const auto browser = Probe::program().getFullPathName();
 
+    enum class Host
+    {
+        plain,
+        ignoresChildren,
+        waitsForAnyChild
+    };
     struct Case
     {
         const char* what;
         juce::StringArray programs;
         bool browserRuns;
         bool notOpened;
-        bool ignoreChildren = false;
+        Host host = Host::plain;
     };
     const Case cases[] = {
         {"the first takes it", {browser, fails}, true, false},
@@ -365,45 +456,82 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
         {"all fail", {fails, cannotStart, fails}, false, true},
         {"none found", {missing}, false, true},
         {"one still running has taken it", {runsOn, browser}, false, false},
-        {"a host that ignores its children, the first takes it", {browser}, true, false, true},
+        {"one killed at once passes the turn", {killed, browser}, true, false},
+        {"all killed", {killed}, false, true},
+        {"a host that ignores its children, the first takes it",
+         {browser},
+         true,
+         false,
+         Host::ignoresChildren},
         {"a host that ignores its children, a failing opener passes the turn",
          {fails, browser},
          true,
          false,
-         true},
-        {"a host that ignores its children, all fail", {fails}, false, true, true},
+         Host::ignoresChildren},
+        {"a host that ignores its children, all fail", {fails}, false, true, Host::ignoresChildren},
+        {"a host that waits for any child, the first takes it",
+         {browser},
+         true,
+         false,
+         Host::waitsForAnyChild},
+        {"a host that waits for any child, a failing opener passes the turn",
+         {fails, browser},
+         true,
+         false,
+         Host::waitsForAnyChild},
+        {"a host that waits for any child, all fail", {fails, killed}, false, true, Host::waitsForAnyChild},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // A host that takes its children's ends itself leaves the opener an
+        // unknown outcome where the system keeps no record of it: the program
+        // is taken to have opened the page (the host's way would make every
+        // program look ended and open the page many times).
+        const auto unknownOutcome = c.host != Host::plain && !systemKeepsEndsForDescriptors();
+        const auto browserRuns = unknownOutcome ? c.programs[0] == browser : c.browserRuns;
+        const auto expectNote = !unknownOutcome && c.notOpened;
         Probe probe;
         const auto before = childrenOfThisProcess();
-        struct sigaction previous = {}, ignore = {};
-        ignore.sa_handler = c.ignoreChildren ? SIG_IGN : SIG_DFL;
-        ::sigaction(SIGCHLD, &ignore, &previous);
+        // The host's way with the end of its children, for the whole click.
+        struct sigaction previous = {}, hosts = {};
+        if (c.host == Host::waitsForAnyChild)
+        {
+            hosts.sa_handler = [](int)
+            {
+                const auto saved = errno;
+                while (::waitpid(-1, nullptr, WNOHANG) > 0)
+                    ;
+                errno = saved;
+            };
+            hosts.sa_flags = SA_RESTART;
+        }
+        else
+            hosts.sa_handler = c.host == Host::ignoresChildren ? SIG_IGN : SIG_DFL;
+        ::sigaction(SIGCHLD, &hosts, &previous);
+        const juce::ScopeGuard restore{[&] { ::sigaction(SIGCHLD, &previous, nullptr); }};
 
         int notOpened = 0;
         const auto started = kelvane::AddressOpener::open(awkwardAddress, c.programs, [&] { ++notOpened; });
-        ::sigaction(SIGCHLD, &previous, nullptr);
         EXPECT_EQ(notOpened, 0) << "told before the call returned";
         EXPECT_EQ(started, c.programs != juce::StringArray{missing});
 
-        if (c.browserRuns)
+        if (browserRuns)
         {
             EXPECT_TRUE(kelvane::test::pumpUntil([&] { return probe.lines().has_value(); }));
         }
-        if (c.notOpened)
+        if (expectNote)
         {
             EXPECT_TRUE(kelvane::test::pumpUntil([&] { return notOpened > 0; }));
         }
-        // Long enough for the watcher to have told whatever it had to, and for a
+        // Long enough for the opener to have told whatever it had to, and for a
         // program after one still running to have started if it were to.
-        kelvane::test::pumpFor(c.browserRuns || c.notOpened
+        kelvane::test::pumpFor(browserRuns || expectNote
                                    ? 300ms
                                    : std::chrono::milliseconds(kelvane::AddressOpener::watchMilliseconds) +
                                          500ms);
-        EXPECT_EQ(notOpened, c.notOpened ? 1 : 0);
-        EXPECT_EQ(probe.lines().has_value(), c.browserRuns);
+        EXPECT_EQ(notOpened, expectNote ? 1 : 0);
+        EXPECT_EQ(probe.lines().has_value(), browserRuns);
         const auto left = childrenLeftSince(before, 10s);
         EXPECT_TRUE(left.empty()) << left.size() << " process(es) left behind";
     }
@@ -469,6 +597,59 @@ TEST(AddressOpener, WithNoBrowserTheLinkShowsItsAddress)
         second->getField().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
         EXPECT_TRUE(kelvane::test::pumpUntil([] { return QuarnUI::AddressNote::shown() == nullptr; }));
     }
+}
+
+// The opener's host of tests/programs (OpenerHost) run to its end: the numbers it printed by name.
+std::map<juce::String, juce::int64> runHost(const char* mode)
+{
+    kelvane::test::TemporaryFolder folder;
+    const ScopedVariable where("KELVANE_OPENER_HOST_FOLDER", folder.get().getFullPathName());
+    kelvane::test::PeerProcess host({mode, Probe::program().getFullPathName()}, "OpenerHost");
+    const auto exitCode = host.waitForExit(120s);
+    std::map<juce::String, juce::int64> numbers;
+    EXPECT_EQ(exitCode, std::optional<juce::uint32>(0)) << host.getOutput();
+    EXPECT_TRUE(host.getOutput().endsWith("end\n")) << host.getOutput();
+    for (const auto& line : juce::StringArray::fromLines(host.getOutput()))
+        if (const auto words = juce::StringArray::fromTokens(line, " ", ""); words.size() == 2)
+            numbers[words[0]] = words[1].getLargeIntValue();
+    return numbers;
+}
+
+// A click in a host with a large resident set copies none of it: the host's
+// pages stay its own (writing them all again after the click faults on none,
+// where a copy of the host marks every page to be copied on its next write)
+// and no fork handler of the host's runs.
+TEST(AddressOpener, AClickCopiesNothingOfALargeHost)
+{
+    auto numbers = runHost("large");
+    ASSERT_GT(numbers["pages"], 0);
+    EXPECT_LT(numbers["faults"], numbers["pages"] / 20)
+        << numbers["faults"] << " of " << numbers["pages"] << " pages faulted after the click";
+    EXPECT_EQ(numbers["forkHandlers"], 0);
+}
+
+// A host that reaps its orphaned descendants (a session manager, a sandbox, a
+// plug-in scanner) collects nothing of a click: no process in between, and
+// the browser, ended at once or later, waited for by the opener.
+TEST(AddressOpener, ASubreaperHostIsLeftNoProcessOfAClick)
+{
+    auto numbers = runHost("subreaper");
+    EXPECT_EQ(numbers.count("othersAfterClicks"), 1u);
+    EXPECT_EQ(numbers["othersAfterClicks"], 0);
+    EXPECT_EQ(numbers.count("leftAfterBrowserEnds"), 1u);
+    EXPECT_EQ(numbers["leftAfterBrowserEnds"], 0);
+}
+
+// The framework shut down while the browser runs (the last plug-in window of
+// a host closed): the opener stops watching from the event loop it had, and
+// the browser is still waited for when it ends.
+TEST(AddressOpener, ShuttingDownWhileTheBrowserRunsLeavesNothing)
+{
+    auto numbers = runHost("teardown");
+    EXPECT_EQ(numbers.count("watchDescriptors"), 1u);
+    EXPECT_EQ(numbers["watchDescriptors"], 0);
+    EXPECT_EQ(numbers.count("leftAfterBrowserEnds"), 1u);
+    EXPECT_EQ(numbers["leftAfterBrowserEnds"], 0);
 }
 
 } // namespace
