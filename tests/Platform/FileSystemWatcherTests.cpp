@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -457,7 +459,7 @@ struct GoingListener : FileSystemWatcher::Listener
         if (gone)
             ++callsAfterGoing;
         calling = true;
-        if (calls++ == 0)
+        if (calls++ == 0 && onFirstCall)
             onFirstCall();
         calling = false;
     }
@@ -469,63 +471,166 @@ struct GoingListener : FileSystemWatcher::Listener
     std::atomic<int> callsAfterGoing{0};
 };
 
-// A watcher or listener may go from any thread, also from within a call:
+// Whether the thread waits in the kernel for a lock, and has for a while: a
+// thread that waits for a delivery under way on this one.
+bool waitsForALock(pid_t thread)
+{
+    const auto syscall = juce::File("/proc/self/task/" + juce::String(thread) + "/syscall");
+    for (int seen = 0; seen < 20; ++seen)
+    {
+        if (syscall.loadFileAsString().getIntValue() != SYS_futex)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// A watcher or listener may go from any thread, also from within a call, in
+// the middle of a batch of several notices, with another listener behind it:
 // once gone it hears nothing, and it goes only after a call under way on
-// another thread has returned.
+// another thread has returned. A watcher that goes on another thread stops the
+// delivery under way after the call it waits for; a listener that removes
+// another keeps it from being called even in that same round of calls.
 TEST_P(FileSystemWatcherTest, AWatcherOrListenerGoingDuringADeliveryIsWaitedForAndHearsNoMore)
 {
     enum class Going
     {
         watcherDestroyedElsewhere,
         watcherDestroyedInTheCall,
-        listenerRemovedElsewhere
+        listenerRemovedElsewhere,
+        listenerRemovedInTheCall,
+        nextListenerRemovedInTheCall
     };
     for (const auto going : {Going::watcherDestroyedElsewhere, Going::watcherDestroyedInTheCall,
-                             Going::listenerRemovedElsewhere})
+                             Going::listenerRemovedElsewhere, Going::listenerRemovedInTheCall,
+                             Going::nextListenerRemovedInTheCall})
     {
         SCOPED_TRACE(static_cast<int>(going));
         kelvane::test::TemporaryFolder folder;
-        GoingListener listener;
+        // Called in the order added: the first goes or acts, the next one stays
+        // unless it is the one removed or the watcher goes.
+        GoingListener listener, next;
         auto watcher = std::make_unique<FileSystemWatcher>(GetParam());
         std::thread other;
         std::atomic<bool> returnedDuringTheCall{false};
+        std::atomic<pid_t> otherThread{0};
         const auto go = [&]
         {
-            if (going == Going::listenerRemovedElsewhere)
+            if (going == Going::listenerRemovedElsewhere || going == Going::listenerRemovedInTheCall)
                 watcher->removeListener(&listener);
+            else if (going == Going::nextListenerRemovedInTheCall)
+                watcher->removeListener(&next);
             else
                 watcher.reset();
         };
+        const bool watcherGoes = going == Going::watcherDestroyedElsewhere || going == Going::watcherDestroyedInTheCall;
+        const auto gone = [&]
+        {
+            if (going != Going::nextListenerRemovedInTheCall)
+                listener.gone = true;
+            if (watcherGoes || going == Going::nextListenerRemovedInTheCall)
+                next.gone = true;
+        };
         listener.onFirstCall = [&]
         {
-            if (going == Going::watcherDestroyedInTheCall)
+            if (going != Going::watcherDestroyedElsewhere && going != Going::listenerRemovedElsewhere)
             {
                 go();
-                listener.gone = true;
+                gone();
                 return;
             }
             other = std::thread(
                 [&]
                 {
+                    otherThread = ::gettid();
                     go();
                     returnedDuringTheCall = listener.calling.load();
-                    listener.gone = true;
+                    gone();
                 });
-            std::this_thread::sleep_for(200ms);
+            // A watcher going elsewhere is going once its destruction waits
+            // for this call: nothing more is delivered from then on.
+            if (going == Going::watcherDestroyedElsewhere)
+            {
+                const auto giveUp = std::chrono::steady_clock::now() + 20s;
+                while ((otherThread == 0 || !waitsForALock(otherThread)) &&
+                       std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(1ms);
+                gone();
+            }
+            else
+                std::this_thread::sleep_for(200ms);
         };
         watcher->addListener(&listener);
+        watcher->addListener(&next);
         watcher->addFolder(folder.get());
         for (int i = 0; i < 5; ++i)
             ASSERT_TRUE((folder / juce::String(i)).replaceWithText("x"));
 
-        ASSERT_TRUE(kelvane::test::pumpUntil([&] { return listener.gone.load(); }));
-        kelvane::test::pumpFor(300ms);
+        ASSERT_TRUE(kelvane::test::pumpUntil([&] { return listener.gone.load() || next.gone.load(); }));
         if (other.joinable())
             other.join();
+        // Later notices of the same folder, for a listener that stays.
+        for (int i = 5; i < 10; ++i)
+            ASSERT_TRUE((folder / juce::String(i)).replaceWithText("x"));
+        kelvane::test::pumpFor(300ms);
         EXPECT_FALSE(returnedDuringTheCall);
         EXPECT_EQ(listener.callsAfterGoing, 0);
+        EXPECT_EQ(next.callsAfterGoing, 0);
+        if (going == Going::nextListenerRemovedInTheCall)
+        {
+            EXPECT_TRUE(kelvane::test::pumpUntil([&] { return listener.calls > 1; })) << "the first one stays";
+        }
+        if (watcher != nullptr)
+        {
+            watcher->removeListener(&listener);
+            watcher->removeListener(&next);
+        }
         watcher.reset();
     }
+}
+
+// How many times the folder is opened, as a look at it does, over a span.
+int looksAt(const juce::File& folder, std::chrono::milliseconds span)
+{
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Each open followed by its close: the kernel folds only like events in a
+    // row into one.
+    if (fd < 0 || ::inotify_add_watch(fd, folder.getFullPathName().toRawUTF8(), IN_OPEN | IN_CLOSE_NOWRITE) < 0)
+    {
+        ADD_FAILURE() << "no inotify to count with";
+        if (fd >= 0)
+            ::close(fd);
+        return 0;
+    }
+    int looks = 0;
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t length = 0;
+        while ((length = ::read(fd, buffer, sizeof(buffer))) > 0)
+            for (ssize_t at = 0; at < length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                looks += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                looks += (event->mask & IN_Q_OVERFLOW) != 0 ? 100000 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        std::this_thread::sleep_for(20ms);
+    }
+    ::close(fd);
+    return looks;
+}
+
+// A watcher that polls, as asked or after the kernel's watching failed, looks
+// at its folder once per interval, not over and over: a handful of looks in
+// two seconds, not thousands (the bound leaves room for a slow machine).
+TEST_P(FileSystemWatcherTest, ThePollerLooksOnlyWhenALookIsDue)
+{
+    kelvane::test::TemporaryFolder folder;
+    FileSystemWatcher watcher{GetParam()};
+    watcher.addFolder(folder.get());
+    EXPECT_LT(looksAt(folder.get(), 2s), 50);
 }
 
 TEST_P(FileSystemWatcherTest, DestructionDropsQueuedNoticesAndStopsPromptly)
@@ -660,6 +765,15 @@ TEST(FileSystemWatcherNativeTest, EveryWatcherOfTheProcessSharesOneInotifyInstan
     EXPECT_EQ(kelvane::test::countOpenWakeDescriptors(), wakeBefore);
     // A finished thread leaves the process's list a moment after it is joined.
     EXPECT_TRUE(kelvane::test::pumpUntil([&] { return kelvane::test::countThreads() <= threadsBefore; }));
+}
+
+TEST(FileSystemWatcherNativeTest, TheFallbackPollerLooksOnlyWhenALookIsDue)
+{
+    kelvane::test::TemporaryFolder folder;
+    const kelvane::test::StagedWatcherFault fault{WatcherFault::inotifyInit};
+    FileSystemWatcher watcher;
+    watcher.addFolder(folder.get());
+    EXPECT_LT(looksAt(folder.get(), 2s), 50);
 }
 
 // Changes made while the watching thread cannot read are reported once it

@@ -246,6 +246,69 @@ TEST_F(SynchronizerBusyLockTest, TwoWritersOfDifferentPropertiesBothEndUpInTheFi
     }
 }
 
+// Two instances of this process change the same property while the lock is
+// busy, the later-joined one first; or the earlier one changes it first and
+// closes, so its change is written for it. The later change wins.
+TEST_F(SynchronizerBusyLockTest, ChangesOfOnePropertyInOneBusySpellAreWrittenInTheOrderMade)
+{
+    for (const bool olderClosed : {false, true})
+    {
+        SCOPED_TRACE(olderClosed ? "the older change's instance closed" : "both instances open");
+        store(file, storageWith("soundField", "start"));
+        std::vector<std::unique_ptr<Instance>> instances;
+        instances.push_back(std::make_unique<Instance>(file, lockName));
+        instances.push_back(std::make_unique<Instance>(file, lockName));
+
+        HungWriter writer(Holder::thread, file, lockName, "");
+        ASSERT_TRUE(writer.waitUntilHolding());
+        if (olderClosed)
+        {
+            instances[0]->storage.setPluginVersion("older");
+            instances[0].reset();
+            instances[1]->storage.setPluginVersion("newer");
+        }
+        else
+        {
+            instances[1]->storage.setPluginVersion("older");
+            instances[0]->storage.setPluginVersion("newer");
+        }
+
+        writer.release();
+        EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() != "start"; }));
+        EXPECT_TRUE(pumpUntil([&] { return allFollowTheFile(instances, file); }));
+        EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "newer");
+        EXPECT_FALSE(writer.rescued.load());
+    }
+}
+
+// One file's retry is due later than another's read, which the timer makes
+// first: the timer wakes again for the later one, whose change is written
+// once its lock is free, with no further call.
+TEST_F(SynchronizerBusyLockTest, ARetryDueAfterAnotherFilesRoundIsStillMade)
+{
+    const auto otherFile = kelvane::SettingsFile::locate("Lumbrell Other", folder / "base");
+    const auto otherLock = kelvane::test::uniqueLockName();
+    store(file, storageWith("soundField", "start"));
+    store(otherFile, storageWith("soundField", "start"));
+    {
+        Instance owing{file, lockName};
+        Instance reading{otherFile, otherLock};
+
+        HungWriter writer(Holder::thread, file, lockName, "");
+        ASSERT_TRUE(writer.waitUntilHolding());
+        // Owed, its retry due one interval after its wait gave up.
+        owing.storage.setPluginVersion("owed");
+        // The other file's read is due at once and made first.
+        store(otherFile, storageWith("level", "start"));
+        ASSERT_TRUE(pumpUntil([&] { return reading.storage.currentVisualizer() == Visualizer::level; }));
+
+        writer.release();
+        EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "owed"; }));
+        EXPECT_FALSE(writer.rescued.load());
+    }
+    kelvane::SharedInterProcessLock::getFile(otherLock).deleteFile();
+}
+
 // A change made while the lock is busy is owed. Whatever the file holds by
 // the time it can be written, the change wins there and in every tree: also
 // when the file is read again first, and when its instance has closed.

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <vector>
 
 namespace kelvane::test
@@ -61,6 +65,31 @@ inline juce::ValueTree storageWith(const juce::String& visualizer, const juce::v
         tree.setProperty(IDs::pluginVersion, version, nullptr);
     return tree;
 }
+
+// Cuts every write of this process to files short beyond a size, as a full
+// disk or a quota does, while it lives; reads are not touched.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        const rlimit limited{bytes, previous.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int);
+};
 
 struct SynchronizerTest : ::testing::Test
 {

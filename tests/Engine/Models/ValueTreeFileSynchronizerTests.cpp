@@ -18,8 +18,10 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -317,6 +319,9 @@ TEST_F(SynchronizerTest, InstancesWhoseWatchingFailsStillFollowEachOther)
             const kelvane::test::StagedWatcherFault staged{fault};
             a = std::make_unique<Instance>(file, lockName);
         }
+        // A wait that fails is met on the watching thread, whenever it first
+        // waits: the instances follow each other only once it has failed.
+        ASSERT_TRUE(pumpUntil([&] { return !log.lines().isEmpty(); }));
         b = std::make_unique<Instance>(file, lockName);
         EXPECT_EQ(b->storage.pluginVersion(), "start");
 
@@ -418,29 +423,105 @@ TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
     EXPECT_TRUE(file.isDirectory());
 }
 
-// A change whose save failed stays owed: when the file can be written again
-// (here it comes back after a folder stood in its place), the next round puts
-// the change over it, instead of taking the file's older value into the tree.
+// A change whose save failed stays owed, and stays in the tree of the
+// instance that made it, also when the file itself could still be read: when
+// the file can be written again, the next round puts the change over it,
+// instead of taking the file's older value into the tree.
 TEST_F(SynchronizerTest, AChangeWhoseSaveFailedIsWrittenOnceTheFileCanBe)
 {
-    store(file, storageWith("soundField", "1"));
-    Instance instance{file, lockName};
-    ASSERT_EQ(instance.storage.currentVisualizer(), Visualizer::soundField);
+    std::optional<kelvane::test::FileSizeLimit> limit;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> refuse, allow;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"a folder in the file's place",
+         [&]
+         {
+             ASSERT_TRUE(file.deleteFile());
+             ASSERT_TRUE(file.createDirectory());
+         },
+         [&] { ASSERT_TRUE(file.deleteRecursively()); },
+         "Error|Failed to save the plugin data.\r\n[ErrorCode]: Target exists but not a file."},
+        // The file still reads: only the writes are cut short, as on a full disk.
+        {"a full disk", [&] { limit.emplace(16); }, [&] { limit.reset(); },
+         "Error|Failed to save the plugin data.\r\n[ErrorCode]: Failed to write the file."},
+    };
 
-    ASSERT_TRUE(file.deleteFile());
-    ASSERT_TRUE(file.createDirectory());
-    instance.storage.setCurrentVisualizer(Visualizer::level);
-    ASSERT_FALSE(instance.boxes.empty());
-    EXPECT_EQ(instance.boxes.back(),
-              "Error|Failed to save the plugin data.\r\n[ErrorCode]: Target exists but not a file.");
+    for (const auto& [name, refuse, allow, box] : cases)
+    {
+        SCOPED_TRACE(name);
+        store(file, storageWith("soundField", "1"));
+        Instance instance{file, lockName};
+        ASSERT_EQ(instance.storage.currentVisualizer(), Visualizer::soundField);
 
-    ASSERT_TRUE(file.deleteRecursively());
-    store(file, storageWith("soundField", "1"));
-    EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::currentVisualizer].toString() == "level"; }))
+        refuse();
+        instance.storage.setCurrentVisualizer(Visualizer::level);
+        ASSERT_FALSE(instance.boxes.empty());
+        EXPECT_EQ(instance.boxes.back(), box);
+        EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level) << "the tree keeps the change";
+
+        // The file, as it was, comes back or is rewritten: the notice of it is
+        // the next round's call.
+        allow();
+        store(file, storageWith("soundField", "1"));
+        EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::currentVisualizer].toString() == "level"; }))
+            << storedTree(file).toXmlString();
+        pumpPending();
+        EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level);
+        EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "1");
+    }
+}
+
+// A change made while a round takes the file into the trees (here by a tree
+// listener that the read of a new instance sets off) is written by a round of
+// its own, with no further call, notice or change.
+TEST_F(SynchronizerTest, AChangeMadeWhileARoundAppliesTheFileReachesTheFile)
+{
+    store(file, storageWith("level", "start"));
+    Instance first{file, lockName};
+    ASSERT_EQ(first.storage.currentVisualizer(), Visualizer::level);
+
+    // Its listener is in place before its first read.
+    struct Reacting : juce::ValueTree::Listener
+    {
+        explicit Reacting(std::function<void()> r) : react(std::move(r)) { tree.addListener(this); }
+        ~Reacting() override { tree.removeListener(this); }
+        void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property) override
+        {
+            if (property == IDs::currentVisualizer && tree[property] == "level" && react != nullptr)
+                std::exchange(react, nullptr)();
+        }
+        juce::ValueTree tree{IDs::sharedStorage};
+        std::function<void()> react;
+    };
+    bool reacted = false;
+    struct Late
+    {
+        explicit Late(const juce::File& f, const juce::String& lock, std::function<void()> react)
+            : reacting(std::move(react)), storage(reacting.tree),
+              synchronizer(storage, f, key, lock, [](const juce::String&, const juce::String&) {})
+        {
+        }
+        Reacting reacting;
+        kelvane::ValueTreeSharedStorage storage;
+        kelvane::GenericValueTreeFileSynchronizer synchronizer;
+    };
+    Late late{file, lockName,
+              [&]
+              {
+                  reacted = true;
+                  first.storage.setPluginVersion("reacted");
+              }};
+    ASSERT_TRUE(reacted);
+    EXPECT_EQ(late.storage.currentVisualizer(), Visualizer::level);
+
+    EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "reacted"; }))
         << storedTree(file).toXmlString();
-    pumpPending();
-    EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level);
-    EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "1");
+    EXPECT_TRUE(pumpUntil([&] { return late.storage.pluginVersion() == "reacted"; }));
+    EXPECT_EQ(first.storage.pluginVersion(), "reacted");
 }
 
 TEST_F(SynchronizerTest, FolderThatCannotBeCreatedReportsOnEverySaveOnly)
