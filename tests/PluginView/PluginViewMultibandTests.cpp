@@ -3,7 +3,12 @@
 #include "PluginView/Sources/PluginViewMultiband.h"
 #include "QuarnAudio/QuarnAudioObjC_ObjectFactory.h"
 #include "QuarnUI/Sources/MouseEvents/ProToolsWindowActivationArea.h"
+#include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanelView.h"
+#include "QuarnUI/Sources/Components/TypingFieldWatch.h"
 #include "UI_Multiband/Sources/View/ContentView.h"
+#include "UI_Multiband/Sources/View/ParameterPanelContainer.h"
+#include "UI_Multiband/Sources/View/ParameterPanelTabsView.h"
+#include "UI_Shared/Sources/View/ModalsContainer.h"
 #include "UI_Multiband/Sources/View/SpectrumAnalyzerView.h"
 #include "UI_Multiband/Sources/View/VisualizerContainer.h"
 #include "support/UITest.h"
@@ -135,6 +140,44 @@ TEST_F(PluginViewMultibandTest, ClosingWhileTheMetersAndSpectrumAreFedLeavesNoth
     EXPECT_TRUE(test::pumpUntil([&] { return bench.blocksPlayed() >= played + 5; })) << "the audio stopped";
     bench.stopSignal();
     EXPECT_EQ(test::destructionListenerCounts(bench.processor()), withoutWindow);
+}
+
+// The float panels inside a component, depth first.
+void floatPanelsIn(juce::Component& c, std::vector<QuarnUI::FloatParameterPanelView*>& found)
+{
+    if (auto* panel = dynamic_cast<QuarnUI::FloatParameterPanelView*>(&c))
+        found.push_back(panel);
+    for (auto* child : c.getChildren())
+        floatPanelsIn(*child, found);
+}
+
+// In a window: a band tab clicked while a panel's typing field is open takes
+// that panel away with its field, and the window has none open after it;
+// Escape closes the information card.
+TEST_F(PluginViewMultibandTest, ATabClickClosesTheOpenFieldAndEscapeClosesTheCard)
+{
+    test::TestWindow window(*view, juce::Rectangle<int>(0, 0, 1000, 600));
+    test::pumpPending();
+    std::vector<QuarnUI::FloatParameterPanelView*> panels;
+    floatPanelsIn(*view, panels);
+    ASSERT_FALSE(panels.empty());
+    auto& text = panels.front()->getValueText();
+    test::mouse::click(text, text.getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE(panels.front()->isTextEditMode());
+
+    auto& tab = view->contentView().panelContainer()->tabsView().tab(UI_Multiband::TabState::Tab::low);
+    auto& name = tab.nameButton();
+    test::mouse::click(name, name.getLocalBounds().getCentre().toFloat());
+    test::pumpPending();
+    EXPECT_EQ(view->tabState().current(), UI_Multiband::TabState::Tab::low);
+    EXPECT_EQ(QuarnUI::TypingFieldWatch::openIn(*view), 0);
+
+    view->navigator().navigate("/about", false);
+    test::pumpPending();
+    ASSERT_TRUE(view->contentView().modals().currentPage().has_value());
+    window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    test::pumpPending();
+    EXPECT_FALSE(view->contentView().modals().currentPage().has_value());
 }
 
 } // namespace

@@ -227,5 +227,32 @@ TEST(TextEditable, AClosedFieldLeavesTheKeyboardWithItsValue)
     }
 }
 
+// Each window keeps its own field: one open in another window (another
+// instance's) stays open. A value that goes while its field is open takes its
+// watch along: later clicks reach nothing of it.
+TEST(TextEditable, FieldsOfOtherWindowsStayOpenAndAGoneFieldIsForgotten)
+{
+    TwoEditables a, b;
+    a.open(a.first);
+    b.open(b.first);
+    EXPECT_TRUE(a.first.isTextEditMode());
+    EXPECT_TRUE(b.first.isTextEditMode());
+    mouse::click(b.elsewhere, {10.0f, 10.0f});
+    EXPECT_TRUE(a.first.isTextEditMode());
+    EXPECT_FALSE(b.first.isTextEditMode());
+
+    auto gone = std::make_unique<TextEditable>(TwoEditables::props("5 ms"));
+    gone->setBounds(150, 0, 80, 24);
+    a.content.addAndMakeVisible(*gone);
+    mouse::click(gone->getText(), gone->getText().getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE(gone->isTextEditMode());
+    EXPECT_FALSE(a.first.isTextEditMode());
+    gone.reset();
+    EXPECT_EQ(TypingFieldWatch::openIn(a.content), 0);
+    a.open(a.second);
+    mouse::click(a.elsewhere, {10.0f, 10.0f});
+    EXPECT_FALSE(a.second.isTextEditMode());
+}
+
 } // namespace
 } // namespace QuarnUI
