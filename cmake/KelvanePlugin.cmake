@@ -35,11 +35,13 @@ juce_add_plugin(LumbrellStandard
     COPY_PLUGIN_AFTER_BUILD FALSE
     VST3_CATEGORIES Fx Spatial
     AU_MAIN_TYPE kAudioUnitType_Effect
-    AU_EXPORT_PREFIX Lumbrell_Standard
-    LV2URI "${KELVANE_LV2_URI}")
+    AU_EXPORT_PREFIX Lumbrell_Standard)
 
 target_link_libraries(LumbrellStandard PRIVATE kelvane juce::juce_recommended_warning_flags)
-# Debian's framework falls back to the product name for the LV2 URI unless told.
+# The LV2 URI is this compile definition, which the framework's generated
+# JuceLV2Defines.h yields to. It is not given to juce_add_plugin as LV2URI: the
+# framework warns at configure time about any URI that is not http(s), and its
+# own fallback (under COMPANY_WEBSITE) never reaches the code or the bundle.
 target_compile_definitions(LumbrellStandard PUBLIC
     JucePlugin_LV2URI="${KELVANE_LV2_URI}"
     JUCE_VST3_CAN_REPLACE_VST2=0)

@@ -226,7 +226,9 @@ TEST(AddressOpener, OpensWithTheFirstProgramFoundAndStartsNothingWithoutOne)
         const auto before = childrenOfThisProcess();
         EXPECT_EQ(kelvane::AddressOpener::open(awkwardAddress, c.programs), c.opens);
         if (c.opens)
+        {
             EXPECT_TRUE(kelvane::test::pumpUntil([&] { return standIn.arguments().has_value(); }));
+        }
         EXPECT_TRUE(childrenLeftSince(before, 10s).empty());
     }
     EXPECT_EQ(kelvane::AddressOpener::argumentFor(juce::URL("someone@example.com")),

@@ -58,8 +58,8 @@ AddressNote::AddressNote(const juce::String& address)
     field.selectAll();
     field.onEscapeKey = [this]
     {
-        if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
-            box->dismiss();
+        if (auto* callOut = findParentComponentOfClass<juce::CallOutBox>())
+            callOut->dismiss();
     };
     addAndMakeVisible(text);
     addAndMakeVisible(field);
