@@ -214,6 +214,38 @@ TEST_F(WindowFixture, TheCirclesFollowTheThreeAmbienceParameters)
     EXPECT_EQ(circles.circlesView().getProps().values, expected);
 }
 
+// The shared settings' picture (sound field or level meters) is the Multiband
+// window's choice: this window shows the sound field whatever they hold, and
+// never writes them.
+TEST_F(WindowFixture, TheSoundFieldShowsWhateverPictureTheSharedSettingsHold)
+{
+    auto& storage = view().sharedStorage();
+    const auto fieldBounds = view().contentView().soundField().getBoundsInParent();
+    ASSERT_FALSE(fieldBounds.isEmpty());
+
+    for (const auto stored : {UI_Shared::Visualizer::level, UI_Shared::Visualizer::soundField,
+                              UI_Shared::Visualizer::level})
+    {
+        SCOPED_TRACE(static_cast<int>(stored));
+        storage.setCurrentVisualizer(stored);
+        kelvane::test::pumpPending();
+        auto& field = view().contentView().soundField();
+        EXPECT_TRUE(field.isVisible());
+        EXPECT_EQ(field.getBoundsInParent(), fieldBounds);
+        EXPECT_EQ(storage.currentVisualizer(), stored);
+    }
+
+    // A window opened while they name the level meters shows the sound field too.
+    window.reset();
+    editor.reset(dynamic_cast<kelvane::PluginEditor*>(processor.createEditor()));
+    window = std::make_unique<kelvane::test::TestWindow>(*editor, juce::Rectangle<int>(0, 0, 700, 450));
+    kelvane::test::pumpPending();
+    EXPECT_TRUE(view().contentView().soundField().isVisible());
+    EXPECT_EQ(view().contentView().soundField().getBoundsInParent(), fieldBounds);
+    EXPECT_EQ(view().sharedStorage().currentVisualizer(), UI_Shared::Visualizer::level);
+    view().sharedStorage().setCurrentVisualizer(UI_Shared::Visualizer::soundField);
+}
+
 TEST_F(WindowFixture, HeaderButtonsOpenThePagesAndTheDocumentation)
 {
     std::vector<juce::String> opened;
