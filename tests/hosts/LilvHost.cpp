@@ -263,14 +263,15 @@ struct Parameter
 class HostWorld
 {
 public:
-    HostWorld() : world(lilv_world_new())
+    explicit HostWorld(const char* bundleFolder = KELVANE_LV2_BUNDLE, const char* pluginUri = KELVANE_LV2_URI)
+        : world(lilv_world_new())
     {
         // The built bundle only, not whatever copy is installed for the user.
-        LilvNode* bundle = lilv_new_file_uri(world, nullptr, (std::string(KELVANE_LV2_BUNDLE) + "/").c_str());
+        LilvNode* bundle = lilv_new_file_uri(world, nullptr, (std::string(bundleFolder) + "/").c_str());
         lilv_world_load_bundle(world, bundle);
         lilv_node_free(bundle);
 
-        LilvNode* uri = lilv_new_uri(world, KELVANE_LV2_URI);
+        LilvNode* uri = lilv_new_uri(world, pluginUri);
         plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
         lilv_node_free(uri);
 
@@ -904,6 +905,65 @@ TEST_F(LV2OutputCapacity, AnnouncementsAfterRestore)
                            return Round{{}, {std::nullopt, valuesAt(0.75)}};
                        });
     lilv_state_free(state);
+}
+
+// A state-changed note (state:StateChanged) that does not fit the block's
+// output sequence stays due and arrives whole, once, in a later block with
+// room, whatever the capacity. The probe plug-in's state changes with each Set
+// of its one parameter.
+TEST(LV2StateChangedNote, WaitsForABlockWithRoom)
+{
+    UridMap urids;
+    HostWorld probe(KELVANE_STATE_NOTE_BUNDLE, KELVANE_STATE_NOTE_URI);
+    ASSERT_NE(probe.plugin, nullptr) << "no plug-in " KELVANE_STATE_NOTE_URI " in " KELVANE_STATE_NOTE_BUNDLE;
+    const auto parameters = probe.parameters(urids);
+    ASSERT_EQ(parameters.size(), 1u);
+    Instance instance(probe, urids);
+    ASSERT_TRUE(instance.valid());
+
+    const auto stateChanged = urids.map(LV2_STATE__StateChanged);
+    const auto withRoom = atomCapacity - static_cast<uint32_t>(sizeof(LV2_Atom));
+    std::map<std::string, std::vector<uint32_t>> failures; // problem: capacities
+    float value = 0.0f;
+    for (uint32_t capacity = 16; capacity <= 600; capacity += 8)
+    {
+        value = value > 0.5f ? 0.25f : 0.75f;
+        const auto setNote = [&](LV2_Atom_Forge& forge)
+        {
+            LV2_Atom_Forge_Frame frame;
+            lv2_atom_forge_object(&forge, &frame, 0, urids.map(LV2_PATCH__Set));
+            lv2_atom_forge_key(&forge, urids.map(LV2_PATCH__property));
+            lv2_atom_forge_urid(&forge, parameters.front().urid);
+            lv2_atom_forge_key(&forge, urids.map(LV2_PATCH__value));
+            lv2_atom_forge_float(&forge, value);
+            lv2_atom_forge_pop(&forge, &frame);
+        };
+
+        // The round's first block carries the Set, then two more at the
+        // capacity and one with room.
+        int notes = 0;
+        std::string problem;
+        for (int block = 0; block < 4 && problem.empty(); ++block)
+        {
+            auto output = instance.runWithCapacity(block == 0 ? std::vector<Instance::Message>{setNote}
+                                                              : std::vector<Instance::Message>{},
+                                                   block < 3 ? capacity : withRoom);
+            problem = output.problem;
+            for (const auto& answer : output.answers)
+                notes += answer.type == stateChanged ? 1 : 0;
+        }
+        if (problem.empty() && notes != 1)
+            problem = std::to_string(notes) + " state-changed notes heard";
+        if (!problem.empty())
+            failures[problem].push_back(capacity);
+    }
+    for (const auto& [problem, capacities] : failures)
+    {
+        std::ostringstream list;
+        for (const auto capacity : capacities)
+            list << " " << capacity;
+        ADD_FAILURE() << problem << " at capacities" << list.str();
+    }
 }
 
 // What lv2info and hosts show of the maker: a real homepage, no address that

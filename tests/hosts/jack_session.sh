@@ -19,7 +19,17 @@ jack_session_end() {
 
 # Usage: jack_session_begin <folder holding the .lv2 bundle> <server name>
 # Sets `work` (the home folder) and `server`.
+#
+# One session at a time for the user, on the whole machine: JACK servers share
+# one table in shared memory, and two that start at once (test runs of two
+# checkouts) can take each other's ports ("port_name system:capture_1 already
+# exists") or lose the table that the clean-up below removes under a starting
+# server. A session waits up to 120 seconds for the one before it; the lock
+# goes with the last process that holds its descriptor.
 jack_session_begin() {
+    exec 8>>"/tmp/kelvane-jack-sessions-$(id -u).lock" ||
+        { echo "FAIL: cannot open the JACK session lock"; exit 1; }
+    flock -w 120 8 || { echo "FAIL: another JACK session held the lock for 120 seconds"; exit 1; }
     work=$(mktemp -d)
     server=$2
     export JACK_NO_AUDIO_RESERVATION=1
@@ -38,22 +48,34 @@ jack_session_begin() {
     fi
 }
 
-# Starts the server; fails if it is not up within ten seconds.
+# Starts the server; fails if it is not up within 30 seconds (a loaded machine).
 jack_server_start() {
-    jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
+    jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 8>&- &
     jackd_pid=$!
-    jack_wait -s "$server" -w -t 10 > /dev/null 2>&1
+    jack_wait -s "$server" -w -t 30 > /dev/null 2>&1
 }
 
-# Usage: jalv_start <plugin URI>
-# Starts jalv without a window as client "lumbrell" and waits up to ten seconds
+# Usage: jalv_start <plugin URI> [jalv options...]
+# Starts jalv without a window as client "lumbrell" and waits up to 30 seconds
 # for its ports. jalv reads commands from standard input and leaves when it
 # closes: it reads a FIFO that this shell holds open on descriptor 3.
 jalv_start() {
+    local uri=$1
+    shift
+    rm -f "$work/commands"
     mkfifo "$work/commands"
     exec 3<> "$work/commands"
-    JACK_DEFAULT_SERVER="$server" jalv -n lumbrell "$1" < "$work/commands" > "$work/jalv.log" 2>&1 &
+    JACK_DEFAULT_SERVER="$server" jalv -n lumbrell "$@" "$uri" < "$work/commands" > "$work/jalv.log" 2>&1 8>&- &
     jalv_pid=$!
-    wait_until "jalv registers its ports" 10 \
+    wait_until "jalv registers its ports" 30 \
         bash -c "jack_lsp -s '$server' 2>/dev/null | grep -q '^lumbrell:'"
+}
+
+# Ends jalv and waits until its ports are gone, so the next one takes the name.
+jalv_stop() {
+    exec 3>&-
+    stop_process "$jalv_pid" 10 || true
+    jalv_pid=""
+    wait_until "jalv's ports go" 10 \
+        bash -c "! jack_lsp -s '$server' 2>/dev/null | grep -q '^lumbrell:'"
 }

@@ -11,7 +11,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../window/window_session.sh"
 
-[ "${1:-}" = --inside-display ] || run_in_own_display 150 1024x768x24 "$@"
+[ "${1:-}" = --inside-display ] || run_in_own_display 270 1024x768x24 "$@"
 shift
 app=$1
 checker=$2

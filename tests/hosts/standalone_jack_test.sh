@@ -9,7 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../window/window_session.sh"
 
-[ "${1:-}" = --inside-display ] || run_in_own_display 90 1024x768x24 "$@"
+[ "${1:-}" = --inside-display ] || run_in_own_display 210 1024x768x24 "$@"
 shift
 app=$1
 

@@ -10,7 +10,7 @@ set -uo pipefail
 source "$(dirname "$0")/window_session.sh"
 
 # The whole run under one deadline, enforced from outside the display.
-[ "${1:-}" = --inside-display ] || run_in_own_display 100 1024x768x24 "$@"
+[ "${1:-}" = --inside-display ] || run_in_own_display 220 1024x768x24 "$@"
 shift
 bundle_folder=$(realpath "$1")
 plugin_uri=$2

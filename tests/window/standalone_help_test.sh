@@ -9,7 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/window_session.sh"
 
-[ "${1:-}" = --inside-display ] || run_in_own_display 120 1024x768x24 "$@"
+[ "${1:-}" = --inside-display ] || run_in_own_display 240 1024x768x24 "$@"
 shift
 app=$1
 checker=$2
@@ -35,11 +35,28 @@ look_main
 note() { echo $((ex + 290)) $((ey + 60)) 380 80; }
 field() { echo $((ex + 300)) $((ey + 106)) 360 14; }
 
-# The documentation icon (the second of three, 45 points left of the settings icon).
-xdotool mousemove $((ex + 610)) $((ey + 35)) click 1
-look note changed "$out/main.png" $(note) 2000
+# open_note <name> <screenshot before>: clicks the documentation icon (the
+# second of three, 45 points left of the settings icon) and looks for the note.
+# The button takes an opener that has not failed within two seconds of its
+# start for one that opened the page, and shows no note; on a machine loaded
+# enough to hold the failing opener that long, the click is made again, up to
+# three times, each after the opener was tried and has ended.
+open_note() {
+    local name=$1 before=$2 try
+    for try in 1 2 3; do
+        rm -f "$home/tried"
+        xdotool mousemove $((ex + 610)) $((ey + 35)) click 1
+        wait_until "the note after click $try" 15 shot_passes "$name" changed "$before" $(note) 2000 && return 0
+        [ -e "$home/tried" ] || { echo "FAILED: sensible-browser was never tried"; exit 1; }
+        echo "no note after click $try, which tried sensible-browser: clicking again"
+    done
+    cat "$out/$name.check"
+    echo "FAILED: no note after three clicks"
+    exit 1
+}
+
+open_note note "$out/main.png"
 look note-field brightness $(field) 0.7
-[ -e "$home/tried" ] || { echo "FAILED: sensible-browser was never tried"; exit 1; }
 
 # Escape closes the note and leaves the window as it was.
 xdotool key Escape
@@ -52,8 +69,7 @@ look closed same "$out/main.png" $(note)
 value() { echo $((ex + 150)) $((ey + 318)) 85 22; }
 xdotool mousemove $((ex + 197)) $((ey + 328)) click 1
 look gain-field changed "$out/main.png" $(value) 200
-xdotool mousemove $((ex + 610)) $((ey + 35)) click 1
-look note-again changed "$out/main.png" $(note) 2000
+open_note note-again "$out/main.png"
 look gain-closed same "$out/main.png" $(value)
 xdotool key Escape
 look closed-again same "$out/main.png" $(note)
