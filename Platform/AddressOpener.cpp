@@ -154,6 +154,20 @@ __attribute__((no_sanitize("address", "thread", "undefined"))) int beginProgram(
     return 127;
 }
 
+// The C library's own clone: a sanitizer's wrapper of it takes every clone for
+// a fork and would reset its bookkeeping in the memory the child shares with the host.
+using CloneCall = int (*)(int (*)(void*), void*, int, void*, ...);
+CloneCall systemClone()
+{
+    static const auto call = []
+    {
+        auto* library = ::dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        auto* found = library != nullptr ? ::dlsym(library, "clone") : nullptr;
+        return found != nullptr ? reinterpret_cast<CloneCall>(found) : &::clone;
+    }();
+    return call;
+}
+
 struct Started
 {
     pid_t pid = -1;
@@ -180,13 +194,13 @@ Started startProgram(const std::string& path, const std::string& argument, const
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     int descriptor = -1;
-    auto pid = ::clone(beginProgram, static_cast<char*>(stack) + stackSize,
-                       CLONE_VM | CLONE_VFORK | CLONE_PIDFD | SIGCHLD, &start, &descriptor);
+    auto pid = systemClone()(beginProgram, static_cast<char*>(stack) + stackSize,
+                             CLONE_VM | CLONE_VFORK | CLONE_PIDFD | SIGCHLD, &start, &descriptor);
     if (pid < 0 && errno == EINVAL)
     {
         descriptor = -1;
-        pid = ::clone(beginProgram, static_cast<char*>(stack) + stackSize, CLONE_VM | CLONE_VFORK | SIGCHLD,
-                      &start);
+        pid = systemClone()(beginProgram, static_cast<char*>(stack) + stackSize,
+                            CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     // The child has run exec or ended by now: its stack is free.
