@@ -1,7 +1,9 @@
 #include "Engine/Models/FileIOUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -178,9 +180,10 @@ FileIOResult<juce::MemoryBlock> readRegularFile(const juce::File& file)
     if (fd < 0)
     {
         const int error = errno;
-        // A socket cannot be opened at all; it is still no file.
+        // A socket cannot be opened at all, nor links that never end (a
+        // loop); neither is a file.
         struct stat info;
-        if (::stat(path.toRawUTF8(), &info) == 0 && !S_ISREG(info.st_mode))
+        if (error == ELOOP || (::stat(path.toRawUTF8(), &info) == 0 && !S_ISREG(info.st_mode)))
             return ErrorInfo{ErrorInfo::notAFile, {}};
         return ErrorInfo{ErrorInfo::openFailed, systemError(error)};
     }
@@ -236,6 +239,17 @@ int writeAll(int fd, const void* data, std::size_t size)
     return 0;
 }
 
+// A name part no other save uses at the same time: the shared random
+// generator is not for several threads, and the process id keeps other
+// processes apart. The exclusive create catches what is left.
+juce::String uniqueSuffix()
+{
+    static std::atomic<std::uint32_t> count{0};
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return juce::String::toHexString(static_cast<juce::int64>(
+        (now * 0x9e3779b97f4a7c15ull) ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++count));
+}
+
 // Flushes the folder's entries, so that after a power cut the file's name
 // names the new content. Whatever happens, the new content is in place by
 // now; a folder that cannot be synced changes nothing of that.
@@ -262,7 +276,8 @@ FileIOResult<juce::String> loadFileAsString(const juce::File& file, LoadOption o
             return {};
         };
 
-        if (!file.exists())
+        struct stat info;
+        if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0 && errno != ELOOP)
         {
             readText(nullptr);
             return text;
@@ -313,6 +328,10 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
     const bool exists = ::stat(target.getFullPathName().toRawUTF8(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return {ErrorInfo::notAFile, {}};
+    // Links that never end (a loop) are no file either.
+    struct stat link;
+    if (!exists && ::lstat(target.getFullPathName().toRawUTF8(), &link) == 0)
+        return {ErrorInfo::notAFile, {}};
 
     // Beside the target, so the rename stays on one file system: its name
     // without extension, "_temp", a random number, its extension.
@@ -321,7 +340,7 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
     for (int attempt = 0; attempt < 10 && fd < 0; ++attempt)
     {
         temporary = folder.getChildFile(target.getFileNameWithoutExtension() + "_temp" +
-                                        juce::String::toHexString(juce::Random::getSystemRandom().nextInt()) +
+                                        uniqueSuffix() +
                                         target.getFileExtension());
         // A new file gets the mode a new file always got; an existing file's
         // mode is put on before any content, so the content is never more

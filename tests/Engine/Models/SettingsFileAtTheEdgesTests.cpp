@@ -180,6 +180,13 @@ TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
          ErrorInfo::notAFile, ErrorInfo::notAFile},
         {"a link to /dev/null", [](const juce::File& at) { ASSERT_TRUE(juce::File("/dev/null").createSymbolicLink(at, false)); },
          ErrorInfo::notAFile, ErrorInfo::notAFile},
+        {"links in a loop",
+         [](const juce::File& at)
+         {
+             ASSERT_EQ(::symlink("loop", at.getFullPathName().toRawUTF8()), 0);
+             ASSERT_EQ(::symlink(at.getFileName().toRawUTF8(), at.getSiblingFile("loop").getFullPathName().toRawUTF8()), 0);
+         },
+         ErrorInfo::notAFile, ErrorInfo::notAFile},
         {"a socket", [&](const juce::File& at) { socket = std::make_unique<SocketAt>(at); }, ErrorInfo::notAFile,
          ErrorInfo::notAFile},
         {"a sparse file of 8 GB", sized(8ll << 30), ErrorInfo::readFailed, ErrorInfo::noError},
@@ -192,6 +199,7 @@ TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
         TemporaryFolder folder;
         const auto file = folder / "x.settings";
         c.make(file);
+        const auto entries = childCount(folder.get());
         {
             const FifoWatchdog watchdog(file, waitedTooLong);
             const auto text = FileIOUtils::loadFileAsString(file);
@@ -214,7 +222,7 @@ TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
             ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &info), 0);
             EXPECT_FALSE(S_ISREG(info.st_mode)) << "what stood there stays";
         }
-        EXPECT_EQ(childCount(folder.get()), 1) << "no temporary file stays";
+        EXPECT_EQ(childCount(folder.get()), entries) << "no temporary file stays";
         socket.reset();
     }
 }
