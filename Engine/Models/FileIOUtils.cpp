@@ -185,7 +185,7 @@ FileIOResult<juce::MemoryBlock> readRegularFile(const juce::File& file)
         struct stat info;
         if (error == ELOOP || (::stat(path.toRawUTF8(), &info) == 0 && !S_ISREG(info.st_mode)))
             return ErrorInfo{ErrorInfo::notAFile, {}};
-        return ErrorInfo{ErrorInfo::openFailed, systemError(error)};
+        return ErrorInfo{ErrorInfo::openFailed, {}};
     }
     const Descriptor owned(fd);
 
@@ -348,10 +348,10 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
         fd = ::open(temporary.getFullPathName().toRawUTF8(),
                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, exists ? 0600 : 0644);
         if (fd < 0 && errno != EEXIST)
-            return {ErrorInfo::openFailed, systemError(errno)};
+            return {ErrorInfo::openFailed, {}};
     }
     if (fd < 0)
-        return {ErrorInfo::openFailed, systemError(EEXIST)};
+        return {ErrorInfo::openFailed, {}};
 
     Descriptor owned(fd);
     const auto fail = [&](ErrorInfo error)
@@ -371,26 +371,25 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
             juce::ignoreUnused(kept);
         }
         if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return fail({ErrorInfo::openFailed, systemError(errno)});
+            return fail({ErrorInfo::openFailed, {}});
     }
 
     if (const int error = writeAll(fd, data, size); error != 0)
-        return fail({ErrorInfo::writeFailed, systemError(error)});
+        return fail({ErrorInfo::writeFailed, {}});
     if (::fsync(fd) != 0)
-        return fail({ErrorInfo::writeFailed, systemError(errno)});
+        return fail({ErrorInfo::writeFailed, {}});
     if (::close(owned.release()) != 0)
     {
         ::unlink(temporary.getFullPathName().toRawUTF8());
-        return {ErrorInfo::writeFailed, systemError(errno)};
+        return {ErrorInfo::writeFailed, {}};
     }
 
     const auto rename = renameFunction.load();
     if ((rename != nullptr ? rename : &::rename)(temporary.getFullPathName().toRawUTF8(),
                                                  target.getFullPathName().toRawUTF8()) != 0)
     {
-        const int error = errno;
         ::unlink(temporary.getFullPathName().toRawUTF8());
-        return {ErrorInfo::writeFailed, systemError(error)};
+        return {ErrorInfo::writeFailed, {}};
     }
 
     syncFolder(folder);

@@ -270,18 +270,12 @@ int lookingRename(const char* from, const char* to)
 // file, whole and with the file's mode, is gone.
 TEST(FileIOUtilsTest, ARenameThatCannotReplaceTheFileLeavesItAndIsAnError)
 {
-    struct Refusal
-    {
-        const char* name;
-        int error;
-        FileIOUtils::RenameFunction rename;
+    const std::pair<const char*, FileIOUtils::RenameFunction> refusals[] = {
+        {"EXDEV", &refusingRename<EXDEV>},
+        {"EPERM", &refusingRename<EPERM>},
+        {"EACCES", &refusingRename<EACCES>},
     };
-    const Refusal refusals[] = {
-        {"EXDEV", EXDEV, &refusingRename<EXDEV>},
-        {"EPERM", EPERM, &refusingRename<EPERM>},
-        {"EACCES", EACCES, &refusingRename<EACCES>},
-    };
-    for (const auto& [name, error, rename] : refusals)
+    for (const auto& [name, rename] : refusals)
     {
         SCOPED_TRACE(name);
         TemporaryFolder folder;
@@ -293,7 +287,6 @@ TEST(FileIOUtilsTest, ARenameThatCannotReplaceTheFileLeavesItAndIsAnError)
         const RenameStandIn standIn(rename);
         const auto result = ValueTreeUtils::saveValueTree(file, storageWith("level", "2"), {blowfish()});
         EXPECT_EQ(result.code, ErrorInfo::writeFailed);
-        EXPECT_EQ(result.info, juce::String(std::strerror(error)));
         EXPECT_TRUE(bytesOf(file) == before);
         EXPECT_EQ(modeOf(file), 0640u);
         EXPECT_EQ(childCount(folder.get()), 1) << "the temporary file is removed";
