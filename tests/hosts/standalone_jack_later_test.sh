@@ -53,12 +53,48 @@ if grep -iE 'cannot connect to server|jack server is not running|JackShm|jack_cl
 fi
 echo "ok: no JACK library messages at start"
 
-# Options, "Audio/MIDI Settings..." (the menu's first entry, at the pointer).
+shot() { import -window root "$out/$1.png"; }
+# area_is <same|changed> <shot to compare with> <x> <y> <w> <h>: a new
+# screenshot whose area is the same as in, or differs from, the one given.
+area_is() {
+    local mode=$1 reference=$2
+    shift 2
+    shot now && "$checker" "$mode" "$out/$reference.png" "$out/now.png" "$@" >/dev/null 2>&1
+}
+
+# The note sits at the device selector's foot, the dialog's last 40 pixels.
+note_area() { dialog_area; echo $((dx + dw * 35 / 100)) $((dy + dh - 40)) $((dw * 60 / 100)) 40; }
+# settles_as <name> [<x> <y> <w> <h>]: a screenshot into <name>.png once the
+# area (the note's unless given) is as it was a moment before.
+settles_as() {
+    local name=$1
+    shift
+    [ $# -gt 0 ] || set -- $(note_area)
+    shot "$name-before" && sleep 0.3 && shot "$name" &&
+        "$checker" same "$out/$name-before.png" "$out/$name.png" "$@" >/dev/null 2>&1
+}
+# Options, "Audio/MIDI Settings..." (the menu's first entry, just below the
+# pointer, once the menu shows).
 eval "$(timeout 10 xdotool getwindowgeometry --shell "$wid")"
+menu_area="$((X + 45)) $((Y + 25)) 120 40"
+shot window
 xdotool mousemove $((X + 38)) $((Y + 15)) click 1
-sleep 0.5
-xdotool mousemove $((X + 78)) $((Y + 15 + 12)) click 1
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Audio/MIDI Settings$' | head -1)
+wait_until "the Options menu opens" 30 area_is changed window $menu_area || fail "no Options menu"
+# The menu picks an entry once it has highlighted it under the pointer: from
+# the separator below the entry (which picks nothing) onto the entry. A click
+# that comes too soon after the menu opened is not taken: click until the
+# dialog shows.
+xdotool mousemove $((X + 78)) $((Y + 15 + 26))
+wait_until "the menu settles" 30 settles_as menu $menu_area || fail "the menu never settled"
+xdotool mousemove $((X + 78)) $((Y + 15 + 12))
+wait_until "the menu highlights its first entry" 30 area_is changed menu $((X + 45)) $((Y + 19)) 150 16 ||
+    fail "the menu's first entry is not highlighted"
+dialog_shows() {
+    xdotool click 1
+    dialog=$(timeout 3 xdotool search --sync --onlyvisible --name '^Audio/MIDI Settings$' | head -1 || true)
+    [ -n "$dialog" ]
+}
+wait_until "the settings dialog appears" 30 dialog_shows || true
 [ -n "$dialog" ] || fail "the settings dialog did not appear"
 # The dialog's place and size, which changes with what it shows.
 dialog_area() {
@@ -68,22 +104,18 @@ dialog_area() {
 dialog_area
 # The device type's drop-down: below the feedback row (36 points), 15 points
 # down in the device selector, over the right 60 % of the dialog. A click
-# gives it the keyboard (Escape closes its list); the arrow keys then step
-# through the types, ALSA first and JACK last.
+# gives it the keyboard and opens its list, which covers what lies below it;
+# Escape closes the list; the arrow keys then step through the types, ALSA
+# first and JACK last.
 choose() {
+    dialog_area
+    local list_area="$((dx + dw * 40 / 100)) $((dy + 36 + 15 + 28)) $((dw * 50 / 100)) 36"
+    wait_until "the settings settle" 30 settles_as before-choice || fail "the settings never settled"
     xdotool mousemove $((dx + dw * 65 / 100)) $((dy + 36 + 15 + 12)) click 1
-    sleep 0.3
+    wait_until "the list of types opens" 30 area_is changed before-choice $list_area || fail "no list of types"
     xdotool key Escape
-    sleep 0.3
+    wait_until "the list of types closes" 30 area_is same before-choice $list_area || fail "the list stays open"
     if [ "$1" = ALSA ]; then xdotool key Up Up; else xdotool key Down Down; fi
-}
-# The note sits at the device selector's foot, the dialog's last 40 pixels.
-note_area() { dialog_area; echo $((dx + dw * 35 / 100)) $((dy + dh - 40)) $((dw * 60 / 100)) 40; }
-shot() { import -window root "$out/$1.png"; }
-# settles_as <name>: a screenshot into <name>.png once the note area is as it was a moment before.
-settles_as() {
-    shot "$1-before" && sleep 0.3 && shot "$1" &&
-        "$checker" same "$out/$1-before.png" "$out/$1.png" $(note_area) >/dev/null 2>&1
 }
 # differs_from <name> <other>: a screenshot into <name>.png whose note area differs from <other>.png.
 differs_from() {
