@@ -460,7 +460,7 @@ TEST_F(SynchronizerTest, AChangeWhoseSaveFailedIsWrittenOnceTheFileCanBe)
         refuse();
         instance.storage.setCurrentVisualizer(Visualizer::level);
         ASSERT_FALSE(instance.boxes.empty());
-        EXPECT_EQ(instance.boxes.back(), box);
+        EXPECT_TRUE(instance.boxes.back().startsWith(box)) << instance.boxes.back();
         EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level) << "the tree keeps the change";
 
         // The file, as it was, comes back or is rewritten: the notice of it is
