@@ -269,6 +269,20 @@ void keepCodeLoaded()
 
 using WhenEnded = std::function<void(int status)>;
 
+// Tells a program's end; called from the event loop, so nothing may escape it.
+void tellEnded(const WhenEnded& whenEnded, int status) noexcept
+{
+    try
+    {
+        if (whenEnded)
+            whenEnded(status);
+    }
+    catch (...)
+    {
+        // The next program could not be started, or the note not shown: the click ends here.
+    }
+}
+
 // Waits for a program on a thread of its own, where the system cannot watch
 // it through a descriptor or the message loop has gone; tells the message thread.
 void reapOnThread(pid_t pid, WhenEnded whenEnded)
@@ -281,9 +295,16 @@ void reapOnThread(pid_t pid, WhenEnded whenEnded)
             {
                 const auto status = reap(pid, true);
                 --programsUnreaped;
-                if (whenEnded)
-                    juce::MessageManager::callAsync([status, whenEnded = std::move(whenEnded)]
-                                                    { whenEnded(status); });
+                try
+                {
+                    if (whenEnded)
+                        juce::MessageManager::callAsync([status, whenEnded = std::move(whenEnded)]
+                                                        { tellEnded(whenEnded, status); });
+                }
+                catch (...)
+                {
+                    // No memory to tell it with: the click ends here.
+                }
             })
             .detach();
     }
@@ -357,17 +378,7 @@ private:
         juce::LinuxEventLoop::unregisterFdCallback(descriptor);
         ::close(descriptor);
         --programsUnreaped;
-        if (whenEnded)
-        {
-            try
-            {
-                whenEnded(outcome);
-            }
-            catch (const std::exception&)
-            {
-                // The next program could not be started: nothing more to do for this click.
-            }
-        }
+        tellEnded(whenEnded, outcome);
     }
 
     inline static ProgramWatch* current = nullptr;
