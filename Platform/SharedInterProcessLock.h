@@ -20,6 +20,13 @@ namespace kelvane
 // folder named after the user's id, which only that user may own and write
 // (see getFile). Another user's file, folder or link in the way is refused,
 // never taken for the lock: entering then fails, and the log says so once.
+// The user's own folder with a wrong mode is made the user's alone again.
+//
+// The lock is the file at its path: one removed or replaced while held does
+// not let a second holder in (see Shared). A thread that holds one lock and
+// enters another of the same folder whose file is missing waits until it
+// lets go of the first, so it should enter with a time-out. A child forked
+// without exec does not keep the lock: it closes the lock's descriptors.
 class SharedInterProcessLock
 {
 public:
@@ -37,6 +44,15 @@ public:
     // Once for every enter or tryEnter that succeeded.
     void exit();
 
+    enum class Entry
+    {
+        held,
+        busy,    // held by another, or not had within the time
+        unusable // the lock file cannot be used: why goes to problem
+    };
+    // A tryEnter that tells a busy lock from one that cannot be used.
+    Entry attempt(std::chrono::milliseconds timeout, juce::String* problem = nullptr);
+
     const juce::String& getName() const noexcept { return name; }
 
     // This user's lock file of the given name, e.g.
@@ -46,6 +62,7 @@ public:
     // Where the users' lock folders are made: "/tmp" unless a test points it
     // elsewhere. Affects the entries made after it.
     static void setTemporaryFolder(const juce::File& folder);
+    static juce::File getTemporaryFolder();
 
     class ScopedLock
     {

@@ -1,9 +1,59 @@
+#include "Platform/SharedInterProcessLock.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+
+namespace
+{
+
+// The lock files of the tests' own names (see uniqueLockName) stay out of
+// the user's real lock folder: the locks are kept in a folder of this run,
+// which the tests' other processes use too. What a test leaves in the real
+// folder anyway fails the run and is removed.
+class LocksStayInTheirOwnFolder : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getChildFile("kelvane-test-locks-" + juce::Uuid().toString());
+        folder.createDirectory();
+        // Every user's lock folder goes in it, as in the temporary folder.
+        ::chmod(folder.getFullPathName().toRawUTF8(), 01777);
+        kelvane::SharedInterProcessLock::setTemporaryFolder(folder);
+        setenv("KELVANE_TEST_LOCK_FOLDER", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    void TearDown() override
+    {
+        kelvane::SharedInterProcessLock::setTemporaryFolder(juce::File("/tmp"));
+        const auto realFolder = kelvane::SharedInterProcessLock::getFile("x").getParentDirectory();
+        const auto pattern = "kelvane-test-lock-" + juce::String(static_cast<int>(::getpid())) + "-*";
+        juce::StringArray left;
+        for (const auto& entry : juce::RangedDirectoryIterator(realFolder, false, pattern,
+                                                                juce::File::findFilesAndDirectories,
+                                                                juce::File::FollowSymlinks::no))
+        {
+            left.add(entry.getFile().getFileName());
+            entry.getFile().deleteRecursively(false);
+        }
+        EXPECT_TRUE(left.isEmpty()) << "lock files left in " << realFolder.getFullPathName() << ": "
+                                    << left.joinIntoString(" ");
+        folder.deleteRecursively(false);
+    }
+
+private:
+    juce::File folder;
+};
+
+} // namespace
 
 // The thread that runs the tests is the message thread, so asynchronous
 // messages, timers and callAsync are exercised for real.
@@ -21,6 +71,7 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::testing::AddGlobalTestEnvironment(new LocksStayInTheirOwnFolder);
 
     // Plug-in instances made by tests write their shared settings file: keep
     // it, and anything else under the user's home, inside a throw-away folder.

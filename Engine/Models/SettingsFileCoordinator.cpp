@@ -401,10 +401,14 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
     const auto wait = !busy || attempt == Attempt::last ? ValueTreeFileSynchronizer::lockWait
                       : attempt == Attempt::retry       ? ValueTreeFileSynchronizer::retryWait
                                                         : 0ms;
-    if (!lock.tryEnter(wait))
+    juce::String problem;
+    const auto entry = lock.attempt(wait, &problem);
+    if (entry != SharedInterProcessLock::Entry::held)
     {
         busy = true;
-        if (!reported)
+        if (entry == SharedInterProcessLock::Entry::unusable)
+            lockUnusable(caller, problem);
+        else if (!reported)
         {
             reported = true;
             juce::Logger::writeToLog(
@@ -416,6 +420,8 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
     }
     busy = false;
     reported = false;
+    unusableLogged = false;
+    unusableShown = false;
     const juce::ScopedValueSetter<bool> busyWithRound(inRound, true);
     Hold hold(lock);
 
@@ -523,6 +529,39 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
     return true;
 }
 
+void SettingsFileCoordinator::lockUnusable(ValueTreeFileSynchronizer* caller, const juce::String& problem)
+{
+    // Nothing can be read or saved until the lock can be used: said once
+    // while it lasts, in the log with its cause and to the user as a failed
+    // save (or read, when nothing is owed to the file).
+    if (!unusableLogged)
+    {
+        unusableLogged = true;
+        juce::Logger::writeToLog("Settings: the settings lock cannot be used, so the settings are "
+                                 "neither read nor saved: " +
+                                 problem);
+    }
+    if (unusableShown)
+        return;
+    const FileIOUtils::ErrorInfo error{FileIOUtils::ErrorInfo::openFailed,
+                                       "The settings lock cannot be used: " + problem};
+    const bool everyone = onMessageThread();
+    for (const bool saving : {true, false})
+    {
+        for (auto& m : members)
+            if ((everyone || m.synchronizer == caller) && (saving ? !m.changes.empty() : m.readOwed))
+            {
+                unusableShown = true;
+                if (saving)
+                    m.synchronizer->errorHandlers.call([&error](auto& h) { h.fileSaveError(error); });
+                else
+                    m.synchronizer->errorHandlers.call([&error](auto& h) { h.fileLoadError(error); });
+            }
+        if (unusableShown)
+            return;
+    }
+}
+
 juce::ValueTree SettingsFileCoordinator::merge(const juce::ValueTree& stored,
                                                std::vector<Change>& changes) const
 {
@@ -581,9 +620,9 @@ void SettingsFileCoordinator::lastAttempt()
     if (orphans.empty() || inRound)
         return;
     if (!round(nullptr, Attempt::last) || !orphans.empty())
-        juce::Logger::writeToLog(
-            "Settings: the settings lock is still held elsewhere; the last change of the "
-            "settings could not be saved");
+        juce::Logger::writeToLog(juce::String("Settings: the settings lock ") +
+                                 (unusableLogged ? "cannot be used" : "is still held elsewhere") +
+                                 "; the last change of the settings could not be saved");
 }
 
 } // namespace kelvane

@@ -96,6 +96,7 @@ private:
     bool round(ValueTreeFileSynchronizer* caller, Attempt attempt);
     bool roundUnguarded(ValueTreeFileSynchronizer* caller, Attempt attempt);
     void roundNow(ValueTreeFileSynchronizer& caller);
+    void lockUnusable(ValueTreeFileSynchronizer* caller, const juce::String& problem);
     juce::ValueTree merge(const juce::ValueTree& stored, std::vector<Change>& changes) const;
     void record(Changes& into, Change change);
     bool owes() const;
@@ -119,6 +120,8 @@ private:
     std::uint64_t changeCount = 0;
     bool busy = false;
     bool reported = false;
+    bool unusableLogged = false;
+    bool unusableShown = false;
     bool inRound = false;
     std::optional<std::chrono::steady_clock::time_point> due;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,7 +113,7 @@ TEST(SharedInterProcessLockTest, ABoundedWaitGivesUpWhileAnotherHoldsTheLock)
 }
 
 // The users' lock folders in a folder of the test's own, which every user may
-// write to as to the temporary folder; the default again afterwards.
+// write to as to the temporary folder; the one before again afterwards.
 class PrivateLockFolders
 {
 public:
@@ -121,7 +122,7 @@ public:
         ::chmod(folder.get().getFullPathName().toRawUTF8(), 01777);
         kelvane::SharedInterProcessLock::setTemporaryFolder(folder.get());
     }
-    ~PrivateLockFolders() { kelvane::SharedInterProcessLock::setTemporaryFolder(juce::File("/tmp")); }
+    ~PrivateLockFolders() { kelvane::SharedInterProcessLock::setTemporaryFolder(before); }
 
     PrivateLockFolders(const PrivateLockFolders&) = delete;
     PrivateLockFolders& operator=(const PrivateLockFolders&) = delete;
@@ -130,6 +131,7 @@ public:
     juce::String path() const { return folder.get().getFullPathName(); }
 
 private:
+    const juce::File before = kelvane::SharedInterProcessLock::getTemporaryFolder();
     kelvane::test::TemporaryFolder folder;
 };
 
@@ -187,9 +189,6 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
         {"the user's folder made by another user",
          [](const juce::File& folder, const juce::File&, const juce::File&)
          { makeFolder(folder, 0700, nobody); }},
-        {"the user's folder open to others",
-         [](const juce::File& folder, const juce::File&, const juce::File&)
-         { makeFolder(folder, 0777, ::geteuid()); }},
         {"a link in place of the user's folder",
          [](const juce::File& folder, const juce::File&, const juce::File& elsewhere)
          {
@@ -471,6 +470,189 @@ TEST(SharedInterProcessLockTest, APeerLettingGoDuringALongWaitLetsTheWaiterIn)
     EXPECT_TRUE(entered);
     if (entered)
         lock.exit();
+}
+
+// The lock file removed or replaced while a peer holds it (a cleaner of the
+// temporary folder, the user's rm, another program that puts a file there):
+// nobody else gets in, neither another process nor this one, until the holder
+// lets go; then the lock is the file at its path again, and keeps others out.
+TEST(SharedInterProcessLockTest, ALockFileRemovedOrReplacedWhileHeldLetsNobodyElseIn)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const juce::File& lockFile)> change;
+    };
+    const Case cases[] = {
+        {"removed", [](const juce::File& lockFile) { ASSERT_TRUE(lockFile.deleteFile()); }},
+        {"removed, and an empty file made in its place",
+         [](const juce::File& lockFile)
+         {
+             ASSERT_TRUE(lockFile.deleteFile());
+             ASSERT_TRUE(lockFile.create().wasOk());
+         }},
+        {"replaced by a copy of itself",
+         [](const juce::File& lockFile)
+         {
+             const auto copy = lockFile.getSiblingFile("copy");
+             ASSERT_TRUE(lockFile.copyFileTo(copy));
+             ASSERT_TRUE(copy.moveFileTo(lockFile));
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HeldByAPeer held;
+        ASSERT_TRUE(held.peer.waitFor("holding")) << held.peer.getOutput();
+        const auto file = kelvane::SharedInterProcessLock::getFile(held.name);
+        // A waiter that may be waiting on the file that goes.
+        kelvane::test::PeerProcess waiter({"try", held.folders.path(), held.name, "60000"}, "LockPeer");
+        ASSERT_TRUE(waiter.isStarted());
+        c.change(file);
+        if (HasFatalFailure())
+            return;
+
+        {
+            kelvane::test::PeerProcess other({"try", held.folders.path(), held.name, "300"}, "LockPeer");
+            ASSERT_TRUE(other.waitFor("entered")) << other.getOutput();
+            EXPECT_TRUE(other.getOutput().contains("not entered")) << "another process";
+        }
+        const auto entered = held.lock.tryEnter(300ms);
+        EXPECT_FALSE(entered) << "this process";
+        if (entered)
+            held.lock.exit();
+        EXPECT_FALSE(waiter.getOutput().contains("entered")) << waiter.getOutput();
+
+        held.peer.end();
+        ASSERT_TRUE(waiter.waitFor("entered")) << waiter.getOutput();
+        EXPECT_FALSE(waiter.getOutput().contains("not entered")) << waiter.getOutput();
+        ASSERT_TRUE(waiter.waitForExit());
+
+        ASSERT_TRUE(held.lock.tryEnter(30000ms));
+        EXPECT_TRUE(file.existsAsFile());
+        {
+            kelvane::test::PeerProcess other({"try", held.folders.path(), held.name, "100"}, "LockPeer");
+            ASSERT_TRUE(other.waitFor("entered")) << other.getOutput();
+            EXPECT_TRUE(other.getOutput().contains("not entered")) << "the lock at the path is held";
+        }
+        held.lock.exit();
+    }
+}
+
+// A host that forks without exec: the child has the lock's open files too,
+// and a lock of an open file lasts while any process has it open. The child
+// closes them, so once the parent lets go, or ends holding the lock, the
+// next process gets in while the child still runs.
+TEST(SharedInterProcessLockTest, AChildForkedWithoutExecKeepsNoHoldOfTheLock)
+{
+    using namespace std::chrono_literals;
+    struct Row
+    {
+        const char* what;
+        const char* parent;
+        bool parentEnds;
+    };
+    const Row rows[] = {
+        {"the parent lets go", "release", false},
+        {"the parent ends holding the lock", "keep", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        PrivateLockFolders folders;
+        const auto name = kelvane::test::uniqueLockName();
+        kelvane::test::PeerProcess parent({"fork", folders.path(), name, row.parent}, "LockPeer");
+        ASSERT_TRUE(parent.waitFor("child ")) << parent.getOutput();
+        ASSERT_TRUE(parent.waitFor("\n")) << parent.getOutput();
+        const auto child = static_cast<pid_t>(parent.getOutput().fromFirstOccurrenceOf("child ", false, false)
+                                                  .getIntValue());
+        ASSERT_GT(child, 0) << parent.getOutput();
+        struct EndChild
+        {
+            pid_t pid;
+            ~EndChild() { ::kill(pid, SIGKILL); }
+        } endChild{child};
+
+        if (row.parentEnds)
+        {
+            parent.end();
+            ASSERT_TRUE(parent.waitForExit());
+        }
+        ASSERT_EQ(::kill(child, 0), 0) << "the child runs";
+
+        kelvane::SharedInterProcessLock lock(name);
+        const auto entered = lock.tryEnter(10000ms);
+        EXPECT_TRUE(entered);
+        if (entered)
+            lock.exit();
+    }
+}
+
+// The user's own lock folder with a wrong mode (open to others, or without
+// read permission after a narrow umask) is made the user's alone again and
+// cleared of what is not the user's regular file; the lock then works. Here
+// the user is "nobody", so that the folder's mode counts.
+TEST(SharedInterProcessLockTest, TheUsersOwnFolderWithAWrongModeIsRepaired)
+{
+    struct Case
+    {
+        const char* name;
+        mode_t mode;
+        bool planted;
+    };
+    const Case cases[] = {
+        {"open to everyone, with others' things in it", 0777, true},
+        {"open to its group, with others' things in it", 0770, true},
+        {"unreadable after a narrow umask", 0300, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PrivateLockFolders folders;
+        const auto name = kelvane::test::uniqueLockName();
+        const auto userFolder = folders / ("kelvane-locks-" + juce::String(static_cast<int>(nobody)));
+        makeFolder(userFolder, 0700, nobody);
+        makeFile(userFolder.getChildFile("kept"), 0600, nobody);
+        if (c.planted)
+        {
+            makeFile(userFolder.getChildFile(name), 0644, daemonUser);
+            makeFile(folders / "target", 0644, daemonUser);
+            makeLink(userFolder.getChildFile("a-link"), folders / "target");
+            makeFolder(userFolder.getChildFile("a-folder"), 0755, daemonUser);
+            const auto fifo = (userFolder.getChildFile("a-fifo")).getFullPathName();
+            ASSERT_EQ(::mkfifo(fifo.toRawUTF8(), 0666), 0);
+            ASSERT_EQ(::lchown(fifo.toRawUTF8(), daemonUser, daemonUser), 0);
+        }
+        ASSERT_EQ(::chmod(userFolder.getFullPathName().toRawUTF8(), c.mode), 0);
+        if (HasFatalFailure())
+            return;
+
+        const auto user = juce::String(static_cast<int>(nobody));
+        kelvane::test::PeerProcess peer({"try", folders.path(), name, "10000", user}, "LockPeer");
+        ASSERT_TRUE(peer.waitFor("entered")) << peer.getOutput();
+        EXPECT_FALSE(peer.getOutput().contains("not entered")) << peer.getOutput();
+
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::lstat(userFolder.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_EQ(info.st_uid, nobody);
+        juce::StringArray left;
+        for (const auto& entry : juce::RangedDirectoryIterator(userFolder, false, "*",
+                                                                juce::File::findFilesAndDirectories,
+                                                                juce::File::FollowSymlinks::no))
+            left.add(entry.getFile().getFileName());
+        left.sort(false);
+        juce::StringArray expected{"kept", name};
+        expected.sort(false);
+        EXPECT_EQ(left, expected);
+        ASSERT_EQ(::lstat((userFolder.getChildFile(name)).getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_uid, nobody);
+    }
 }
 
 } // namespace

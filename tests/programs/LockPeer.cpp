@@ -5,12 +5,17 @@
 //       used) and keeps it until it is ended.
 //   LockPeer try <temporary folder> <lock> <milliseconds> [user id]
 //       waits that long for the lock and prints "entered" or "not entered".
+//   LockPeer fork <temporary folder> <lock> keep|release
+//       enters the lock, forks a child that sleeps two minutes without exec,
+//       lets go of the lock or keeps it, prints "child <pid>" and waits until
+//       it is ended.
 //
 // With a user id the process drops root and runs as that user (and the group
 // of the same number) before it touches the lock.
 
 #include "Platform/SharedInterProcessLock.h"
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -34,6 +39,30 @@ int main(int argc, char** argv)
     const auto& mode = args[1];
     const bool holds = mode == "hold" && args.size() >= 4;
     const bool tries = mode == "try" && args.size() >= 5;
+    if (mode == "fork" && args.size() >= 5)
+    {
+        kelvane::SharedInterProcessLock::setTemporaryFolder(juce::File(args[2]));
+        kelvane::SharedInterProcessLock lock{args[3]};
+        if (!lock.enter())
+        {
+            std::cout << "refused" << std::endl;
+            return 3;
+        }
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            // The test reads the parent's output until it ends.
+            ::close(STDOUT_FILENO);
+            ::close(STDERR_FILENO);
+            ::sleep(120);
+            ::_exit(0);
+        }
+        if (args[4] == "release")
+            lock.exit();
+        std::cout << "child " << child << std::endl;
+        juce::Thread::sleep(300000);
+        return 0;
+    }
     if (!holds && !tries)
     {
         std::cerr << "unknown command" << std::endl;

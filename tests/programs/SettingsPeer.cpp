@@ -1,4 +1,5 @@
 // A second plug-in instance for the settings tests, in a process of its own.
+// Its locks are kept in the folder KELVANE_TEST_LOCK_FOLDER names, if any.
 //
 //   SettingsPeer follow <file> <key> <lock> [visualizer]
 //       keeps a shared storage in step with the file and prints
@@ -29,6 +30,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -182,6 +184,9 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args(argv, argc);
     const auto& mode = args[1];
+    // The tests' own folder of locks, when the tests run in one.
+    if (const auto* locks = std::getenv("KELVANE_TEST_LOCK_FOLDER"))
+        kelvane::SharedInterProcessLock::setTemporaryFolder(juce::File(juce::CharPointer_UTF8(locks)));
 
     if (mode == "follow" && args.size() >= 5)
         return follow(args);

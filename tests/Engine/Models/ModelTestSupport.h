@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <vector>
 
@@ -107,10 +109,12 @@ struct CountingChangeListener : juce::ChangeListener
     juce::ChangeBroadcaster* last = nullptr;
 };
 
-// A lock name that no other test process uses.
+// A lock name that no other test process uses, with this process's id in it
+// so that the run can tell its own files.
 inline juce::String uniqueLockName()
 {
-    return "kelvane-test-lock-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
+    return "kelvane-test-lock-" + juce::String(static_cast<int>(::getpid())) + "-" +
+           juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
 }
 
 } // namespace kelvane::test

@@ -1,0 +1,119 @@
+#include "Engine/Models/IDs.h"
+#include "ModelTestSupport.h"
+#include "SynchronizerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace
+{
+
+using kelvane::SharedInterProcessLock;
+using kelvane::Visualizer;
+using kelvane::test::Instance;
+using kelvane::test::SynchronizerTest;
+using kelvane::test::storedTree;
+namespace IDs = kelvane::IDs;
+
+// The log's lines while it lives.
+class CapturedLog : public juce::Logger
+{
+public:
+    CapturedLog() { juce::Logger::setCurrentLogger(this); }
+    ~CapturedLog() override { juce::Logger::setCurrentLogger(nullptr); }
+
+    juce::StringArray lines;
+
+private:
+    void logMessage(const juce::String& message) override { lines.add(message); }
+};
+
+// A settings lock that cannot be used at all: nothing can be read or saved.
+// The user is told once while it lasts, as of a failed read or save, and the
+// log names the cause, not a busy lock. Once the lock can be used the change
+// is saved; a later spell is told again.
+TEST_F(SynchronizerTest, ALockThatCannotBeUsedIsShownOnceWhileItLasts)
+{
+    struct Case
+    {
+        const char* name;
+        const char* cause; // in the log
+        std::function<void(const juce::File& temporary, const juce::File& lockFile)> breakIt;
+        std::function<void(const juce::File& temporary, const juce::File& lockFile)> mendIt;
+    };
+    const Case cases[] = {
+        {"a temporary folder where the lock folder cannot be made", "cannot make the folder",
+         [](const juce::File& temporary, const juce::File&) { ASSERT_TRUE(temporary.deleteRecursively()); },
+         [](const juce::File& temporary, const juce::File&) { ASSERT_TRUE(temporary.createDirectory()); }},
+        {"another user's lock folder", "belongs to another user",
+         [](const juce::File&, const juce::File& lockFile)
+         {
+             const auto userFolder = lockFile.getParentDirectory();
+             ASSERT_TRUE(userFolder.createDirectory());
+             ASSERT_EQ(::chown(userFolder.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+         },
+         [](const juce::File&, const juce::File& lockFile)
+         { ASSERT_TRUE(lockFile.getParentDirectory().deleteRecursively()); }},
+        {"a fifo as the lock file", "is not a file of this user",
+         [](const juce::File&, const juce::File& lockFile)
+         {
+             ASSERT_TRUE(lockFile.getParentDirectory().createDirectory());
+             ASSERT_EQ(::chmod(lockFile.getParentDirectory().getFullPathName().toRawUTF8(), 0700), 0);
+             lockFile.deleteFile();
+             ASSERT_EQ(::mkfifo(lockFile.getFullPathName().toRawUTF8(), 0600), 0);
+         },
+         [](const juce::File&, const juce::File& lockFile) { ASSERT_TRUE(lockFile.deleteFile()); }},
+    };
+
+    struct Restore
+    {
+        juce::File before = SharedInterProcessLock::getTemporaryFolder();
+        ~Restore() { SharedInterProcessLock::setTemporaryFolder(before); }
+    } restore;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto temporary = folder / (juce::String("locks-") + juce::String(&c - cases));
+        ASSERT_TRUE(temporary.createDirectory());
+        SharedInterProcessLock::setTemporaryFolder(temporary);
+        const auto lockFile = SharedInterProcessLock::getFile(lockName);
+        c.breakIt(temporary, lockFile);
+        if (HasFatalFailure())
+            break;
+
+        CapturedLog log;
+        {
+            Instance instance{file, lockName};
+            instance.storage.setCurrentVisualizer(Visualizer::level);
+            instance.storage.setCurrentVisualizer(Visualizer::soundField);
+            ASSERT_EQ(instance.boxes.size(), 1u) << log.lines.joinIntoString("\n");
+            EXPECT_TRUE(instance.boxes[0].startsWith("Error|Failed to ")) << instance.boxes[0];
+            EXPECT_TRUE(instance.boxes[0].contains("The settings lock cannot be used: ")) << instance.boxes[0];
+            EXPECT_TRUE(instance.boxes[0].contains(c.cause)) << instance.boxes[0];
+            const auto logged = log.lines.joinIntoString("\n");
+            EXPECT_TRUE(logged.contains(c.cause)) << logged;
+            EXPECT_FALSE(logged.contains("another instance holds")) << logged;
+            EXPECT_FALSE(file.exists());
+
+            c.mendIt(temporary, lockFile);
+            instance.storage.setCurrentVisualizer(Visualizer::level);
+            EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
+            EXPECT_EQ(instance.boxes.size(), 1u);
+
+            // A new spell is told again.
+            c.breakIt(temporary, lockFile);
+            instance.storage.setCurrentVisualizer(Visualizer::soundField);
+            EXPECT_EQ(instance.boxes.size(), 2u);
+            c.mendIt(temporary, lockFile);
+            instance.storage.setCurrentVisualizer(Visualizer::level);
+            EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
+        }
+        ASSERT_TRUE(file.deleteFile());
+    }
+}
+
+} // namespace
