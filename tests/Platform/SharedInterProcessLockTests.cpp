@@ -1,5 +1,6 @@
 #include "Engine/Models/ModelTestSupport.h"
 #include "Engine/Models/PeerProcess.h"
+#include "Engine/Models/SynchronizerTestSupport.h"
 #include "Platform/SharedInterProcessLock.h"
 
 #include <gtest/gtest.h>
@@ -539,6 +540,30 @@ TEST(SharedInterProcessLockTest, ALockFileRemovedOrReplacedWhileHeldLetsNobodyEl
         }
         held.lock.exit();
     }
+}
+
+// A lock file that nothing can be written to (a full disk): it is taken as it
+// is, while nobody else can be in, and still keeps others out.
+TEST(SharedInterProcessLockTest, ALockFileThatCannotBeWrittenStillExcludes)
+{
+    using namespace std::chrono_literals;
+    PrivateLockFolders folders;
+    const auto name = kelvane::test::uniqueLockName();
+    const kelvane::test::FileSizeLimit full(1);
+    kelvane::SharedInterProcessLock lock(name);
+    ASSERT_TRUE(lock.tryEnter(10000ms));
+    {
+        kelvane::test::PeerProcess other({"try", folders.path(), name, "100"}, "LockPeer");
+        ASSERT_TRUE(other.waitFor("entered")) << other.getOutput();
+        EXPECT_TRUE(other.getOutput().contains("not entered"));
+    }
+    lock.exit();
+    kelvane::test::PeerProcess later({"try", folders.path(), name, "30000"}, "LockPeer");
+    ASSERT_TRUE(later.waitFor("entered")) << later.getOutput();
+    EXPECT_FALSE(later.getOutput().contains("not entered"));
+    ASSERT_TRUE(later.waitForExit());
+    EXPECT_TRUE(lock.tryEnter(10000ms));
+    lock.exit();
 }
 
 // A host that forks without exec: the child has the lock's open files too,
