@@ -15,15 +15,14 @@ namespace
 
 // The lock files of the tests' own names (see uniqueLockName) stay out of
 // the user's real lock folder: the locks are kept in a folder of this run,
-// which the tests' other processes use too. What a test leaves in the real
-// folder anyway fails the run and is removed.
+// which the tests' other processes use too, until the framework has shut down
+// (its last attempts at owed settings take the lock). What a test leaves in
+// the real folder anyway fails the run and is removed.
 class LocksStayInTheirOwnFolder : public ::testing::Environment
 {
 public:
-    void SetUp() override
+    explicit LocksStayInTheirOwnFolder(const juce::File& runFolder) : folder(runFolder)
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getChildFile("kelvane-test-locks-" + juce::Uuid().toString());
         folder.createDirectory();
         // Every user's lock folder goes in it, as in the temporary folder.
         ::chmod(folder.getFullPathName().toRawUTF8(), 01777);
@@ -33,8 +32,7 @@ public:
 
     void TearDown() override
     {
-        kelvane::SharedInterProcessLock::setTemporaryFolder(juce::File("/tmp"));
-        const auto realFolder = kelvane::SharedInterProcessLock::getFile("x").getParentDirectory();
+        const juce::File realFolder("/tmp/kelvane-locks-" + juce::String(static_cast<juce::int64>(::geteuid())));
         const auto pattern = "kelvane-test-lock-" + juce::String(static_cast<int>(::getpid())) + "-*";
         juce::StringArray left;
         for (const auto& entry : juce::RangedDirectoryIterator(realFolder, false, pattern,
@@ -46,7 +44,6 @@ public:
         }
         EXPECT_TRUE(left.isEmpty()) << "lock files left in " << realFolder.getFullPathName() << ": "
                                     << left.joinIntoString(" ");
-        folder.deleteRecursively(false);
     }
 
 private:
@@ -71,7 +68,9 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ::testing::AddGlobalTestEnvironment(new LocksStayInTheirOwnFolder);
+    const auto locks = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                           .getChildFile("kelvane-test-locks-" + juce::Uuid().toString());
+    ::testing::AddGlobalTestEnvironment(new LocksStayInTheirOwnFolder(locks));
 
     // Plug-in instances made by tests write their shared settings file: keep
     // it, and anything else under the user's home, inside a throw-away folder.
@@ -87,5 +86,6 @@ int main(int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
     home.deleteRecursively();
+    locks.deleteRecursively(false);
     return result;
 }
