@@ -4,6 +4,7 @@
 #include "Engine/Models/ValueTreeUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <new>
 #include <utility>
@@ -17,6 +18,51 @@ namespace
 {
 
 std::mutex registryMutex;
+
+// The child of the stored tree that holds when each property was last changed,
+// as text: older versions take over only the root's properties.
+const juce::Identifier changeTimes{"changeTimes"};
+
+std::int64_t wallClockMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Microseconds of the wall clock, and always later than the last one taken in
+// this process, so two changes made in one microsecond keep their order.
+std::int64_t nextStamp()
+{
+    static std::atomic<std::int64_t> last{0};
+    const auto now = wallClockMicroseconds();
+    auto previous = last.load();
+    std::int64_t stamp = 0;
+    do
+        stamp = std::max<std::int64_t>(now, previous + 1);
+    while (!last.compare_exchange_weak(previous, stamp));
+    return stamp;
+}
+
+// When the stored property was last changed; never, for a file without times.
+// A time still to come (a clock that was set back since, a damaged file) is
+// not taken as one: it would keep every later change out.
+std::int64_t stampOf(const juce::ValueTree& stored, const juce::Identifier& property)
+{
+    constexpr std::int64_t leeway = 1000000;
+    const auto stamp = stored.getChildWithName(changeTimes)[property].toString().getLargeIntValue();
+    return stamp > wallClockMicroseconds() + leeway ? 0 : stamp;
+}
+
+// What the instances take from the file: the settings without their times.
+juce::ValueTree settingsOf(const juce::ValueTree& stored)
+{
+    if (!stored.getChildWithName(changeTimes).isValid())
+        return stored;
+    auto settings = stored.createCopy();
+    settings.removeChild(settings.getChildWithName(changeTimes), nullptr);
+    return settings;
+}
 
 // Every coordinator of the process by file, lock and key.
 std::map<juce::String, std::weak_ptr<SettingsFileCoordinator>>& coordinators()
@@ -301,6 +347,7 @@ void SettingsFileCoordinator::changed(ValueTreeFileSynchronizer& member, const j
     const auto& whole = member.target.state;
     Change change;
     change.order = ++changeCount;
+    change.stamp = nextStamp();
     if (property != nullptr && tree == whole)
     {
         change.property = *property;
@@ -494,6 +541,7 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
             content = merged;
     }
     hold.release();
+    content = settingsOf(content);
 
     if (!saved)
     {
@@ -572,14 +620,49 @@ juce::ValueTree SettingsFileCoordinator::merge(const juce::ValueTree& stored,
     // newest writer's whole tree.
     auto merged = stored.isValid() && stored.hasType(newestTree.getType()) ? stored.createCopy()
                                                                            : newestTree.createCopy();
+    // A change made before the one the file holds (elsewhere, while this one
+    // was owed) leaves the file's.
+    const auto put = [&merged](const juce::Identifier& property, const juce::var* value, std::int64_t stamp)
+    {
+        if (stampOf(merged, property) > stamp)
+            return;
+        if (value != nullptr)
+            merged.setProperty(property, *value, nullptr);
+        else
+            merged.removeProperty(property, nullptr);
+        auto times = merged.getChildWithName(changeTimes);
+        if (!times.isValid())
+        {
+            times = juce::ValueTree(changeTimes);
+            merged.appendChild(times, nullptr);
+        }
+        times.setProperty(property, juce::String(stamp), nullptr);
+    };
+
     for (const auto& change : changes)
     {
-        if (!change.property.isValid())
-            merged = change.tree.createCopy();
-        else if (change.removed)
-            merged.removeProperty(change.property, nullptr);
-        else
-            merged.setProperty(change.property, change.value, nullptr);
+        if (change.property.isValid())
+        {
+            put(change.property, change.removed ? nullptr : &change.value, change.stamp);
+            continue;
+        }
+        // The whole tree: its children replace the file's, each property is
+        // put as one changed then.
+        if (!merged.hasType(change.tree.getType()))
+            merged = juce::ValueTree(change.tree.getType());
+        const auto times = merged.getChildWithName(changeTimes);
+        merged.removeAllChildren(nullptr);
+        for (const auto& child : change.tree)
+            merged.appendChild(child.createCopy(), nullptr);
+        if (times.isValid())
+            merged.appendChild(times, nullptr);
+        juce::Array<juce::Identifier> properties;
+        for (int i = 0; i < merged.getNumProperties(); ++i)
+            properties.add(merged.getPropertyName(i));
+        for (int i = 0; i < change.tree.getNumProperties(); ++i)
+            properties.addIfNotAlreadyThere(change.tree.getPropertyName(i));
+        for (const auto& property : properties)
+            put(property, change.tree.getPropertyPointer(property), change.stamp);
     }
     return merged;
 }

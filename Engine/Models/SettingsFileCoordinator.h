@@ -26,6 +26,12 @@ class ValueTreeFileSynchronizer;
 // instance's or process's change of another property, and an instance that has
 // not read the file yet has nothing of its own in a write but what it changed.
 //
+// The file keeps, beside the settings, when each property was last changed,
+// by whichever process: a change is put over the file only when it was made
+// after the one the file holds, so an owed change that lands late never
+// overwrites a later one made elsewhere meanwhile. A file without those times
+// (an older one) holds the oldest changes; older versions ignore them.
+//
 // A busy lock costs at most one wait per round, however many instances there
 // are: the first attempt waits a bounded time, and until a round gets the lock
 // again the instances' own calls do not wait at all; what they owe is kept,
@@ -71,6 +77,9 @@ private:
     struct Change
     {
         std::uint64_t order = 0;
+        // When the user made it, in microseconds of the wall clock, later for
+        // every later change in this process; compared with other processes'.
+        std::int64_t stamp = 0;
         juce::Identifier property; // none: the whole tree
         juce::var value;
         bool removed = false;

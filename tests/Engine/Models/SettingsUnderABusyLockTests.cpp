@@ -343,6 +343,85 @@ TEST_F(SynchronizerBusyLockTest, AChangeOwedWhileTheLockIsBusyWinsInTheFileAndTh
     }
 }
 
+// Two processes' file work (here two workers of this process that reach the
+// file by two paths, each with its own hold of the lock, as two processes
+// have) change the same property while one of them cannot write: the change
+// made later wins, whichever lands last.
+TEST_F(SynchronizerBusyLockTest, OfTwoChangesOfOnePropertyInTwoProcessesTheLaterOneWins)
+{
+    const auto alias = folder / "alias";
+    ASSERT_TRUE((folder / "base").createSymbolicLink(alias, true));
+    const auto elsewhere = kelvane::SettingsFile::locate("Lumbrell Standard", alias);
+
+    for (const bool owedIsOlder : {true, false})
+    {
+        SCOPED_TRACE(owedIsOlder ? "the owed change is the older one" : "the owed change is the later one");
+        store(file, storageWith("soundField", "start"));
+        std::vector<std::unique_ptr<Instance>> instances;
+        instances.push_back(std::make_unique<Instance>(file, lockName));
+        instances.push_back(std::make_unique<Instance>(elsewhere, lockName));
+        auto& here = *instances[0];
+        auto& there = *instances[1];
+
+        HungWriter writer(Holder::thread, file, lockName, "");
+        ASSERT_TRUE(writer.waitUntilHolding());
+        if (owedIsOlder)
+        {
+            // Owed here; there, the later change is written as soon as the
+            // lock is free, before this process tries again.
+            here.storage.setPluginVersion("older");
+            writer.release();
+            there.storage.setPluginVersion("later");
+            EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "later");
+        }
+        else
+        {
+            // Both owed; the older one lands first.
+            there.storage.setPluginVersion("older");
+            here.storage.setPluginVersion("later");
+            writer.release();
+        }
+
+        EXPECT_TRUE(pumpUntil(
+            [&]
+            {
+                return allFollowTheFile(instances, file) &&
+                       storedTree(file)[IDs::pluginVersion].toString() != "start";
+            }))
+            << storedTree(file).toXmlString();
+        pumpFor(retryInterval * 2);
+        EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "later");
+        EXPECT_EQ(here.storage.pluginVersion(), "later");
+        EXPECT_EQ(there.storage.pluginVersion(), "later");
+        EXPECT_FALSE(writer.rescued.load());
+    }
+
+    // A time still to come in the file (a clock set back since) keeps no
+    // later change out.
+    {
+        auto future = storageWith("soundField", "from the future");
+        future.appendChild(juce::ValueTree("changeTimes").setProperty(IDs::pluginVersion, "99999999999999999", nullptr),
+                           nullptr);
+        store(file, future);
+        Instance instance{file, lockName};
+        ASSERT_EQ(instance.storage.pluginVersion(), "from the future");
+        instance.storage.setPluginVersion("now");
+        EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "now");
+        EXPECT_EQ(instance.storage.pluginVersion(), "now");
+    }
+
+    // What an older version takes over from the file: the settings alone.
+    const auto raw = kelvane::test::rawStoredTree(file);
+    ASSERT_TRUE(raw.hasType(IDs::sharedStorage));
+    EXPECT_TRUE(raw.getChildWithName("changeTimes").hasProperty(IDs::pluginVersion));
+    juce::ValueTree older{IDs::sharedStorage};
+    kelvane::ValueTreeSharedStorage olderStorage{older};
+    olderStorage.replaceState(raw);
+    EXPECT_EQ(olderStorage.pluginVersion(), "now");
+    EXPECT_FALSE(older.hasProperty("changeTimes"));
+    EXPECT_EQ(older.getNumChildren(), 0);
+}
+
 // The lock stays busy through several rounds of retries; the read that the
 // writer's change made owed is done once it is free, with no further notice.
 TEST_F(SynchronizerBusyLockTest, AReadOwedThroughManyBusyRoundsIsDoneOnceTheLockIsFree)

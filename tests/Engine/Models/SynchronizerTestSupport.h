@@ -41,12 +41,22 @@ struct Instance
     CountingChangeListener changes;
 };
 
-inline juce::ValueTree storedTree(const juce::File& file, const juce::String& cipherKey = key)
+// The tree in the file as it is stored, with the times of its changes.
+inline juce::ValueTree rawStoredTree(const juce::File& file, const juce::String& cipherKey = key)
 {
     auto loaded = ValueTreeUtils::loadValueTree(
         file, {std::make_shared<FileIOUtils::BlowFishEncryptionTranslator>(cipherKey)});
     return std::holds_alternative<juce::ValueTree>(loaded) ? std::get<juce::ValueTree>(loaded)
                                                            : juce::ValueTree();
+}
+
+// The settings in the file, as an instance takes them.
+inline juce::ValueTree storedTree(const juce::File& file, const juce::String& cipherKey = key)
+{
+    auto tree = rawStoredTree(file, cipherKey);
+    if (tree.isValid())
+        tree.removeChild(tree.getChildWithName("changeTimes"), nullptr);
+    return tree;
 }
 
 inline void store(const juce::File& file, const juce::ValueTree& tree, const juce::String& cipherKey = key)
