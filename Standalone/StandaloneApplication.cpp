@@ -42,16 +42,16 @@ namespace
 class WindowPlace final : private juce::Timer
 {
 public:
-    explicit WindowPlace (juce::Component& windowToWatch) : window (windowToWatch) {}
+    WindowPlace (juce::Component& windowToWatch, const X11Display& displayToAsk)
+        : window (windowToWatch), display (displayToAsk)
+    {
+    }
 
     // Just before the window shows, where the framework placed it.
     void windowShowing()
     {
         requested = juce::Desktop::getInstance().getDisplays().logicalToPhysical (window.getPosition());
-        display = X11Display::open();
-
-        if (display != nullptr)
-            startTimer (20);
+        startTimer (20);
     }
 
     // The place to ask for at the next start, so that the window appears where it is now.
@@ -66,7 +66,7 @@ private:
     {
         if (auto* peer = window.getPeer())
         {
-            const auto placement = display->placementOf ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+            const auto placement = display.placementOf ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
 
             if (placement.has_value() && ! placement->viewable && ++ticks < maximumTicks)
                 return;
@@ -80,14 +80,13 @@ private:
         }
 
         stopTimer();
-        display = nullptr;
     }
 
     // A window that is not on the screen after a minute is not placed by a window manager.
     static constexpr int maximumTicks = 3000;
 
     juce::Component& window;
-    std::unique_ptr<X11Display> display;
+    const X11Display& display;
     juce::Point<int> requested, displacement;
     int ticks = 0;
 };
@@ -418,10 +417,15 @@ private:
 };
 
 //==============================================================================
+// The connection main() checked the display with. It stays open: closing the
+// only connection to a display resets the X server (a fresh Xvfb, a bare X
+// server), and the framework's own, or another client's, might come just then.
+std::unique_ptr<X11Display> displayAtStart;
+
 class Application final : public juce::JUCEApplication
 {
 public:
-    Application()
+    Application() : display (std::move (displayAtStart))
     {
         juce::PropertiesFile::Options options;
         options.applicationName = getApplicationName();
@@ -451,8 +455,13 @@ public:
         }
 
         deviceTypeChoice = std::make_unique<DeviceTypeChoice> (mainWindow->getDeviceManager(), jackMessages);
-        windowPlace = std::make_unique<WindowPlace> (*mainWindow);
-        windowPlace->windowShowing();
+
+        if (display != nullptr)
+        {
+            windowPlace = std::make_unique<WindowPlace> (*mainWindow, *display);
+            windowPlace->windowShowing();
+        }
+
         mainWindow->setVisible (true);
     }
 
@@ -477,6 +486,7 @@ public:
 
         appProperties.saveIfNeeded();
         endingSignals = nullptr;
+        display = nullptr;
     }
 
     void systemRequestedQuit() override
@@ -509,6 +519,7 @@ private:
             quit();
     }
 
+    std::unique_ptr<X11Display> display;
     juce::ApplicationProperties appProperties;
     JackMessages jackMessages;
     std::unique_ptr<EndingSignals> endingSignals;
@@ -527,9 +538,12 @@ juce::JUCEApplicationBase* juce_CreateApplication() { return new kelvane::standa
 // in a crash as it makes the window.
 int main (int argc, char* argv[])
 {
-    if (const auto reason = kelvane::standalone::whyNoDisplay())
+    std::string whyNot;
+    kelvane::standalone::displayAtStart = kelvane::standalone::X11Display::open (whyNot);
+
+    if (kelvane::standalone::displayAtStart == nullptr)
     {
-        std::fprintf (stderr, "%s needs an X11 display to show its window: %s.\n", JucePlugin_Name, reason->c_str());
+        std::fprintf (stderr, "%s needs an X11 display to show its window: %s.\n", JucePlugin_Name, whyNot.c_str());
         return 1;
     }
 

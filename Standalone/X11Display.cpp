@@ -42,32 +42,28 @@ struct X11Display::Library
     decltype(&XSetErrorHandler) setErrorHandler = nullptr;
 };
 
-std::optional<std::string> whyNoDisplay()
+std::unique_ptr<X11Display> X11Display::open(std::string& whyNot)
 {
     const auto* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0')
-        return std::string("the environment variable DISPLAY is not set");
+    {
+        whyNot = "the environment variable DISPLAY is not set";
+        return {};
+    }
 
-    X11Display::Library library;
-    if (!library.isLoaded())
-        return std::string("the X11 library (libX11.so.6) cannot be loaded");
-
-    auto* display = library.openDisplay(name);
-    if (display == nullptr)
-        return "the display \"" + std::string(name) + "\" (DISPLAY) cannot be opened";
-
-    library.closeDisplay(display);
-    return {};
-}
-
-std::unique_ptr<X11Display> X11Display::open()
-{
     auto library = std::make_unique<Library>();
     if (!library->isLoaded())
+    {
+        whyNot = "the X11 library (libX11.so.6) cannot be loaded";
         return {};
-    auto* display = library->openDisplay(nullptr);
+    }
+
+    auto* display = library->openDisplay(name);
     if (display == nullptr)
+    {
+        whyNot = "the display \"" + std::string(name) + "\" (DISPLAY) cannot be opened";
         return {};
+    }
     return std::unique_ptr<X11Display>(new X11Display(std::move(library), display));
 }
 

@@ -9,15 +9,12 @@
 // headers, whose names Xlib's macros would clash with.
 namespace kelvane::standalone
 {
-// Why the application cannot show a window, or nothing when it can.
-std::optional<std::string> whyNoDisplay();
-
 // A connection of its own to the display the application shows its window on.
 class X11Display
 {
 public:
-    // Whether it could connect.
-    static std::unique_ptr<X11Display> open();
+    // The connection, or nothing and why the application cannot show a window.
+    static std::unique_ptr<X11Display> open(std::string& whyNot);
     ~X11Display();
 
     struct Placement
