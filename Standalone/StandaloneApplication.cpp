@@ -117,8 +117,17 @@ public:
     // Quiet from its making to its end.
     struct ScopedQuiet
     {
-        explicit ScopedQuiet (JackMessages& m) : messages (m)   { messages.set (&ignore); }
-        ~ScopedQuiet()                                         { messages.set (&print); }
+        explicit ScopedQuiet (JackMessages& m) : messages (m)
+        {
+            if (messages.quietScopes++ == 0)
+                messages.set (&ignore);
+        }
+
+        ~ScopedQuiet()
+        {
+            if (--messages.quietScopes == 0)
+                messages.set (&print);
+        }
 
         JackMessages& messages;
     };
@@ -143,6 +152,9 @@ private:
         if (setInfoFunction != nullptr)
             setInfoFunction (function);
     }
+
+    // Scopes are made and ended on the message thread only.
+    int quietScopes = 0;
 
     // Never closed: the framework's devices use the library as long as the process runs.
     void* handle = nullptr;
@@ -259,25 +271,57 @@ private:
 // devices once, so a server started later stays unseen. When JACK has no
 // devices, the open settings say that no server runs.
 class DeviceTypeChoice final : private juce::ChangeListener,
-                               private juce::ComponentListener
+                               private juce::ComponentListener,
+                               private juce::FocusChangeListener,
+                               private juce::ComboBox::Listener,
+                               private juce::AsyncUpdater
 {
 public:
     DeviceTypeChoice (juce::AudioDeviceManager& managerToWatch, JackMessages& jackMessages)
         : manager (managerToWatch), jack (jackMessages), shownType (manager.getCurrentAudioDeviceType())
     {
         manager.addChangeListener (this);
+        juce::Desktop::getInstance().addFocusChangeListener (this);
     }
 
     ~DeviceTypeChoice() override
     {
+        cancelPendingUpdate();
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
         manager.removeChangeListener (this);
 
         for (auto& selector : selectors)
             if (auto* component = selector.getComponent())
                 component->removeComponentListener (this);
+
+        for (auto& box : typeBoxes)
+            if (auto* component = box.getComponent())
+                component->removeListener (this);
     }
 
 private:
+    // A settings dialog that opens takes the keyboard: its selector is found then.
+    void globalFocusChanged (juce::Component*) override
+    {
+        showNote();
+    }
+
+    // The selector's type box tells its listeners before the selector switches
+    // type and looks for the new type's devices: the JACK library stays quiet
+    // until the switch is done.
+    void comboBoxChanged (juce::ComboBox*) override
+    {
+        if (quietSwitch == nullptr)
+            quietSwitch = std::make_unique<JackMessages::ScopedQuiet> (jack);
+
+        triggerAsyncUpdate();
+    }
+
+    void handleAsyncUpdate() override
+    {
+        quietSwitch = nullptr;
+    }
+
     void changeListenerCallback (juce::ChangeBroadcaster*) override
     {
         const auto typeName = manager.getCurrentAudioDeviceType();
@@ -338,6 +382,9 @@ private:
         selectors.erase (std::remove_if (selectors.begin(), selectors.end(),
                                          [] (const auto& s) { return s.getComponent() == nullptr; }),
                          selectors.end());
+        typeBoxes.erase (std::remove_if (typeBoxes.begin(), typeBoxes.end(),
+                                         [] (const auto& b) { return b.getComponent() == nullptr; }),
+                         typeBoxes.end());
 
         for (int i = 0; i < desktop.getNumComponents(); ++i)
             if (auto* top = desktop.getComponent (i))
@@ -359,6 +406,14 @@ private:
             {
                 selectors.push_back (selector);
                 selector->addComponentListener (this);
+
+                // The type box is the selector's own; the device boxes belong to its panel.
+                for (auto* child : selector->getChildren())
+                    if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                    {
+                        box->addListener (this);
+                        typeBoxes.push_back (box);
+                    }
             }
 
             return;
@@ -383,7 +438,7 @@ private:
         }
 
         label->setText (note, juce::dontSendNotification);
-        label->setVisible (note.isNotEmpty());
+        label->setVisible (note.isNotEmpty() && manager.getCurrentAudioDevice() == nullptr);
 
         const auto rowHeight = dynamic_cast<juce::AudioDeviceSelectorComponent&> (selector).getItemHeight();
         label->setBounds (selector.proportionOfWidth (0.35f), selector.getHeight() - rowHeight,
@@ -413,7 +468,9 @@ private:
     JackMessages& jack;
     juce::String shownType, note;
     std::vector<juce::Component::SafePointer<juce::Component>> selectors;
+    std::vector<juce::Component::SafePointer<juce::ComboBox>> typeBoxes;
     juce::OwnedArray<juce::Label> notes;
+    std::unique_ptr<JackMessages::ScopedQuiet> quietSwitch;
 };
 
 //==============================================================================

@@ -2,10 +2,10 @@
 # The Standalone application and a JACK server started after it. Started with
 # no server, it prints none of the JACK library's complaints about the missing
 # server. Choosing "JACK" in its Audio/MIDI Settings with no server running
-# shows a note in the settings; once a server runs, choosing "JACK" again
-# opens the server's default devices: the application registers its ports
-# under the product's name and connects them to the system's, as when the
-# server ran first. A private JACK server with the dummy driver and a real
+# shows a note in the settings, and the library stays quiet then too; once a
+# server runs, choosing "JACK" again opens the server's default devices: the
+# application registers its ports under the product's name and connects them
+# to the system's, as when the server ran first. A private JACK server with the dummy driver and a real
 # window, inside its own Xvfb; stops everything it started.
 # Usage: standalone_jack_later_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
 set -euo pipefail
@@ -48,9 +48,12 @@ wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lumbrell Standard$
 [ -n "$wid" ] || fail "the window did not appear"
 
 # By the time the window shows, every device type has been looked at.
-if grep -iE 'cannot connect to server|jack server is not running|JackShm|jack_client_open' "$out/app.log"; then
-    fail "the JACK library's messages reached the terminal with JACK not chosen"
-fi
+no_server_messages() {
+    if grep -iE 'cannot connect to server|jack server is not running|JackShm|jack_client_open' "$out/app.log"; then
+        fail "the JACK library's messages reached the terminal $1"
+    fi
+}
+no_server_messages "at the start, with JACK not chosen"
 echo "ok: no JACK library messages at start"
 
 shot() { import -window root "$out/$1.png"; }
@@ -127,7 +130,8 @@ wait_until "the settings show ALSA" 30 settles_as alsa || fail "the settings nev
 choose JACK
 wait_until "a note in the settings says no JACK server runs" 30 differs_from no-server alsa ||
     fail "no note in the settings about the missing server (screenshots in $out)"
-echo "ok: the settings say that no JACK server runs"
+no_server_messages "as JACK was chosen"
+echo "ok: the settings say that no JACK server runs, the JACK library says nothing"
 
 # The server starts; ALSA, then JACK again.
 jack_server_start || fail "JACK server did not start"
