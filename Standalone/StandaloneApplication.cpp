@@ -386,9 +386,10 @@ private:
                                          [] (const auto& b) { return b.getComponent() == nullptr; }),
                          typeBoxes.end());
 
+        // The settings open in a dialog window of their own.
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* top = desktop.getComponent (i))
-                findSelectors (*top);
+            if (auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
+                findSelectors (*dialog);
 
         for (auto& selector : selectors)
             if (auto* component = selector.getComponent())
