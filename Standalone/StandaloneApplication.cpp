@@ -34,10 +34,9 @@ namespace
 //==============================================================================
 // Where the window manager put the window, against where it was asked to.
 // One that frames the window without saying how large its frame is (twm)
-// takes the framework's request for the frame's place and puts the window
-// inside the frame, lower and to the right: the framework, which keeps the
-// window's own top-left corner, would move the window by that much at every
-// start. Once the window is on the screen, placed by the window manager before
+// puts the window lower and to the right of the place asked for, by its title
+// bar and border: the framework, which keeps the window's own top-left corner,
+// would move the window by that much at every start. Once the window is on the screen, placed by the window manager before
 // the user can move it, the difference is what to take off the place kept.
 class WindowPlace final : private juce::Timer
 {
