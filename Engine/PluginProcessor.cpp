@@ -236,6 +236,10 @@ void PluginProcessor<edition>::setCurrentProgram(int)
 template <Edition edition>
 const juce::String PluginProcessor<edition>::getProgramName(int)
 {
+    // A VST3 host lists the one program in its program menu, where a blank
+    // entry reads as a fault; other hosts show no program list.
+    if (wrapperType == juce::AudioProcessor::wrapperType_VST3)
+        return "Default";
     return {};
 }
 

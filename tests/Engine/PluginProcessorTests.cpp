@@ -81,6 +81,31 @@ std::unique_ptr<Processor> readyProcessor(const Set& set = Set::stereo(), double
 
 // ---------------------------------------------------------------------------
 
+// Only a VST3 host lists the one program in a menu, where a blank name reads
+// as a fault; elsewhere the name stays empty.
+TEST(PluginProcessorTest, TheOneProgramIsNamedOnlyForAVST3Host)
+{
+    using Wrapper = juce::AudioProcessor::WrapperType;
+    const std::pair<Wrapper, const char*> cases[] = {
+        {juce::AudioProcessor::wrapperType_Undefined, ""},
+        {juce::AudioProcessor::wrapperType_VST3, "Default"},
+        {juce::AudioProcessor::wrapperType_LV2, ""},
+        {juce::AudioProcessor::wrapperType_AudioUnit, ""},
+        {juce::AudioProcessor::wrapperType_Standalone, ""},
+    };
+    for (const auto& [wrapper, name] : cases)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(wrapper);
+        std::ostringstream captured;
+        auto* previous = std::cerr.rdbuf(captured.rdbuf());
+        auto processor = std::make_unique<Processor>();
+        std::cerr.rdbuf(previous);
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        EXPECT_EQ(processor->getNumPrograms(), 1);
+        EXPECT_EQ(processor->getProgramName(0), name) << "wrapper " << static_cast<int>(wrapper);
+    }
+}
+
 TEST(PluginProcessorTest, ConstructionBuildsTheInstanceAndWritesOneStartUpLine)
 {
     std::ostringstream captured;

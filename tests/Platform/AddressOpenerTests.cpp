@@ -3,6 +3,7 @@
 #include "Platform/AddressOpener.h"
 #include "QuarnUI/Sources/Components/AddressNote.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
+#include "support/ChildProcesses.h"
 #include "support/MessageLoop.h"
 #include "support/UITest.h"
 
@@ -34,31 +35,8 @@ using namespace std::chrono_literals;
 std::set<int> childrenOfThisProcess()
 {
     std::set<int> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
-    {
-        const auto name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::string stat;
-        try
-        {
-            std::ifstream file(entry.path() / "stat");
-            stat.assign(std::istreambuf_iterator<char>(file), {});
-        }
-        catch (const std::exception&) // the process ended while being read
-        {
-            continue;
-        }
-        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        const auto nameEnd = stat.rfind(')');
-        if (nameEnd == std::string::npos)
-            continue;
-        std::istringstream rest(stat.substr(nameEnd + 1));
-        std::string state;
-        int parent = 0;
-        if (rest >> state >> parent && parent == static_cast<int>(::getpid()))
-            children.insert(std::stoi(name));
-    }
+    for (const auto& [pid, ended] : kelvane::test::childProcesses())
+        children.insert(pid);
     return children;
 }
 

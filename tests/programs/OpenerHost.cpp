@@ -20,6 +20,7 @@
 // The stand-in's record goes to files beside it in KELVANE_OPENER_HOST_FOLDER.
 
 #include "Platform/AddressOpener.h"
+#include "support/ChildProcesses.h"
 #include "support/MessageLoop.h"
 
 #include <juce_events/juce_events.h>
@@ -49,29 +50,6 @@ namespace
 using namespace std::chrono_literals;
 
 const juce::URL address("https://docs.example.com/docs/lumbrell/quickstart");
-
-// This process's children and whether each has ended unwaited-for.
-std::map<int, bool> children()
-{
-    std::map<int, bool> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
-    {
-        const auto name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream file(entry.path() / "stat");
-        const std::string stat{std::istreambuf_iterator<char>(file), {}};
-        const auto nameEnd = stat.rfind(')');
-        if (nameEnd == std::string::npos)
-            continue;
-        std::istringstream rest(stat.substr(nameEnd + 1));
-        std::string state;
-        int parent = 0;
-        if (rest >> state >> parent && parent == static_cast<int>(::getpid()))
-            found[std::stoi(name)] = state == "Z";
-    }
-    return found;
-}
 
 std::string recordOf(const char* name)
 {
@@ -128,7 +106,7 @@ int large(const std::string& probe)
     for (size_t at = 0; at < size; at += page)
         memory[at] = 2;
     ::getrusage(RUSAGE_SELF, &after);
-    kelvane::test::pumpUntil([] { return children().empty(); });
+    kelvane::test::pumpUntil([] { return kelvane::test::childProcesses().empty(); });
 
     std::cout << "pages " << size / page << "\nfaults " << after.ru_minflt - before.ru_minflt
               << "\nforkHandlers " << forkHandlersRun.load() << "\n";
@@ -147,7 +125,7 @@ int subreaper(const std::string& probe)
 
     const auto others = [&]
     {
-        auto found = children();
+        auto found = kelvane::test::childProcesses();
         found.erase(stays);
         return found.size();
     };
@@ -157,8 +135,8 @@ int subreaper(const std::string& probe)
     std::cout << "othersAfterClicks " << others() << "\n";
 
     ::kill(stays, SIGTERM);
-    kelvane::test::pumpUntil([] { return children().empty(); }, 10s);
-    std::cout << "leftAfterBrowserEnds " << children().size() << "\n";
+    kelvane::test::pumpUntil([] { return kelvane::test::childProcesses().empty(); }, 10s);
+    std::cout << "leftAfterBrowserEnds " << kelvane::test::childProcesses().size() << "\n";
     return 0;
 }
 
@@ -189,9 +167,9 @@ int teardown(const std::string& probe)
     ::kill(stays, SIGTERM);
     // No message loop now: whatever waits for the browser does so on its own.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!children().empty() && std::chrono::steady_clock::now() < deadline)
+    while (!kelvane::test::childProcesses().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
-    std::cout << "leftAfterBrowserEnds " << children().size() << "\n";
+    std::cout << "leftAfterBrowserEnds " << kelvane::test::childProcesses().size() << "\n";
     return 0;
 }
 

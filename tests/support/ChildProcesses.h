@@ -1,0 +1,10 @@
+#pragma once
+
+#include <map>
+
+namespace kelvane::test
+{
+// The processes whose parent is this one, each with whether it has ended and
+// was never waited for (a zombie).
+std::map<int, bool> childProcesses();
+} // namespace kelvane::test
