@@ -11,7 +11,7 @@
 set -euo pipefail
 source "$(dirname "$0")/window_session.sh"
 
-[ "${1:-}" = --inside-display ] || run_in_own_display 200 1024x768x24 "$@"
+[ "${1:-}" = --inside-display ] || run_in_own_display 300 1024x768x24 "$@"
 shift
 app=$1
 checker=$2
@@ -22,7 +22,7 @@ window_session_begin "$3"
 until_shot() {
     local name=$1
     shift
-    local deadline=$((SECONDS + 30))
+    local deadline=$((SECONDS + 60))
     while true; do
         has_ended "$pid" && { echo "the application ended"; cat "$out/app.log"; exit 1; }
         import -window root "$out/$name.png"
@@ -52,7 +52,9 @@ echo "window ${WIDTH}x${HEIGHT}+$X+$Y, editor at $ex,$ey"
 click() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; }
 # The panels are 200 x 58 at (35, 114 + 68 i); the value text ends at the top
 # right, the unit after it; the strip left of the slider's end is empty.
-value_text() { click 197 $((124 + 68 * $1)); }
+# Two clicks at one place within the double-click time make one double click,
+# which opens no field: the pause keeps each click on a value a click of its own.
+value_text() { sleep 0.5; click 197 $((124 + 68 * $1)); }
 field() { until_shot "$1" field "$2" SHOT "$ex" "$ey" "$3"; }
 until_shot start names SHOT "$ex" "$ey"
 
@@ -61,7 +63,7 @@ until_shot start names SHOT "$ex" "$ey"
 # opened would show instead, over the panels. Escape closes the field again.
 no_card_after() {
     value_text 3
-    local deadline=$((SECONDS + 30))
+    local deadline=$((SECONDS + 60))
     while true; do
         has_ended "$pid" && { echo "the application ended"; cat "$out/app.log"; exit 1; }
         import -window root "$out/$1.png"

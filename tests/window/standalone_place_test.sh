@@ -58,7 +58,8 @@ for wm in none twm; do
         read_place "$wm"
         places+=("$place")
         # The close button ends the title bar's right end inside the window.
-        xdotool mousemove $((X + WIDTH - 14)) $((Y + 13)) click 1
+        # The pointer comes from elsewhere, so the button sees it arrive.
+        xdotool mousemove 0 0 sleep 0.2 mousemove $((X + WIDTH - 14)) $((Y + 13)) sleep 0.2 click 1
         wait_until "the Standalone ends after its close button" 30 has_ended "$pid" || { cat "$out/app.log"; exit 1; }
         wait "$pid" || true
         pid=""

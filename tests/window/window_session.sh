@@ -6,13 +6,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/deadlines.sh"
 # run_in_own_display <deadline-seconds> <screen, as 1024x768x24> <arguments...>:
 # runs the sourcing script again, with --inside-display before its arguments,
 # inside an Xvfb of its own (xvfb-run -a picks a free display, so parallel runs
-# never meet), under the deadline; exits with its status. A script starts with
+# never meet), under the deadline; exits with its status. The server never
+# resets: a reset when its last client goes (a Standalone closed between two
+# starts) refuses every connection for a moment, and a window tool that
+# connects then fails. A script starts with
 #     [ "${1:-}" = --inside-display ] || run_in_own_display <seconds> <screen> "$@"
 #     shift
 run_in_own_display() {
     local seconds=$1 screen=$2
     shift 2
-    run_with_deadline "$seconds" xvfb-run -a -s "-screen 0 $screen" bash "$0" --inside-display "$@"
+    run_with_deadline "$seconds" xvfb-run -a -s "-screen 0 $screen -noreset" bash "$0" --inside-display "$@"
 }
 
 # window_session_begin <artefact-folder>: the folder for the screenshots (those
