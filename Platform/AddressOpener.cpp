@@ -141,7 +141,8 @@ __attribute__((no_sanitize("address", "thread", "undefined"))) int beginProgram(
     else if (nothing < 0)
         ::syscall(SYS_close, 0);
 
-        // The host's files, sockets and devices stay the host's: only the standard streams go on.
+    // The host's files, sockets and devices stay the host's: only the
+    // standard streams go on.
 #ifdef SYS_close_range
     if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0)
 #endif
