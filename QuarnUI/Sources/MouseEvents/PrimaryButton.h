@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <type_traits>
 #include <utility>
 
 namespace QuarnUI
@@ -29,6 +30,13 @@ public:
         // looks at the button; the primary press moves it in mouseDown instead.
         clickTakesFocus = this->getMouseClickGrabsKeyboardFocus();
         this->setMouseClickGrabsKeyboardFocus(false);
+        // Our buttons draw no focus mark, so none may hold the keyboard: a
+        // Return or a space would press one that nothing on screen shows.
+        if constexpr (std::is_base_of_v<juce::Button, ControlType>)
+        {
+            clickTakesFocus = false;
+            this->setWantsKeyboardFocus(false);
+        }
     }
 
     // Whether a primary press moves keyboard focus to the control (the

@@ -539,4 +539,51 @@ TEST_F(ControlKindsTest, EveryKindOfControlActsOnThePrimaryButtonOnly)
         }
 }
 
+// None of our buttons draws a focus mark, so none may hold the keyboard: after
+// a click on one, Return and space press nothing, and a field that had the
+// keyboard keeps it. A typing field still takes it.
+TEST_F(ControlKindsTest, NoButtonTakesTheKeyboardFromAClick)
+{
+    const kelvane::test::ScopedScreen screen;
+    int buttonsSeen = 0;
+    for (const auto& kind : kinds())
+    {
+        Control control;
+        kind.make(control, *this);
+        ASSERT_NE(control.component, nullptr);
+        auto* button = dynamic_cast<juce::Button*>(&control.pressed());
+        auto* field = dynamic_cast<juce::TextEditor*>(&control.pressed());
+        if (button == nullptr && field == nullptr)
+            continue;
+        SCOPED_TRACE(kind.name);
+        TestWindow window(*control.component);
+        juce::LookAndFeel::setDefaultLookAndFeel(&window.lookAndFeel());
+        control.whenShown();
+        kelvane::test::pumpPending();
+
+        mouse::click(control.pressed(), control.pressAt, ModifierKeys(ModifierKeys::leftButtonModifier), 1);
+        closeMenus();
+        kelvane::test::pumpPending();
+        if (field != nullptr)
+        {
+            EXPECT_TRUE(field->hasKeyboardFocus(true)) << "a typing field takes the keyboard";
+        }
+        else
+        {
+            ++buttonsSeen;
+            EXPECT_FALSE(button->getWantsKeyboardFocus());
+            EXPECT_FALSE(button->hasKeyboardFocus(true)) << "the click left the keyboard on the button";
+            const auto actedBefore = control.acted;
+            for (const auto key : {juce::KeyPress(juce::KeyPress::returnKey), juce::KeyPress(' ')})
+                if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+                    focused->keyPressed(key);
+            closeMenus();
+            kelvane::test::pumpPending();
+            EXPECT_EQ(control.acted, actedBefore) << "a key pressed the button";
+        }
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+    EXPECT_GE(buttonsSeen, 4) << "the table's buttons";
+}
+
 } // namespace
