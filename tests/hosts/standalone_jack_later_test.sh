@@ -30,15 +30,7 @@ fail() {
 }
 
 # ALSA chosen, as the settings dialog saves it.
-mkdir -p "$work/.config"
-cat > "$work/.config/Lumbrell Standard.settings" <<'SETTINGS'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="ALSA" audioOutputDeviceName="" audioInputDeviceName=""/>
-  </VALUE>
-</PROPERTIES>
-SETTINGS
+standalone_audio_settings "$work" ALSA
 
 # The Standalone is the session's client: the teardown stops it before the server.
 JACK_DEFAULT_SERVER="$server" "$app" > "$out/app.log" 2>&1 &

@@ -26,15 +26,7 @@ fail() {
 jack_server_start || fail "JACK server did not start"
 
 # The audio settings the Standalone keeps beside its window position.
-mkdir -p "$work/.config"
-cat > "$work/.config/Lumbrell Standard.settings" <<'SETTINGS'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>
-  </VALUE>
-</PROPERTIES>
-SETTINGS
+standalone_audio_settings "$work" JACK system system
 
 # The Standalone is the session's client: the teardown stops it before the server.
 JACK_DEFAULT_SERVER="$server" "$app" > "$work/app.log" 2>&1 &

@@ -20,15 +20,7 @@ settings="$home/.config/Lumbrell Standard.settings"
 # muted beside it, as it ends.
 seed() {
     rm -rf "$home/.config"
-    mkdir -p "$home/.config"
-    cat > "$settings" <<'SETTINGS'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="ALSA" audioOutputDeviceName="" audioInputDeviceName=""/>
-  </VALUE>
-</PROPERTIES>
-SETTINGS
+    standalone_audio_settings "$home" ALSA
 }
 
 value() { sed -n "s/.*<VALUE name=\"$1\" val=\"\\([^\"]*\\)\".*/\\1/p" "$settings"; }

@@ -47,6 +47,21 @@ standalone_start() {
     [ -n "$wid" ] || { echo "the window did not appear"; exit 1; }
 }
 
+# standalone_audio_settings <home> <device type> [<output> <input>]: the
+# Standalone's settings file in <home>/.config with only an audio set-up, as its
+# settings dialog saves one (no window place, no plug-in state).
+standalone_audio_settings() {
+    mkdir -p "$1/.config"
+    cat >"$1/.config/Lumbrell Standard.settings" <<SETTINGS
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="$2" audioOutputDeviceName="${3:-}" audioInputDeviceName="${4:-}"/>
+  </VALUE>
+</PROPERTIES>
+SETTINGS
+}
+
 # The editor (700 x 450) fills the bottom of the window inside a one-pixel border,
 # below the title bar and the standalone's notice: its top-left corner as `ex`
 # and `ey`, the window's place and size as X, Y, WIDTH and HEIGHT.
