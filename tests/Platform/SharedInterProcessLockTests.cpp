@@ -2,6 +2,7 @@
 #include "Engine/Models/PeerProcess.h"
 #include "Engine/Models/SynchronizerTestSupport.h"
 #include "Platform/SharedInterProcessLock.h"
+#include "support/WatcherFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -136,19 +137,6 @@ private:
     kelvane::test::TemporaryFolder folder;
 };
 
-// The log's lines while it lives.
-class CapturedLog : public juce::Logger
-{
-public:
-    CapturedLog() { juce::Logger::setCurrentLogger(this); }
-    ~CapturedLog() override { juce::Logger::setCurrentLogger(nullptr); }
-
-    juce::StringArray lines;
-
-private:
-    void logMessage(const juce::String& message) override { lines.add(message); }
-};
-
 // Another user ("nobody" and "daemon" by number): the tests run as root and
 // stand in for them with files and processes of those ids.
 constexpr uid_t nobody = 65534;
@@ -250,7 +238,7 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
         const auto planted = before();
 
         {
-            CapturedLog log;
+            kelvane::test::LogCapture log;
             kelvane::SharedInterProcessLock lock(name);
             EXPECT_FALSE(lock.tryEnter(0ms));
             EXPECT_FALSE(lock.tryEnter(50ms));
@@ -259,8 +247,8 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
                 const kelvane::SharedInterProcessLock::ScopedLock scoped(lock);
                 EXPECT_FALSE(scoped.isLocked());
             }
-            EXPECT_EQ(log.lines.size(), 1) << log.lines.joinIntoString("\n");
-            EXPECT_TRUE(log.lines[0].contains(userFolder.getFullPathName())) << log.lines[0];
+            EXPECT_EQ(log.lines().size(), 1) << log.lines().joinIntoString("\n");
+            EXPECT_TRUE(log.lines()[0].contains(userFolder.getFullPathName())) << log.lines()[0];
         }
         EXPECT_EQ(before(), planted);
 

@@ -79,3 +79,22 @@ jalv_stop() {
     wait_until "jalv's ports go" 10 \
         bash -c "! jack_lsp -s '$server' 2>/dev/null | grep -q '^lumbrell:'"
 }
+
+# standalone_wired_to_system: whether the Standalone's two inputs are fed by
+# the system's capture ports and its two outputs feed its playback ports; names
+# the first pair that is not connected on stdout when not.
+standalone_wired_to_system() {
+    local connections pair port peer
+    connections=$(jack_lsp -s "$server" -c 2>/dev/null)
+    for pair in "in_1 system:capture_1" "in_2 system:capture_2" "out_1 system:playback_1" "out_2 system:playback_2"; do
+        read -r port peer <<<"$pair"
+        # jack_lsp -c lists each port, then its connections indented below it.
+        awk -v port="Lumbrell Standard:$port" -v peer="$peer" '
+            /^[^ ]/ { current = $0; next }
+            current == port && $1 == peer { found = 1 }
+            END { exit !found }' <<<"$connections" || {
+            echo "Lumbrell Standard:$port is not connected to $peer"
+            return 1
+        }
+    done
+}

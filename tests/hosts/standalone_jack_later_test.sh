@@ -141,16 +141,6 @@ wait_until "the Standalone registers its ports" 30 joined || {
 }
 import -window root "$out/jack.png"
 ports
-connections=$(jack_lsp -s "$server" -c 2>/dev/null)
-connected() {
-    awk -v port="Lumbrell Standard:$1" -v peer="$2" '
-        /^[^ ]/ { current = $0; next }
-        current == port && $1 == peer { found = 1 }
-        END { exit !found }' <<<"$connections"
-}
-for pair in "in_1 system:capture_1" "in_2 system:capture_2" "out_1 system:playback_1" "out_2 system:playback_2"; do
-    read -r port peer <<<"$pair"
-    connected "$port" "$peer" || fail "Lumbrell Standard:$port is not connected to $peer"
-done
+unwired=$(standalone_wired_to_system) || fail "$unwired"
 has_ended "$jalv_pid" && fail "the Standalone ended"
 echo "PASS: JACK chosen after its server started joins it"

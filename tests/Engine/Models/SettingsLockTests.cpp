@@ -1,6 +1,7 @@
 #include "Engine/Models/IDs.h"
 #include "ModelTestSupport.h"
 #include "SynchronizerTestSupport.h"
+#include "support/WatcherFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,6 @@ using kelvane::test::Instance;
 using kelvane::test::SynchronizerTest;
 using kelvane::test::storedTree;
 namespace IDs = kelvane::IDs;
-
-// The log's lines while it lives.
-class CapturedLog : public juce::Logger
-{
-public:
-    CapturedLog() { juce::Logger::setCurrentLogger(this); }
-    ~CapturedLog() override { juce::Logger::setCurrentLogger(nullptr); }
-
-    juce::StringArray lines;
-
-private:
-    void logMessage(const juce::String& message) override { lines.add(message); }
-};
 
 // A settings lock that cannot be used at all: nothing can be read or saved.
 // The user is told once while it lasts, as of a failed read or save, and the
@@ -85,16 +73,16 @@ TEST_F(SynchronizerTest, ALockThatCannotBeUsedIsShownOnceWhileItLasts)
         if (HasFatalFailure())
             break;
 
-        CapturedLog log;
+        kelvane::test::LogCapture log;
         {
             Instance instance{file, lockName};
             instance.storage.setCurrentVisualizer(Visualizer::level);
             instance.storage.setCurrentVisualizer(Visualizer::soundField);
-            ASSERT_EQ(instance.boxes.size(), 1u) << log.lines.joinIntoString("\n");
+            ASSERT_EQ(instance.boxes.size(), 1u) << log.lines().joinIntoString("\n");
             EXPECT_TRUE(instance.boxes[0].startsWith("Error|Failed to ")) << instance.boxes[0];
             EXPECT_TRUE(instance.boxes[0].contains("The settings lock cannot be used: ")) << instance.boxes[0];
             EXPECT_TRUE(instance.boxes[0].contains(c.cause)) << instance.boxes[0];
-            const auto logged = log.lines.joinIntoString("\n");
+            const auto logged = log.lines().joinIntoString("\n");
             EXPECT_TRUE(logged.contains(c.cause)) << logged;
             EXPECT_FALSE(logged.contains("another instance holds")) << logged;
             EXPECT_FALSE(file.exists());
