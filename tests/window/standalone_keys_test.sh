@@ -17,27 +17,6 @@ app=$1
 checker=$2
 window_session_begin "$3"
 
-# until_shot <name> <checker arguments, with SHOT for the screenshot>:
-# screenshots until the checker accepts one (the last is kept as <name>.png).
-until_shot() {
-    local name=$1
-    shift
-    local deadline=$((SECONDS + 60))
-    while true; do
-        has_ended "$pid" && { echo "the application ended"; cat "$out/app.log"; exit 1; }
-        import -window root "$out/$name.png"
-        local args=("${@//SHOT/$out/$name.png}")
-        if "$checker" "${args[@]}" >"$out/$name.log" 2>&1; then
-            return 0
-        fi
-        if [ $SECONDS -ge $deadline ]; then
-            echo "FAILED: $name: the window never showed what was wanted"
-            cat "$out/$name.log"
-            exit 1
-        fi
-        sleep 0.2
-    done
-}
 # has <name> <checker arguments>: whether the kept screenshot <name>.png passes.
 has() {
     local name=$1

@@ -18,27 +18,6 @@ gallery=$2
 checker=$3
 window_session_begin "$4"
 
-# Screenshots until the checker accepts one (the last is kept as <name>.png).
-# Usage: until_shot <name> <checker arguments, with SHOT for the screenshot>
-until_shot() {
-    local name=$1
-    shift
-    local deadline=$((SECONDS + 30))
-    while true; do
-        import -window root "$out/$name.png"
-        local args=("${@//SHOT/$out/$name.png}")
-        if "$checker" "${args[@]}" >"$out/$name.log" 2>&1; then
-            return 0
-        fi
-        if [ $SECONDS -ge $deadline ]; then
-            echo "$name: the window never showed what was wanted"
-            cat "$out/$name.log"
-            exit 1
-        fi
-        sleep 0.2
-    done
-}
-
 # --- The Standalone ---------------------------------------------------------
 standalone_start "$app"
 locate

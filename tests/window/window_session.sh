@@ -62,6 +62,34 @@ standalone_audio_settings() {
 SETTINGS
 }
 
+# until_shot <name> <checker arguments, with SHOT for the screenshot>:
+# screenshots until `checker` accepts one (the last is kept as <name>.png, the
+# checker's findings as <name>.log); fails when the application in `pid` ends
+# or nothing is accepted within a minute.
+until_shot() {
+    local name=$1
+    shift
+    local deadline=$((SECONDS + 60))
+    while true; do
+        if [ -n "${pid:-}" ] && has_ended "$pid"; then
+            echo "FAILED: $name: the application ended"
+            cat "$out/app.log"
+            exit 1
+        fi
+        import -window root "$out/$name.png"
+        local args=("${@//SHOT/$out/$name.png}")
+        if "$checker" "${args[@]}" >"$out/$name.log" 2>&1; then
+            return 0
+        fi
+        if [ $SECONDS -ge $deadline ]; then
+            echo "FAILED: $name: the window never showed what was wanted"
+            cat "$out/$name.log"
+            exit 1
+        fi
+        sleep 0.2
+    done
+}
+
 # The editor (700 x 450) fills the bottom of the window inside a one-pixel border,
 # below the title bar and the standalone's notice: its top-left corner as `ex`
 # and `ey`, the window's place and size as X, Y, WIDTH and HEIGHT.
