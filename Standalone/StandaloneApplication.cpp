@@ -12,6 +12,7 @@
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
+// The framework's window needs the modules above first.
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "X11Display.h"
@@ -36,28 +37,29 @@ namespace
 // One that frames the window without saying how large its frame is (twm)
 // puts the window lower and to the right of the place asked for, by its title
 // bar and border: the framework, which keeps the window's own top-left corner,
-// would move the window by that much at every start. Once the window is on the screen, placed by the window manager before
-// the user can move it, the difference is what to take off the place kept.
+// would move the window by that much at every start. Once the window is on
+// the screen, placed by the window manager before the user can move it, the
+// difference is what to take off the place kept.
 class WindowPlace final : private juce::Timer
 {
 public:
-    WindowPlace (juce::Component& windowToWatch, const X11Display& displayToAsk)
-        : window (windowToWatch), display (displayToAsk)
+    WindowPlace(juce::Component& windowToWatch, const X11Display& displayToAsk)
+        : window(windowToWatch), display(displayToAsk)
     {
     }
 
     // Just before the window shows, where the framework placed it.
     void windowShowing()
     {
-        requested = juce::Desktop::getInstance().getDisplays().logicalToPhysical (window.getPosition());
-        startTimer (20);
+        requested = juce::Desktop::getInstance().getDisplays().logicalToPhysical(window.getPosition());
+        startTimer(20);
     }
 
     // The place to ask for at the next start, so that the window appears where it is now.
     juce::Point<int> placeToKeep() const
     {
         const auto& displays = juce::Desktop::getInstance().getDisplays();
-        return displays.physicalToLogical (displays.logicalToPhysical (window.getPosition()) - displacement);
+        return displays.physicalToLogical(displays.logicalToPhysical(window.getPosition()) - displacement);
     }
 
 private:
@@ -65,13 +67,14 @@ private:
     {
         if (auto* peer = window.getPeer())
         {
-            const auto placement = display.placementOf ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+            const auto placement =
+                display.placementOf((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
 
-            if (placement.has_value() && ! placement->viewable && ++ticks < maximumTicks)
+            if (placement.has_value() && !placement->viewable && ++ticks < maximumTicks)
                 return;
 
             if (placement.has_value() && placement->viewable)
-                displacement = { placement->x - requested.x, placement->y - requested.y };
+                displacement = {placement->x - requested.x, placement->y - requested.y};
         }
         else if (++ticks < maximumTicks)
         {
@@ -101,55 +104,55 @@ class JackMessages
 public:
     JackMessages()
     {
-        handle = dlopen ("libjack.so.0", RTLD_LAZY | RTLD_LOCAL);
+        handle = dlopen("libjack.so.0", RTLD_LAZY | RTLD_LOCAL);
 
         if (handle == nullptr)
-            handle = dlopen ("libjack.so", RTLD_LAZY | RTLD_LOCAL);
+            handle = dlopen("libjack.so", RTLD_LAZY | RTLD_LOCAL);
 
         if (handle != nullptr)
         {
-            setErrorFunction = reinterpret_cast<SetFunction> (dlsym (handle, "jack_set_error_function"));
-            setInfoFunction  = reinterpret_cast<SetFunction> (dlsym (handle, "jack_set_info_function"));
+            setErrorFunction = reinterpret_cast<SetFunction>(dlsym(handle, "jack_set_error_function"));
+            setInfoFunction = reinterpret_cast<SetFunction>(dlsym(handle, "jack_set_info_function"));
         }
     }
 
     // Quiet from its making to its end.
     struct ScopedQuiet
     {
-        explicit ScopedQuiet (JackMessages& m) : messages (m)
+        explicit ScopedQuiet(JackMessages& m) : messages(m)
         {
             if (messages.quietScopes++ == 0)
-                messages.set (&ignore);
+                messages.set(&ignore);
         }
 
         ~ScopedQuiet()
         {
             if (--messages.quietScopes == 0)
-                messages.set (&print);
+                messages.set(&print);
         }
 
         JackMessages& messages;
     };
 
 private:
-    using MessageFunction = void (*) (const char*);
-    using SetFunction = void (*) (MessageFunction);
+    using MessageFunction = void (*)(const char*);
+    using SetFunction = void (*)(MessageFunction);
 
-    static void ignore (const char*) {}
+    static void ignore(const char*) {}
 
-    static void print (const char* message)
+    static void print(const char* message)
     {
-        std::fprintf (stderr, "%s\n", message);
-        std::fflush (stderr);
+        std::fprintf(stderr, "%s\n", message);
+        std::fflush(stderr);
     }
 
-    void set (MessageFunction function) const
+    void set(MessageFunction function) const
     {
         if (setErrorFunction != nullptr)
-            setErrorFunction (function);
+            setErrorFunction(function);
 
         if (setInfoFunction != nullptr)
-            setInfoFunction (function);
+            setInfoFunction(function);
     }
 
     // Scopes are made and ended on the message thread only.
@@ -160,7 +163,7 @@ private:
     SetFunction setErrorFunction = nullptr;
     SetFunction setInfoFunction = nullptr;
 
-    JUCE_DECLARE_NON_COPYABLE (JackMessages)
+    JUCE_DECLARE_NON_COPYABLE(JackMessages)
 };
 
 //==============================================================================
@@ -178,32 +181,36 @@ public:
     {
         for (auto number : endingNumbers)
         {
-            struct sigaction current {};
+            struct sigaction current
+            {
+            };
 
-            if (sigaction (number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-                ignoredAtStart.insert (number);
+            if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+                ignoredAtStart.insert(number);
         }
     }
 
-    explicit EndingSignals (std::function<void()> onSignal) : callback (std::move (onSignal))
+    explicit EndingSignals(std::function<void()> onSignal) : callback(std::move(onSignal))
     {
         int ends[2];
 
-        if (pipe2 (ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         {
-            std::fprintf (stderr, "Lumbrell Standard: cannot watch for signals (%s); "
-                                  "SIGINT, SIGTERM and SIGHUP end it without keeping its state\n",
-                          std::strerror (errno));
+            std::fprintf(stderr,
+                         "Lumbrell Standard: cannot watch for signals (%s); "
+                         "SIGINT, SIGTERM and SIGHUP end it without keeping its state\n",
+                         std::strerror(errno));
             return;
         }
 
         readEnd = ends[0];
-        writeEnd.store (ends[1]);
+        writeEnd.store(ends[1]);
 
-        juce::LinuxEventLoop::registerFdCallback (readEnd, [this] (int) { signalled(); }, POLLIN);
+        juce::LinuxEventLoop::registerFdCallback(
+            readEnd, [this](int) { signalled(); }, POLLIN);
 
         for (auto number : endingNumbers)
-            setHandler (number, ignoredAtStart.count (number) != 0 ? SIG_IGN : &handle);
+            setHandler(number, ignoredAtStart.count(number) != 0 ? SIG_IGN : &handle);
     }
 
     ~EndingSignals()
@@ -213,26 +220,28 @@ public:
 
         // From here on a signal ends the application as if it had no handler.
         for (auto number : endingNumbers)
-            if (ignoredAtStart.count (number) == 0)
-                setHandler (number, SIG_DFL);
+            if (ignoredAtStart.count(number) == 0)
+                setHandler(number, SIG_DFL);
 
-        juce::LinuxEventLoop::unregisterFdCallback (readEnd);
-        ::close (writeEnd.exchange (-1));
-        ::close (readEnd);
+        juce::LinuxEventLoop::unregisterFdCallback(readEnd);
+        ::close(writeEnd.exchange(-1));
+        ::close(readEnd);
     }
 
 private:
     // The framework sets a handler of its own for SIGINT, which ignored it too.
-    static void setHandler (int number, void (*handler) (int))
+    static void setHandler(int number, void (*handler)(int))
     {
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_handler = handler;
-        sigemptyset (&action.sa_mask);
+        sigemptyset(&action.sa_mask);
         action.sa_flags = handler == &handle ? SA_RESTART | SA_RESETHAND : 0;
-        sigaction (number, &action, nullptr);
+        sigaction(number, &action, nullptr);
     }
 
-    static void handle (int)
+    static void handle(int)
     {
         const auto savedErrno = errno;
         const auto end = writeEnd.load();
@@ -240,7 +249,7 @@ private:
         if (end >= 0)
         {
             const char byte = 1;
-            [[maybe_unused]] const auto written = ::write (end, &byte, 1);
+            [[maybe_unused]] const auto written = ::write(end, &byte, 1);
         }
 
         errno = savedErrno;
@@ -250,18 +259,20 @@ private:
     {
         char bytes[64];
 
-        while (::read (readEnd, bytes, sizeof (bytes)) > 0) {}
+        while (::read(readEnd, bytes, sizeof(bytes)) > 0)
+        {
+        }
 
         callback();
     }
 
-    static constexpr int endingNumbers[] { SIGINT, SIGTERM, SIGHUP };
+    static constexpr int endingNumbers[]{SIGINT, SIGTERM, SIGHUP};
     static inline std::set<int> ignoredAtStart;
-    static inline std::atomic<int> writeEnd { -1 };
+    static inline std::atomic<int> writeEnd{-1};
     int readEnd = -1;
     std::function<void()> callback;
 
-    JUCE_DECLARE_NON_COPYABLE (EndingSignals)
+    JUCE_DECLARE_NON_COPYABLE(EndingSignals)
 };
 
 //==============================================================================
@@ -276,52 +287,46 @@ class DeviceTypeChoice final : private juce::ChangeListener,
                                private juce::AsyncUpdater
 {
 public:
-    DeviceTypeChoice (juce::AudioDeviceManager& managerToWatch, JackMessages& jackMessages)
-        : manager (managerToWatch), jack (jackMessages), shownType (manager.getCurrentAudioDeviceType())
+    DeviceTypeChoice(juce::AudioDeviceManager& managerToWatch, JackMessages& jackMessages)
+        : manager(managerToWatch), jack(jackMessages), shownType(manager.getCurrentAudioDeviceType())
     {
-        manager.addChangeListener (this);
-        juce::Desktop::getInstance().addFocusChangeListener (this);
+        manager.addChangeListener(this);
+        juce::Desktop::getInstance().addFocusChangeListener(this);
     }
 
     ~DeviceTypeChoice() override
     {
         cancelPendingUpdate();
-        juce::Desktop::getInstance().removeFocusChangeListener (this);
-        manager.removeChangeListener (this);
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
+        manager.removeChangeListener(this);
 
         for (auto& selector : selectors)
             if (auto* component = selector.getComponent())
-                component->removeComponentListener (this);
+                component->removeComponentListener(this);
 
         for (auto& box : typeBoxes)
             if (auto* component = box.getComponent())
-                component->removeListener (this);
+                component->removeListener(this);
     }
 
 private:
     // A settings dialog that opens takes the keyboard: its selector is found then.
-    void globalFocusChanged (juce::Component*) override
-    {
-        showNote();
-    }
+    void globalFocusChanged(juce::Component*) override { showNote(); }
 
     // The selector's type box tells its listeners before the selector switches
     // type and looks for the new type's devices: the JACK library stays quiet
     // until the switch is done.
-    void comboBoxChanged (juce::ComboBox*) override
+    void comboBoxChanged(juce::ComboBox*) override
     {
         if (quietSwitch == nullptr)
-            quietSwitch = std::make_unique<JackMessages::ScopedQuiet> (jack);
+            quietSwitch = std::make_unique<JackMessages::ScopedQuiet>(jack);
 
         triggerAsyncUpdate();
     }
 
-    void handleAsyncUpdate() override
-    {
-        quietSwitch = nullptr;
-    }
+    void handleAsyncUpdate() override { quietSwitch = nullptr; }
 
-    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    void changeListenerCallback(juce::ChangeBroadcaster*) override
     {
         const auto typeName = manager.getCurrentAudioDeviceType();
 
@@ -332,41 +337,41 @@ private:
 
             if (manager.getCurrentAudioDevice() == nullptr)
                 if (auto* type = manager.getCurrentDeviceTypeObject())
-                    openDefaultDevices (*type);
+                    openDefaultDevices(*type);
         }
 
         showNote();
     }
 
-    void openDefaultDevices (juce::AudioIODeviceType& type)
+    void openDefaultDevices(juce::AudioIODeviceType& type)
     {
         {
-            const JackMessages::ScopedQuiet quiet (jack);
+            const JackMessages::ScopedQuiet quiet(jack);
             type.scanForDevices();
         }
 
         auto setup = manager.getAudioDeviceSetup();
 
-        for (const auto isInput : { false, true })
+        for (const auto isInput : {false, true})
         {
-            const auto names = type.getDeviceNames (isInput);
+            const auto names = type.getDeviceNames(isInput);
             auto& name = isInput ? setup.inputDeviceName : setup.outputDeviceName;
 
-            if (name.isEmpty() && ! names.isEmpty())
-                name = names[juce::jmax (0, type.getDefaultDeviceIndex (isInput))];
+            if (name.isEmpty() && !names.isEmpty())
+                name = names[juce::jmax(0, type.getDefaultDeviceIndex(isInput))];
         }
 
-        if (type.getDeviceNames (false).isEmpty() && type.getDeviceNames (true).isEmpty())
+        if (type.getDeviceNames(false).isEmpty() && type.getDeviceNames(true).isEmpty())
         {
             // The JACK type lists the running server's devices, or none.
             if (type.getTypeName() == "JACK")
-                note = TRANS ("No JACK server is running.");
+                note = TRANS("No JACK server is running.");
 
             return;
         }
 
-        const JackMessages::ScopedQuiet quiet (jack);
-        const auto error = manager.setAudioDeviceSetup (setup, true);
+        const JackMessages::ScopedQuiet quiet(jack);
+        const auto error = manager.setAudioDeviceSetup(setup, true);
 
         if (error.isNotEmpty())
             note = error;
@@ -378,41 +383,42 @@ private:
     {
         auto& desktop = juce::Desktop::getInstance();
 
-        selectors.erase (std::remove_if (selectors.begin(), selectors.end(),
-                                         [] (const auto& s) { return s.getComponent() == nullptr; }),
-                         selectors.end());
-        typeBoxes.erase (std::remove_if (typeBoxes.begin(), typeBoxes.end(),
-                                         [] (const auto& b) { return b.getComponent() == nullptr; }),
-                         typeBoxes.end());
+        selectors.erase(std::remove_if(selectors.begin(), selectors.end(),
+                                       [](const auto& s) { return s.getComponent() == nullptr; }),
+                        selectors.end());
+        typeBoxes.erase(std::remove_if(typeBoxes.begin(), typeBoxes.end(),
+                                       [](const auto& b) { return b.getComponent() == nullptr; }),
+                        typeBoxes.end());
 
         // The settings open in a dialog window of their own.
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
-                findSelectors (*dialog);
+            if (auto* dialog = dynamic_cast<juce::DialogWindow*>(desktop.getComponent(i)))
+                findSelectors(*dialog);
 
         for (auto& selector : selectors)
             if (auto* component = selector.getComponent())
-                placeNote (*component);
+                placeNote(*component);
     }
 
-    void findSelectors (juce::Component& component)
+    void findSelectors(juce::Component& component)
     {
-        if (auto* selector = dynamic_cast<juce::AudioDeviceSelectorComponent*> (&component))
+        if (auto* selector = dynamic_cast<juce::AudioDeviceSelectorComponent*>(&component))
         {
-            const auto known = std::any_of (selectors.begin(), selectors.end(),
-                                            [selector] (const auto& s) { return s.getComponent() == selector; });
+            const auto known =
+                std::any_of(selectors.begin(), selectors.end(),
+                            [selector](const auto& s) { return s.getComponent() == selector; });
 
-            if (! known)
+            if (!known)
             {
-                selectors.push_back (selector);
-                selector->addComponentListener (this);
+                selectors.push_back(selector);
+                selector->addComponentListener(this);
 
                 // The type box is the selector's own; the device boxes belong to its panel.
                 for (auto* child : selector->getChildren())
-                    if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                    if (auto* box = dynamic_cast<juce::ComboBox*>(child))
                     {
-                        box->addListener (this);
-                        typeBoxes.push_back (box);
+                        box->addListener(this);
+                        typeBoxes.push_back(box);
                     }
             }
 
@@ -420,45 +426,42 @@ private:
         }
 
         for (auto* child : component.getChildren())
-            findSelectors (*child);
+            findSelectors(*child);
     }
 
-    void placeNote (juce::Component& selector)
+    void placeNote(juce::Component& selector)
     {
-        auto* label = dynamic_cast<juce::Label*> (selector.findChildWithID (noteID));
+        auto* label = dynamic_cast<juce::Label*>(selector.findChildWithID(noteID));
 
         if (label == nullptr)
         {
-            label = new juce::Label ({}, {});
-            label->setComponentID (noteID);
-            label->setJustificationType (juce::Justification::centredLeft);
-            label->setMinimumHorizontalScale (0.8f);
-            selector.addChildComponent (label);
-            notes.add (label);
+            label = new juce::Label({}, {});
+            label->setComponentID(noteID);
+            label->setJustificationType(juce::Justification::centredLeft);
+            label->setMinimumHorizontalScale(0.8f);
+            selector.addChildComponent(label);
+            notes.add(label);
         }
 
-        label->setText (note, juce::dontSendNotification);
-        label->setVisible (note.isNotEmpty() && manager.getCurrentAudioDevice() == nullptr);
+        label->setText(note, juce::dontSendNotification);
+        label->setVisible(note.isNotEmpty() && manager.getCurrentAudioDevice() == nullptr);
 
-        const auto rowHeight = dynamic_cast<juce::AudioDeviceSelectorComponent&> (selector).getItemHeight();
-        label->setBounds (selector.proportionOfWidth (0.35f), selector.getHeight() - rowHeight,
-                          selector.proportionOfWidth (0.6f), rowHeight);
-        label->toFront (false);
+        const auto rowHeight = dynamic_cast<juce::AudioDeviceSelectorComponent&>(selector).getItemHeight();
+        label->setBounds(selector.proportionOfWidth(0.35f), selector.getHeight() - rowHeight,
+                         selector.proportionOfWidth(0.6f), rowHeight);
+        label->toFront(false);
     }
 
-    void componentMovedOrResized (juce::Component& component, bool, bool) override
-    {
-        placeNote (component);
-    }
+    void componentMovedOrResized(juce::Component& component, bool, bool) override { placeNote(component); }
 
-    void componentBeingDeleted (juce::Component& component) override
+    void componentBeingDeleted(juce::Component& component) override
     {
-        component.removeComponentListener (this);
+        component.removeComponentListener(this);
 
-        if (auto* label = component.findChildWithID (noteID))
+        if (auto* label = component.findChildWithID(noteID))
         {
-            component.removeChildComponent (label);
-            notes.removeObject (dynamic_cast<juce::Label*> (label));
+            component.removeChildComponent(label);
+            notes.removeObject(dynamic_cast<juce::Label*>(label));
         }
     }
 
@@ -482,44 +485,45 @@ std::unique_ptr<X11Display> displayAtStart;
 class Application final : public juce::JUCEApplication
 {
 public:
-    Application() : display (std::move (displayAtStart))
+    Application() : display(std::move(displayAtStart))
     {
         juce::PropertiesFile::Options options;
         options.applicationName = getApplicationName();
         options.filenameSuffix = ".settings";
         options.osxLibrarySubFolder = "Application Support";
         options.folderName = "~/.config";
-        appProperties.setStorageParameters (options);
+        appProperties.setStorageParameters(options);
     }
 
-    const juce::String getApplicationName() override             { return JucePlugin_Name; }
-    const juce::String getApplicationVersion() override          { return JucePlugin_VersionString; }
-    bool moreThanOneInstanceAllowed() override                   { return true; }
-    void anotherInstanceStarted (const juce::String&) override   {}
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted(const juce::String&) override {}
 
-    void initialise (const juce::String&) override
+    void initialise(const juce::String&) override
     {
-        endingSignals = std::make_unique<EndingSignals> ([this] { endAsClosed(); });
+        endingSignals = std::make_unique<EndingSignals>([this] { endAsClosed(); });
 
         {
             // The framework looks for every device type's devices as it makes the window.
-            const JackMessages::ScopedQuiet quiet (jackMessages);
+            const JackMessages::ScopedQuiet quiet(jackMessages);
 
-            mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+            mainWindow = std::make_unique<juce::StandaloneFilterWindow>(
                 getApplicationName(),
-                juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                juce::LookAndFeel::getDefaultLookAndFeel().findColour(
+                    juce::ResizableWindow::backgroundColourId),
                 appProperties.getUserSettings(), false);
         }
 
-        deviceTypeChoice = std::make_unique<DeviceTypeChoice> (mainWindow->getDeviceManager(), jackMessages);
+        deviceTypeChoice = std::make_unique<DeviceTypeChoice>(mainWindow->getDeviceManager(), jackMessages);
 
         if (display != nullptr)
         {
-            windowPlace = std::make_unique<WindowPlace> (*mainWindow, *display);
+            windowPlace = std::make_unique<WindowPlace>(*mainWindow, *display);
             windowPlace->windowShowing();
         }
 
-        mainWindow->setVisible (true);
+        mainWindow->setVisible(true);
     }
 
     void shutdown() override
@@ -537,8 +541,8 @@ public:
         if (place.has_value())
             if (auto* settings = appProperties.getUserSettings())
             {
-                settings->setValue ("windowX", place->x);
-                settings->setValue ("windowY", place->y);
+                settings->setValue("windowX", place->x);
+                settings->setValue("windowY", place->y);
             }
 
         appProperties.saveIfNeeded();
@@ -553,11 +557,12 @@ public:
 
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
         {
-            juce::Timer::callAfterDelay (100, []
-            {
-                if (auto* app = juce::JUCEApplicationBase::getInstance())
-                    app->systemRequestedQuit();
-            });
+            juce::Timer::callAfterDelay(100,
+                                        []
+                                        {
+                                            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                                app->systemRequestedQuit();
+                                        });
         }
         else
         {
@@ -589,22 +594,26 @@ private:
 } // namespace kelvane::standalone
 
 juce::JUCEApplicationBase* juce_CreateApplication();
-juce::JUCEApplicationBase* juce_CreateApplication() { return new kelvane::standalone::Application(); }
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new kelvane::standalone::Application();
+}
 
 // Asks for the display before the framework starts: without one it would end
 // in a crash as it makes the window.
-int main (int argc, char* argv[])
+int main(int argc, char* argv[])
 {
     std::string whyNot;
-    kelvane::standalone::displayAtStart = kelvane::standalone::X11Display::open (whyNot);
+    kelvane::standalone::displayAtStart = kelvane::standalone::X11Display::open(whyNot);
 
     if (kelvane::standalone::displayAtStart == nullptr)
     {
-        std::fprintf (stderr, "%s needs an X11 display to show its window: %s.\n", JucePlugin_Name, whyNot.c_str());
+        std::fprintf(stderr, "%s needs an X11 display to show its window: %s.\n", JucePlugin_Name,
+                     whyNot.c_str());
         return 1;
     }
 
     kelvane::standalone::EndingSignals::noteInheritedDispositions();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
-    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+    return juce::JUCEApplicationBase::main(argc, (const char**)argv);
 }

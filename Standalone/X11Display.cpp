@@ -86,17 +86,19 @@ std::optional<X11Display::Placement> X11Display::placementOf(unsigned long windo
     // is not ours to replace for longer than the question.
     static bool failed = false;
     failed = false;
-    const auto previous = library->setErrorHandler([](Display*, XErrorEvent*) {
-        failed = true;
-        return 0;
-    });
+    const auto previous = library->setErrorHandler(
+        [](Display*, XErrorEvent*)
+        {
+            failed = true;
+            return 0;
+        });
 
     XWindowAttributes attributes{};
     const auto known = library->getWindowAttributes(connection, window, &attributes) != 0;
     int x = 0, y = 0;
     Window child = 0;
-    const auto placed = known && library->translateCoordinates(connection, window, attributes.root, 0, 0, &x, &y,
-                                                               &child) != 0;
+    const auto placed = known && library->translateCoordinates(connection, window, attributes.root, 0, 0, &x,
+                                                               &y, &child) != 0;
     library->setErrorHandler(previous);
 
     if (!placed || failed)

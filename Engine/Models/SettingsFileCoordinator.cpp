@@ -1,12 +1,11 @@
 #include "Engine/Models/SettingsFileCoordinator.h"
 
 #include "Engine/Models/ValueTreeFileSynchronizer.h"
+#include "Engine/Models/Guarded.h"
 #include "Engine/Models/ValueTreeUtils.h"
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <new>
 #include <utility>
 
 namespace kelvane
@@ -69,60 +68,6 @@ std::map<juce::String, std::weak_ptr<SettingsFileCoordinator>>& coordinators()
 {
     static std::map<juce::String, std::weak_ptr<SettingsFileCoordinator>> all;
     return all;
-}
-
-// For the failures that may not leave a round or a timer callback; a log
-// that cannot be written is let go too.
-void logQuietly(const juce::String& line) noexcept
-{
-    try
-    {
-        juce::Logger::writeToLog(line);
-    }
-    catch (...)
-    {
-    }
-}
-
-juce::String describe(std::exception_ptr failure)
-{
-    try
-    {
-        std::rethrow_exception(failure);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return "out of memory";
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    catch (...)
-    {
-        return "an unknown failure";
-    }
-}
-
-// Calls a handler or the tree's owner, whose failure stays theirs: it is
-// logged, and the round goes on.
-template <typename Step>
-void guarded(const char* what, Step&& step) noexcept
-{
-    try
-    {
-        step();
-    }
-    catch (...)
-    {
-        try
-        {
-            logQuietly(juce::String("Settings: ") + what + " failed: " + describe(std::current_exception()));
-        }
-        catch (...)
-        {
-        }
-    }
 }
 
 // Lets go of the lock when it goes, unless that was done already.
@@ -213,22 +158,10 @@ private:
 
     void timerCallback() override
     {
-        try
-        {
-            retryDue();
-        }
-        catch (...)
-        {
-            // Whatever was due is tried again later.
-            try
-            {
-                logQuietly("Settings: a retry failed: " + describe(std::current_exception()));
-                startTimer(static_cast<int>(ValueTreeFileSynchronizer::retryInterval.count()));
-            }
-            catch (...)
-            {
-            }
-        }
+        // Whatever was due is tried again later.
+        if (!guarded("a retry", [this] { retryDue(); }))
+            guarded("setting the retry timer again",
+                    [this] { startTimer(static_cast<int>(ValueTreeFileSynchronizer::retryInterval.count())); });
     }
 
     void retryDue()
@@ -421,22 +354,9 @@ bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt a
 {
     // A failure ends the round, never its caller: rounds run in timer
     // callbacks, tree listeners and constructors.
-    try
-    {
-        return roundUnguarded(caller, attempt);
-    }
-    catch (...)
-    {
-        try
-        {
-            logQuietly("Settings: the settings could not be read or saved: " +
-                       describe(std::current_exception()));
-        }
-        catch (...)
-        {
-        }
-        return true;
-    }
+    bool had = true;
+    guarded("reading or saving the settings", [&] { had = roundUnguarded(caller, attempt); });
+    return had;
 }
 
 bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, Attempt attempt)

@@ -1,34 +1,9 @@
 #include "Engine/Models/ValueTreeFileSynchronizer.h"
 
-#include <exception>
+#include "Engine/Models/Guarded.h"
 
 namespace kelvane
 {
-
-namespace
-{
-// Tree listeners, file notices, constructors and destructors are called by
-// code that expects nothing to be thrown at it: a failure here is logged and
-// goes no further.
-template <typename Step>
-void withoutThrowing(Step&& step) noexcept
-{
-    try
-    {
-        step();
-    }
-    catch (...)
-    {
-        try
-        {
-            juce::Logger::writeToLog("Settings: the settings file could not be followed: out of memory or a failure of the framework");
-        }
-        catch (...)
-        {
-        }
-    }
-}
-} // namespace
 
 ValueTreeFileSynchronizer::ValueTreeFileSynchronizer(ValueTreeObject& targetObject,
                                                      const juce::File& settingsFile,
@@ -42,7 +17,7 @@ ValueTreeFileSynchronizer::ValueTreeFileSynchronizer(ValueTreeObject& targetObje
 
     // A folder that cannot be made shows up as an error at the next save;
     // the watcher follows it from whenever it exists.
-    withoutThrowing(
+    guarded("watching the settings file's folder",
         [&]
         {
             const auto folder = file.getParentDirectory();
@@ -57,7 +32,7 @@ ValueTreeFileSynchronizer::~ValueTreeFileSynchronizer()
     // Once it has left, no round touches this tree; what it still owes is
     // the coordinator's to write.
     watcher.removeListener(this);
-    withoutThrowing([&] { coordinator->leave(*this); });
+    guarded("handing over what an instance owes", [&] { coordinator->leave(*this); });
     target.state.removeListener(this);
 }
 
@@ -75,18 +50,18 @@ void ValueTreeFileSynchronizer::valueTreePropertyChanged(juce::ValueTree& tree,
                                                          const juce::Identifier& property)
 {
     if (!updating)
-        withoutThrowing([&] { coordinator->changed(*this, tree, &property); });
+        guarded("noting a change", [&] { coordinator->changed(*this, tree, &property); });
 }
 
 void ValueTreeFileSynchronizer::valueTreeChanged(juce::ValueTree& tree)
 {
     if (!updating)
-        withoutThrowing([&] { coordinator->changed(*this, tree, nullptr); });
+        guarded("noting a change", [&] { coordinator->changed(*this, tree, nullptr); });
 }
 
 void ValueTreeFileSynchronizer::updateValueTreeIfNeeded()
 {
-    withoutThrowing([&] { coordinator->read(*this); });
+    guarded("reading the settings", [&] { coordinator->read(*this); });
 }
 
 void ValueTreeFileSynchronizer::apply(const juce::ValueTree& content)
@@ -100,7 +75,7 @@ void ValueTreeFileSynchronizer::apply(const juce::ValueTree& content)
 void ValueTreeFileSynchronizer::fileChanged(const juce::File changed, gin::FileSystemWatcher::FileSystemEvent)
 {
     if (changed.getFullPathName().equalsIgnoreCase(file.getFullPathName()))
-        withoutThrowing([&] { coordinator->noticed(*this); });
+        guarded("following the settings file", [&] { coordinator->noticed(*this); });
 }
 
 } // namespace kelvane

@@ -39,10 +39,6 @@ public:
         }
     }
 
-    // Whether a primary press moves keyboard focus to the control (the
-    // framework's own setting is off here, so that other buttons leave it alone).
-    void setPrimaryPressTakesFocus(bool takesFocus) noexcept { clickTakesFocus = takesFocus; }
-
 protected:
     void mouseDown(const juce::MouseEvent& e) override
     {

@@ -11,11 +11,8 @@ HeaderIconButton::HeaderIconButton(const juce::String& symbolName, const juce::S
     : QuarnUI::PrimaryButtonOnly<juce::Button>(symbolName), tint(iconTint)
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    // A click opens a card or the browser and leaves the keyboard where it was.
-    // It never holds the keyboard either: it shows no mark that it would, so
-    // Return reaching it would open its card out of nowhere.
-    setPrimaryPressTakesFocus(false);
-    setWantsKeyboardFocus(false);
+    // Like every button of ours it never takes the keyboard: a click opens a
+    // card or the browser and leaves the keyboard where it was.
     show(symbolName, helpText, std::move(symbol));
 }
 
