@@ -31,5 +31,7 @@ mkdir -p "$HOME/.lv2/Lumbrell Standard.lv2" "$HOME/.vst3/Lumbrell Standard.vst3/
 [ -e "$HOME/.lv2/Lumbrell Standard.lv2" ] && fail "--uninstall left the LV2 bundle"
 [ -e "$HOME/.vst3/Lumbrell Standard.vst3" ] && fail "--uninstall left the VST3 bundle"
 [ -d "$HOME/.lv2/other.lv2" ] || fail "--uninstall removed another plug-in"
-"$run" --uninstall > /dev/null 2>&1 || fail "--uninstall with nothing installed failed"
+[ "$(grep -c "^run: removed " "$work/out")" -eq 2 ] || fail "--uninstall did not name both bundles: $(cat "$work/out")"
+"$run" --uninstall > "$work/out" 2>&1 || fail "--uninstall with nothing installed failed"
+grep -q "^run: nothing to remove" "$work/out" || fail "--uninstall with nothing installed said: '$(cat "$work/out")'"
 echo "run script test passed"

@@ -1,0 +1,61 @@
+// Compiled into the framework's LV2 manifest helper, which loads the built
+// plug-in and makes an instance of it to list its ports. An instance reads and
+// writes the user's shared settings, so a build would otherwise create or
+// rewrite ~/.config/Kelvane/… on the builder's account. Before the helper's
+// main runs, this points XDG_CONFIG_HOME (where the framework finds the user's
+// application data on Linux) and XDG_CACHE_HOME (the desktop settings' cache)
+// at a fresh folder of its own under TMPDIR (or /tmp), and removes that folder
+// when the helper ends.
+
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+class PrivateConfigFolder
+{
+public:
+    PrivateConfigFolder()
+    {
+        const char* temp = std::getenv("TMPDIR");
+        std::string pattern = (temp != nullptr && *temp != '\0') ? temp : "/tmp";
+        pattern += "/kelvane-lv2-manifest-XXXXXX";
+
+        if (mkdtemp(pattern.data()) == nullptr)
+        {
+            // Better a failed build than one that writes the user's settings.
+            std::perror("kelvane: no private settings folder for the LV2 manifest helper");
+            std::_Exit(1);
+        }
+
+        folder = pattern;
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
+    }
+
+    ~PrivateConfigFolder()
+    {
+        if (folder.empty())
+            return;
+
+        nftw(
+            folder.c_str(),
+            [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); },
+            16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+
+    PrivateConfigFolder(const PrivateConfigFolder&) = delete;
+    PrivateConfigFolder& operator=(const PrivateConfigFolder&) = delete;
+
+private:
+    std::string folder;
+};
+
+// Made before main and so before the plug-in is loaded; destroyed after main,
+// when the helper has closed the plug-in again.
+const PrivateConfigFolder privateConfigFolder;
+} // namespace
