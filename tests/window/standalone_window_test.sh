@@ -82,22 +82,32 @@ look dragged-to changed "$out/closed.png" $((ex + 160)) $((ey + 130)) 50 24 120 
 # press on the title bar's "Options" button; the press is held and let go on
 # the separator below the first entry (26 pixels down), which picks nothing
 # however late the release comes. "Reset to default state" lies 96 pixels
-# below the button's centre. A middle click on it resets nothing: once the menu
-# has opened again (so that click has been handled), the value still differs
-# from the default. A left click on it resets the value.
+# below the button's centre; the menu picks an entry once it has highlighted it
+# under the pointer, so each click on it waits for the highlight. A middle
+# click on it resets nothing: once the menu has opened again (so that click
+# has been handled), the value still differs from the default. A left click on
+# it resets the value.
 value3() { echo $((ex + 185)) $((ey + 318)) 50 17; }
 options() {
     xdotool mousemove $((X + 38)) $((Y + 15)) mousedown 1
     look "$1" changed "$out/output-dragged.png" $((X + 45)) $((Y + 25)) 120 80 500
     xdotool mousemove $((X + 78)) $((Y + 15 + 26)) mouseup 1
 }
+# on_reset <name> <menu shot>: points at "Reset to default state" and waits
+# until the menu, as in the shot, shows it highlighted.
+on_reset() {
+    xdotool mousemove $((X + 78)) $((Y + 15 + 96))
+    look "$1" changed "$2" $((X + 45)) $((Y + 15 + 88)) 150 16 300
+}
 drag 150 344 40
 look output-dragged changed "$out/closed.png" $(value3) 30
 options options-open
-xdotool mousemove $((X + 78)) $((Y + 15 + 96)) click 2
+on_reset reset-highlighted-middle "$out/options-open.png"
+xdotool click 2
 options options-again
 look middle-clicked changed "$out/closed.png" $(value3) 30
-xdotool mousemove $((X + 78)) $((Y + 15 + 96)) click 1
+on_reset reset-highlighted-left "$out/options-again.png"
+xdotool click 1
 look reset same "$out/closed.png" $(value3)
 
 # The Options menu as a user works it, with plain clicks: once "Reset to default
@@ -109,9 +119,7 @@ look reset same "$out/closed.png" $(value3)
 # checked for the triangle starts below that.)
 xdotool mousemove $((X + 38)) $((Y + 15)) click 1
 look options-clicked changed "$out/closed.png" $((X + 45)) $((Y + 25)) 120 80 500
-# The menu picks an entry once it has highlighted it under the pointer.
-xdotool mousemove $((X + 78)) $((Y + 15 + 96))
-look reset-highlighted changed "$out/options-clicked.png" $((X + 45)) $((Y + 15 + 88)) 150 16 300
+on_reset reset-highlighted "$out/options-clicked.png"
 xdotool click 1
 look options-closed same "$out/closed.png" $((X + 45)) $((Y + 25)) 120 80
 click 200 122
