@@ -310,6 +310,35 @@ TEST_F(FocusFixture, TheKeyboardInAnotherWindowStaysThereWhileACardOpensAndClose
     }
 }
 
+// A card that opens while its window does not have the keyboard, and nothing
+// anywhere has it (the user is in another application), takes none: it would
+// pull the keyboard to this window.
+TEST_F(FocusFixture, ACardOpenedWhileItsWindowHasNoKeyboardTakesNone)
+{
+    for (const auto& paths : cardSequences)
+    {
+        const auto what = describe(paths).toStdString();
+        window->getPeer()->grabFocus();
+        field.grabKeyboardFocus();
+        window->loseWindowFocus();
+        juce::Component::unfocusAllComponents();
+        ASSERT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr) << what;
+        for (auto* path : paths)
+        {
+            navigate(path);
+            ASSERT_NE(modals.pageComponent(), nullptr) << what;
+            EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr)
+                << what << ": with " << path << " showing, the keyboard is in "
+                << describeFocus().toStdString();
+            EXPECT_FALSE(window->windowHasFocus()) << what;
+        }
+        navigate("/none");
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr)
+            << what << ": after it closed, the keyboard is in " << describeFocus().toStdString();
+        EXPECT_FALSE(window->windowHasFocus()) << what;
+    }
+}
+
 // The user turns to a second window while a card shows: the cards that open and
 // close after that leave the keyboard there.
 TEST_F(FocusFixture, TheKeyboardTakenToAnotherWindowWhileACardShowsStaysThere)

@@ -541,7 +541,8 @@ TEST_F(ControlKindsTest, EveryKindOfControlActsOnThePrimaryButtonOnly)
 
 // None of our buttons draws a focus mark, so none may hold the keyboard: after
 // a click on one, Return and space press nothing, and a field that had the
-// keyboard keeps it. A typing field still takes it.
+// keyboard keeps it; clicked while nothing had the keyboard, it leaves nothing
+// with it (its window neither). A typing field still takes it.
 TEST_F(ControlKindsTest, NoButtonTakesTheKeyboardFromAClick)
 {
     const kelvane::test::ScopedScreen screen;
@@ -560,6 +561,7 @@ TEST_F(ControlKindsTest, NoButtonTakesTheKeyboardFromAClick)
         juce::LookAndFeel::setDefaultLookAndFeel(&window.lookAndFeel());
         control.whenShown();
         kelvane::test::pumpPending();
+        juce::Component::unfocusAllComponents();
 
         mouse::click(control.pressed(), control.pressAt, ModifierKeys(ModifierKeys::leftButtonModifier), 1);
         closeMenus();
@@ -573,6 +575,9 @@ TEST_F(ControlKindsTest, NoButtonTakesTheKeyboardFromAClick)
             ++buttonsSeen;
             EXPECT_FALSE(button->getWantsKeyboardFocus());
             EXPECT_FALSE(button->hasKeyboardFocus(true)) << "the click left the keyboard on the button";
+            if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+                ADD_FAILURE() << "clicked while nothing had the keyboard, it left it with "
+                              << typeid(*focused).name() << " \"" << focused->getName() << "\"";
             const auto actedBefore = control.acted;
             for (const auto key : {juce::KeyPress(juce::KeyPress::returnKey), juce::KeyPress(' ')})
                 if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
