@@ -7,6 +7,7 @@
 //   so that a JACK server started after the application is found, and says
 //   in the settings when none runs;
 // - keeps the JACK library quiet while it looks for devices;
+// - keeps the keyboard off the window's own buttons, which show no focus;
 // - puts its window back where it was under any window manager.
 // Compiled into the Standalone only.
 
@@ -15,6 +16,7 @@
 // The framework's window needs the modules above first.
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "KeylessFrameworkButtons.h"
 #include "X11Display.h"
 
 #include <cerrno>
@@ -516,6 +518,7 @@ public:
         }
 
         deviceTypeChoice = std::make_unique<DeviceTypeChoice>(mainWindow->getDeviceManager(), jackMessages);
+        keylessButtons = std::make_unique<KeylessFrameworkButtons>(*mainWindow);
 
         if (display != nullptr)
         {
@@ -535,6 +538,7 @@ public:
             place = windowPlace->placeToKeep();
 
         windowPlace = nullptr;
+        keylessButtons = nullptr;
         deviceTypeChoice = nullptr;
         mainWindow = nullptr;
 
@@ -587,6 +591,7 @@ private:
     std::unique_ptr<EndingSignals> endingSignals;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<DeviceTypeChoice> deviceTypeChoice;
+    std::unique_ptr<KeylessFrameworkButtons> keylessButtons;
     std::unique_ptr<WindowPlace> windowPlace;
 };
 

@@ -58,10 +58,12 @@ endif()
 # The Standalone runs under an application of ours around the framework's
 # window (Standalone/): it checks for a display before the framework makes the
 # window, ends on signals as its close button does, looks for a chosen device
-# type's devices anew and keeps its window's place under any window manager.
+# type's devices anew, keeps its window's place under any window manager and
+# keeps the keyboard off the window's own buttons.
 if (TARGET LumbrellStandard_Standalone)
     target_sources(LumbrellStandard_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/Standalone/StandaloneApplication.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/X11Display.cpp")
+        "${PROJECT_SOURCE_DIR}/Standalone/X11Display.cpp"
+        "${PROJECT_SOURCE_DIR}/Standalone/KeylessFrameworkButtons.cpp")
     target_compile_definitions(LumbrellStandard_Standalone PRIVATE
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)

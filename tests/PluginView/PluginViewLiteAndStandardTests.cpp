@@ -373,11 +373,20 @@ struct KeysFixture : WindowFixture
         kelvane::test::pumpPending();
     }
     void click(juce::Component& c) { click(c, centreOf(c)); }
-    void key(int code)
+    void key(const juce::KeyPress& press)
     {
         ASSERT_NE(window->getPeer(), nullptr);
-        window->getPeer()->handleKeyPress(juce::KeyPress(code));
+        window->getPeer()->handleKeyPress(press);
         kelvane::test::pumpPending();
+    }
+    void key(int code) { key(juce::KeyPress(code)); }
+    // Opens the panel's typing field and types the text in place of its value.
+    void type(size_t i, const juce::String& text)
+    {
+        click(panelView(i).getValueText());
+        ASSERT_TRUE(panelView(i).isTextEditMode());
+        panelView(i).getTextField()->selectAll();
+        panelView(i).getTextField()->insertTextAtCaret(text);
     }
     int openFields()
     {
@@ -385,6 +394,17 @@ struct KeysFixture : WindowFixture
         for (size_t i = 0; i < 4; ++i)
             n += panelView(i).isTextEditMode() ? 1 : 0;
         return n;
+    }
+    // Types the text into "Output Gain" and presses the key: the field closes
+    // with the value set and leaves the keyboard with its panel.
+    void commitWith(const juce::KeyPress& press, const juce::String& text, const juce::String& shown)
+    {
+        type(3, text);
+        key(press);
+        EXPECT_FALSE(panelView(3).isTextEditMode());
+        EXPECT_EQ(processor.getParameters()[3]->getCurrentValueAsText(), shown);
+        EXPECT_TRUE(panelView(3).hasKeyboardFocus(false))
+            << "the closed field left the keyboard with " << focusName().toStdString();
     }
     juce::String focusName()
     {
@@ -427,6 +447,15 @@ TEST_F(KeysFixture, ReturnOpensNoCardAfterAClickOnAPanelOrAClosedField)
              f.click(f.panelView(1).getValueText());
              f.key(juce::KeyPress::escapeKey);
              EXPECT_FALSE(f.panelView(1).isTextEditMode());
+         }},
+        // Tab commits as Return does, and moves the keyboard nowhere.
+        {"3 and Tab in a typing field",
+         [](KeysFixture& f) { f.commitWith(juce::KeyPress(juce::KeyPress::tabKey), "3", "3.0"); }},
+        {"-2 and Shift+Tab in a typing field",
+         [](KeysFixture& f)
+         {
+             f.commitWith(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), "-2",
+                          "-2.0");
          }},
     };
     for (const auto& c : cases)
@@ -494,19 +523,80 @@ TEST_F(KeysFixture, OneTypingFieldIsOpenAndAClickElsewhereClosesIt)
     }
 }
 
-// The unit belongs to the value text: a click on it opens the field, a second
-// one leaves it open with the typing.
-TEST_F(KeysFixture, AClickOnTheUnitOpensTheField)
+// The number, its unit and the few points between them are one value: a click
+// on any of them opens the field, a second one leaves it open with the typing.
+TEST_F(KeysFixture, AClickAnywhereOnTheValueOpensTheField)
 {
     auto& unit = panelView(0).getLayout().getUnitLabel();
     ASSERT_TRUE(unit.isVisible());
     ASSERT_FALSE(unit.getText().isEmpty());
-    click(unit);
-    ASSERT_TRUE(panelView(0).isTextEditMode());
-    panelView(0).getTextField()->insertTextAtCaret("5");
-    click(unit);
-    ASSERT_TRUE(panelView(0).isTextEditMode());
-    EXPECT_EQ(panelView(0).tmpValue(), "5");
+    const auto frames = panelView(0).getLayout().currentFrames();
+    ASSERT_GT(frames.unit.getX(), frames.value.getRight()) << "a gap between the number and the unit";
+    const auto y = static_cast<float>(frames.value.getCentreY());
+    const struct
+    {
+        const char* where;
+        double x;
+    } places[] = {
+        {"the number", frames.value.getCentreX()},
+        {"the gap's left edge", frames.value.getRight() + 0.25},
+        {"the gap's middle", (frames.value.getRight() + frames.unit.getX()) / 2.0},
+        {"the gap's right edge", frames.unit.getX() - 0.25},
+        {"the unit", frames.unit.getCentreX()},
+    };
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(place.where);
+        auto& layout = panelView(0).getLayout();
+        const juce::Point<float> at(static_cast<float>(place.x), y);
+        click(layout, at);
+        ASSERT_TRUE(panelView(0).isTextEditMode());
+        panelView(0).getTextField()->insertTextAtCaret("5");
+        click(layout, at);
+        ASSERT_TRUE(panelView(0).isTextEditMode());
+        EXPECT_EQ(panelView(0).tmpValue(), "5");
+        key(juce::KeyPress::escapeKey);
+        ASSERT_FALSE(panelView(0).isTextEditMode());
+    }
+}
+
+// Text with no number at its start (after blanks and a sign) is a typo, not a
+// value: the field closes and the parameter stays as it was. A number followed
+// by anything is read by the parameter as before, which takes the number at
+// the text's start ("12k" is 12, below the low pass's range).
+TEST_F(KeysFixture, TypedTextWithNoNumberAtItsStartLeavesTheValueAsItWas)
+{
+    struct Case
+    {
+        size_t panel;
+        const char* before;
+        const char* typed;
+        const char* after;
+    };
+    const Case cases[] = {
+        {3, "-6", "abc", "-6.0"},    {3, "-inf", "abc", "-inf"},  {3, "-6", "", "-6.0"},
+        {3, "-6", "   ", "-6.0"},    {3, "-6", "dB", "-6.0"},     {3, "-6", "- 3", "-6.0"},
+        {3, "-6", "+-3", "-6.0"},    {3, "-6", ".", "-6.0"},      {3, "-6", "nan", "-6.0"},
+        {3, "-6", "info", "-6.0"},   {3, "-6", "6 dB", "6.0"},    {3, "-6", "  +1.5dB", "1.5"},
+        {3, "-6", ".5", "0.5"},      {3, "-6", "-.5", "-0.5"},    {3, "0", "-inf", "-inf"},
+        {3, "0", "-INF dB", "-inf"}, {1, "8000", "12k", "3000"},  {1, "8000", "k12", "8000"},
+        {1, "8000", "Hz", "8000"},   {2, "10", "2.5 ms", "2.50"}, {2, "10", "ms", "10.00"},
+        {0, "3", "x", "3.0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.before) + " then \"" + c.typed + "\"");
+        auto* parameter = processor.getParameters()[(int)c.panel];
+        type(c.panel, c.before);
+        key(juce::KeyPress::returnKey);
+        ASSERT_FALSE(panelView(c.panel).isTextEditMode());
+        type(c.panel, c.typed);
+        key(juce::KeyPress::returnKey);
+        EXPECT_FALSE(panelView(c.panel).isTextEditMode());
+        EXPECT_EQ(parameter->getCurrentValueAsText(), juce::String(c.after));
+        EXPECT_TRUE(panelView(c.panel).getValueText().isVisible());
+        EXPECT_EQ(panelView(c.panel).getProps().textValue, juce::String(c.after));
+    }
 }
 
 // Escape closes a card as its close button does: the keyboard goes back to

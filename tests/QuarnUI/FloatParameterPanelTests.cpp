@@ -64,11 +64,12 @@ struct PanelFixture
     void pressReturn() { press(juce::KeyPress::returnKey); }
     void pressEscape() { press(juce::KeyPress::escapeKey); }
 
-    void press(int key)
+    void press(int key) { press(juce::KeyPress(key)); }
+    void press(const juce::KeyPress& key)
     {
         auto* field = view().getTextField();
         ASSERT_NE(field, nullptr);
-        field->keyPressed(juce::KeyPress(key));
+        field->keyPressed(key);
     }
 };
 
@@ -121,6 +122,30 @@ TEST(FloatParameterPanel, UserActionsBecomeTheseParameterCalls)
              f.pressReturn();
          },
          [](PanelFixture&) { return juce::StringArray{set(0.4)}; }},
+        {"typed entry, Tab",
+         [](PanelFixture& f)
+         {
+             f.clickValueText();
+             f.type("40");
+             f.press(juce::KeyPress::tabKey);
+         },
+         [](PanelFixture&) { return juce::StringArray{set(0.4)}; }},
+        {"typed entry, Shift+Tab",
+         [](PanelFixture& f)
+         {
+             f.clickValueText();
+             f.type("40");
+             f.press(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+         },
+         [](PanelFixture&) { return juce::StringArray{set(0.4)}; }},
+        {"typed text with no number at its start",
+         [](PanelFixture& f)
+         {
+             f.clickValueText();
+             f.type("abc");
+             f.pressReturn();
+         },
+         [](PanelFixture&) { return juce::StringArray{}; }},
         {"ctrl-click on the track closes its gesture",
          [](PanelFixture& f) { mouse::click(f.slider(), f.onTrack(0.75), juce::ModifierKeys::ctrlModifier); },
          [](PanelFixture&) {

@@ -213,17 +213,39 @@ TEST(TextEditable, OneFieldIsOpenInAWindowAndAClickElsewhereClosesIt)
     EXPECT_EQ(TypingFieldWatch::openIn(w.content), 0);
 }
 
+// Return, Tab and Shift+Tab commit, Escape drops the typing; the keys come
+// through the window as a user's do, where a Tab nothing takes would move the
+// keyboard on to the button.
 TEST(TextEditable, AClosedFieldLeavesTheKeyboardWithItsValue)
 {
-    for (const auto key : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+    const struct
     {
+        const char* name;
+        juce::KeyPress key;
+        bool commits;
+    } keys[] = {
+        {"Return", juce::KeyPress(juce::KeyPress::returnKey), true},
+        {"Escape", juce::KeyPress(juce::KeyPress::escapeKey), false},
+        {"Tab", juce::KeyPress(juce::KeyPress::tabKey), true},
+        {"Shift+Tab", juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), true},
+    };
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE(k.name);
         TwoEditables w;
+        std::vector<juce::String> committed;
+        auto props = w.first.getProps();
+        props.onCommitValue = [&](const juce::String& text) { committed.push_back(text); };
+        w.first.setProps(props);
         w.open(w.first);
         ASSERT_TRUE(w.first.getTextField().hasKeyboardFocus(false));
-        w.first.getTextField().keyPressed(juce::KeyPress(key));
+        w.first.getTextField().insertTextAtCaret("9");
+        ASSERT_NE(w.window->getPeer(), nullptr);
+        w.window->getPeer()->handleKeyPress(k.key);
         EXPECT_FALSE(w.first.isTextEditMode());
-        EXPECT_TRUE(w.first.hasKeyboardFocus(false)) << key;
-        EXPECT_FALSE(w.button.hasKeyboardFocus(false)) << key;
+        EXPECT_TRUE(w.first.hasKeyboardFocus(false));
+        EXPECT_FALSE(w.button.hasKeyboardFocus(false));
+        EXPECT_EQ(committed, k.commits ? std::vector<juce::String>{"9"} : std::vector<juce::String>{});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "MultibandViewFixture.h"
 
 #include "JUCEWrappers/Swift/RecordingBridgeParameter.h"
+#include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanel.h"
 #include "UI_Multiband/Sources/Constants/Layout.h"
 #include "UI_Multiband/Sources/View/ParameterGroupEditorContainer.h"
 #include "UI_Multiband/Sources/View/ParameterPanelContainer.h"
@@ -119,6 +120,38 @@ TEST_F(ParameterPanelsTest, TheListFollowsTheHostAndDimsItsRows)
     ambienceDelay(2).setValueNotifyingHost(0.3f);
     ASSERT_TRUE(test::pumpUntil([&] { return list.rowHolder(3).isEnabled(); }));
     EXPECT_EQ(list.rowHolder(3).getAlpha(), 1.0f);
+}
+
+// A typo in a band's typing field leaves the band's value as it was; a
+// number the parameter shows sets it.
+TEST_F(ParameterPanelsTest, TypedTextWithNoNumberAtItsStartLeavesEveryBandValue)
+{
+    ParameterPanelList list({BandParameterGroup::make(*processor, Band::high)});
+    test::TestWindow window(list, {0, 0, list.getWidth(), list.getHeight()});
+    for (int row = 1; row < 4; ++row)
+    {
+        auto* panel = list.panel(row).floatPanel();
+        ASSERT_NE(panel, nullptr) << row;
+        auto& view = panel->getView();
+        const auto parameter = panel->getParameter();
+        // Off any value that a text read as 0 would give.
+        parameter->setValueNotifyingHost(0.8f);
+        test::pumpPending();
+        for (const auto& [typed, wanted] :
+             {std::pair{juce::String("abc"), 0.8f}, std::pair{parameter->getText(0.5f), 0.5f}})
+        {
+            SCOPED_TRACE(parameter->name() + ": " + typed);
+            test::mouse::click(view.getValueText(),
+                               view.getValueText().getLocalBounds().getCentre().toFloat());
+            ASSERT_NE(view.getTextField(), nullptr);
+            view.getTextField()->selectAll();
+            view.getTextField()->insertTextAtCaret(typed);
+            view.getTextField()->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+            EXPECT_FALSE(view.isTextEditMode());
+            EXPECT_NEAR(parameter->normalizedValue(), wanted, 0.01f);
+            test::pumpPending();
+        }
+    }
 }
 
 TEST_F(ParameterPanelsTest, TheCardShowsTheSelectedBandsPanelsBesideTheTabs)

@@ -4,8 +4,8 @@
 //       every panel's title line shows its name whole
 //   PanelShotCheck field open|closed <shot.png> <editor-x> <editor-y> <panel>
 //       the typing field of panel 0...3 shows, or does not
-//   PanelShotCheck same <before.png> <after.png> <editor-x> <editor-y> <panel>
-//       the panel looks as it did
+//   PanelShotCheck same|changed <before.png> <after.png> <editor-x> <editor-y> <panel>
+//       the panel looks as it did, or clearly not (its value moved)
 //   PanelShotCheck settings <shot.png> <editor-x> <editor-y>
 //       the settings page shows its title and an LFE row
 //   PanelShotCheck card shown|hidden <shot.png> <editor-x> <editor-y>
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
         // The toggles' white labels and boxes across the card's middle.
         check(count({100, 200, 500, 100}, juce::Colours::white) >= 200, "the LFE toggles");
     }
-    else if (mode == "same" && argc == 7)
+    else if ((mode == "same" || mode == "changed") && argc == 7)
     {
         const auto before = load(argv[2]), after = load(argv[3]);
         const auto panel =
@@ -198,14 +198,17 @@ int main(int argc, char** argv)
             for (int x = panel.getX(); x < panel.getRight(); ++x)
                 if (!close(before.getPixelAt(x, y), after.getPixelAt(x, y), 8))
                     ++differing;
-        check(differing == 0, "the panel is unchanged (" + juce::String(differing) + " pixels differ)");
+        if (mode == "same")
+            check(differing == 0, "the panel is unchanged (" + juce::String(differing) + " pixels differ)");
+        else
+            check(differing >= 30, "the panel changed (" + juce::String(differing) + " pixels differ)");
     }
     else
     {
-        std::cerr
-            << "usage: PanelShotCheck names <png> <x> <y> | field open|closed <png> <x> <y> <panel> | "
-               "same <a> <b> <x> <y> <panel> | settings <png> <x> <y> | card shown|hidden <png> <x> <y> | "
-               "committed <png> <x> <y> <panel>\n";
+        std::cerr << "usage: PanelShotCheck names <png> <x> <y> | field open|closed <png> <x> <y> <panel> | "
+                     "same|changed <a> <b> <x> <y> <panel> | settings <png> <x> <y> | card shown|hidden "
+                     "<png> <x> <y> | "
+                     "committed <png> <x> <y> <panel>\n";
         return 2;
     }
     const auto failures = kelvane::test::shots::failures();

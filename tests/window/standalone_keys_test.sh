@@ -2,8 +2,11 @@
 # The Standalone application's keys and typing fields in a real X window, worked
 # as a person would: Return opens no card when nothing on screen shows that a
 # button has the keyboard (after a click on a panel's empty part or between
-# panels, after Return in a typing field), one typing field is open at a time
-# and a click elsewhere in the window closes it, and Escape closes a card. Runs
+# panels, after Return in a typing field), Tab and Shift+Tab commit a typing
+# field and hand no key to the window's own buttons, a typo leaves the value as
+# it was, a click between a value's number and its unit opens the field, one
+# typing field is open at a time and a click elsewhere in the window closes
+# it, and Escape closes a card. Runs
 # inside its own Xvfb (xvfb-run -a picks a free display) and stops everything it
 # started. Every check waits for its condition with a deadline; the whole run
 # has one too.
@@ -39,12 +42,18 @@ until_shot start names SHOT "$ex" "$ey"
 
 # no_card_after <name>: the keys sent before were handled once the "Output Gain"
 # field, opened by a click after them, shows (X delivers in order); a card they
-# opened would show instead, over the panels. Escape closes the field again.
+# opened would show instead, over the panels, and a menu or a dialog of the
+# window's own buttons beside it. Escape closes the field again.
 no_card_after() {
     value_text 3
-    local deadline=$((SECONDS + 60))
+    local deadline=$((SECONDS + 60)) other
     while true; do
         has_ended "$pid" && { echo "the application ended"; cat "$out/app.log"; exit 1; }
+        if other=$(other_window); then
+            import -window root "$out/$1.png"
+            echo "FAILED: $1: a key opened the window's \"$other\""
+            exit 1
+        fi
         import -window root "$out/$1.png"
         if has "$1" card shown SHOT "$ex" "$ey"; then
             echo "FAILED: $1: Return opened a card"
@@ -73,6 +82,50 @@ xdotool key Return
 field return-closed closed 0
 xdotool key Return
 no_card_after second-return
+
+# Tab commits the typing as Return does and Shift+Tab too: "3" and Tab set
+# "Output Gain" to 3 dB, "-3" and Shift+Tab to -3 dB; each closes its field.
+# The keyboard stays with the panel: more Tabs with Return or a space between
+# them reach none of the window's own buttons (Options, the notice's
+# "Settings..."), which show no keyboard focus.
+value_text 3
+field tab-field open 3
+xdotool type 3
+xdotool key Tab
+until_shot tab-committed committed SHOT "$ex" "$ey" 3
+until_shot tab-set changed "$out/start.png" SHOT "$ex" "$ey" 3
+value_text 3
+field shift-tab-field open 3
+xdotool type -- -3
+xdotool key shift+Tab
+until_shot shift-tab-committed committed SHOT "$ex" "$ey" 3
+until_shot shift-tab-set changed "$out/tab-set.png" SHOT "$ex" "$ey" 3
+tab_round
+no_card_after tabbed
+
+# A typo leaves the value as it was: "abc" and Return in "Ambience Low Pass"
+# (at 22000 Hz) set nothing. (Its field, "22000" selected in it, shows too
+# little of its grey to be told from the panel until the typing replaces the
+# selection.) Once "Ambience Gain"'s field, opened by a click after the keys,
+# shows, the Return has been handled.
+value_text 1
+xdotool type abc
+field typo-field open 1
+xdotool key Return
+value_text 0
+field typo-handled open 0
+has typo-handled same "$out/start.png" SHOT "$ex" "$ey" 1 ||
+    { echo "FAILED: a typo changed the value"; cat "$out/typo-handled.log"; exit 1; }
+xdotool key Escape
+field typo-closed closed 0
+
+# The number, its unit and the few pixels between them are one value: a click
+# between "0.0" and "dB" of "Ambience Gain" opens its field.
+sleep 0.5
+click 206 124
+field value-gap-clicked open 0
+xdotool key Escape
+field value-gap-closed closed 0
 
 # One field at a time: opening "Ambience Gain" closes "Output Gain", and so does
 # a click on its unit ("dB"); a click on the sound field, the header's

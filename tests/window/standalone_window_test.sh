@@ -27,6 +27,8 @@ press() {
     click "$x" "$y"
     wait_until "the window never passed the '$1' check" 30 shot_passes "$name" "$@" 2>/dev/null && return 0
     echo "FAILED: no answer to the click at $x,$y within 30 s"
+    local other
+    if other=$(other_window); then echo "(the window's \"$other\" shows, and took it)"; fi
     cat "$out/$name.check"
     exit 1
 }
@@ -128,9 +130,18 @@ xdotool type 3
 xdotool key Return
 look typed changed "$out/closed.png" $((ex + 146)) $((ey + 136)) 24 16 60
 
+# The window's own buttons, made anew by the reset with its notice, take no
+# keys either: Tabs with Return and a space between them open neither the
+# Options menu nor the audio settings. (Either would take the click below.)
+tab_round
+
 # The settings page lists the layout's channels: the Standalone runs in stereo,
 # so it shows the page without the LFE section (two channels must stay full-range).
 press settings 655 35 settings "$ex" "$ey"
+if other=$(other_window); then
+    echo "FAILED: a key opened the window's \"$other\""
+    exit 1
+fi
 
 # The editor made again by "Reset to default state" keeps the window's size fixed.
 fixed_size

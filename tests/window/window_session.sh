@@ -90,6 +90,26 @@ until_shot() {
     done
 }
 
+# other_window: the name of a window that shows beside the Standalone's window
+# `wid` (its Options menu, its audio settings), if any.
+other_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '.+' 2>/dev/null); do
+        [ "$w" = "$wid" ] || { xdotool getwindowname "$w"; return 0; }
+    done
+    return 1
+}
+
+# tab_round: Tab and Return, Tab and a space, then Shift+Tab and Return, each
+# more often than the window has places to take the keyboard: whatever takes it
+# in turn gets both keys.
+tab_round() {
+    local i keys=()
+    for i in 1 2 3 4 5 6 7 8 9 10; do keys+=(Tab Return Tab space); done
+    for i in 1 2 3 4 5 6 7 8 9 10; do keys+=(shift+Tab Return); done
+    xdotool key "${keys[@]}"
+}
+
 # The editor (700 x 450) fills the bottom of the window inside a one-pixel border,
 # below the title bar and the standalone's notice: its top-left corner as `ex`
 # and `ey`, the window's place and size as X, Y, WIDTH and HEIGHT.

@@ -75,6 +75,16 @@ void SingleLineTextField::addPopupMenuItems(juce::PopupMenu& menu, const juce::M
     pickWithPrimaryButtonOnly(menu);
 }
 
+bool SingleLineTextField::keyPressed(const juce::KeyPress& key)
+{
+    if (key.isKeyCode(juce::KeyPress::tabKey))
+    {
+        returnPressed();
+        return true;
+    }
+    return PrimaryButtonOnly<juce::TextEditor>::keyPressed(key);
+}
+
 void SingleLineTextField::returnPressed()
 {
     if (onCommit)

@@ -1,5 +1,7 @@
 #include "QuarnUI/Sources/Components/ParameterPanels/FloatParameterPanel.h"
 
+#include "QuarnUI/Sources/Utils/TypedValue.h"
+
 namespace QuarnUI
 {
 
@@ -43,8 +45,7 @@ FloatParameterPanelView::Props FloatParameterPanel::makeViewProps()
     p.onDrag = [this](double value) { parameter->setValueNotifyingHost(static_cast<float>(value)); };
     p.onDragEnd = [this] { endGesture(); };
     p.onDoubleTap = [this] { parameter->setValueToDefault(); };
-    p.onCommitValue = [this](const juce::String& text)
-    { parameter->setValueNotifyingHost(parameter->getValueForText(text)); };
+    p.onCommitValue = [this](const juce::String& text) { setFromTypedText(*parameter, text); };
     p.indicatorStyle = indicatorStyle;
     return p;
 }

@@ -86,8 +86,7 @@ FloatParameterPanelView::FloatParameterPanelView(Props initialProps)
           {
               const auto* field = textField.get();
               return (field != nullptr && (&pressed == field || field->isParentOf(&pressed))) ||
-                     valueText.isParentOf(&pressed) ||
-                     layout.getUnitLabel().isParentOf(&pressed);
+                     valueClickArea.isParentOf(&pressed);
           })
 {
     // The keyboard rests here when the field closes: were it to go on to the
@@ -97,8 +96,7 @@ FloatParameterPanelView::FloatParameterPanelView(Props initialProps)
     valueText.setFont(ParameterPanelLayout::font());
     valueText.setBorderSize({});
     valueText.setJustificationType(juce::Justification::centredRight);
-    QuarnUI::cursor(valueText, juce::MouseCursor::PointingHandCursor);
-    QuarnUI::cursor(layout.getUnitLabel(), juce::MouseCursor::PointingHandCursor);
+    QuarnUI::cursor(valueClickArea, juce::MouseCursor::PointingHandCursor);
     valueArea.addAndMakeVisible(valueText);
     valueArea.onResize = [this] { layOutValue(); };
 
@@ -110,6 +108,8 @@ FloatParameterPanelView::FloatParameterPanelView(Props initialProps)
     attachMouseBridges();
 
     addAndMakeVisible(layout);
+    // Over the texts it covers, under the slider and the field.
+    addAndMakeVisible(valueClickArea);
     addAndMakeVisible(slider);
     addAndMakeVisible(*bar);
     setSize(juce::roundToInt(layout.panelWidth()), juce::roundToInt(ParameterPanelLayout::height));
@@ -257,6 +257,9 @@ void FloatParameterPanelView::layOutValue()
         width = textField->preferredWidth(textField->getText(), props.textFieldWidth);
     layout.setValueWidth(width);
     valueText.setBounds(valueArea.getLocalBounds());
+    const auto frames = layout.currentFrames();
+    valueClickArea.setBounds(
+        getLocalArea(&layout, frames.value.getUnion(frames.unit).getSmallestIntegerContainer()));
     // The field is a little taller than the title line, so typed text is not cut.
     if (textField != nullptr)
         textField->setBounds(getLocalArea(&layout, valueArea.getBounds()).expanded(0, fieldOverhang));
@@ -272,15 +275,15 @@ void FloatParameterPanelView::layOutContent()
 
 void FloatParameterPanelView::attachMouseBridges()
 {
-    // The number and its unit are one value text: either opens the field.
+    // The number and its unit are one value text: a click on either, or on the
+    // few points between them, opens the field.
     MouseEventBridgingView onValueText;
     onValueText.onClick = [this](const MouseEvent&)
     {
         if (isEnabled())
             setTextEditMode(true);
     };
-    valueTextBridge = addMouseEventBridge(valueText, onValueText);
-    unitBridge = addMouseEventBridge(layout.getUnitLabel(), std::move(onValueText));
+    valueClickBridge = addMouseEventBridge(valueClickArea, std::move(onValueText));
 
     // A click anywhere off the typing field and the slider ends the typing,
     // committing nothing: on the background, on the name and on the value bar,

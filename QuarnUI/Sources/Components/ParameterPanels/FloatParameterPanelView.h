@@ -24,8 +24,9 @@ namespace QuarnUI
 // own and survives every props update. The typing field exists only while the
 // user types: a text editor, even hidden, keeps the framework polling the pointer
 // and blinking its caret for as long as it lives. The whole value text, its unit
-// included, opens the field; a closing field leaves the keyboard with the panel,
-// where no key does anything.
+// and the gap between them included, opens the field; Return or Tab commits
+// it, and a closing field leaves the keyboard with the panel, where no key does
+// anything.
 class FloatParameterPanelView : public juce::Component
 {
 public:
@@ -90,6 +91,8 @@ public:
     // The typing field while the value text is being typed, nothing otherwise.
     SingleLineTextField* getTextField() noexcept { return textField.get(); }
     juce::Component& getValueText() noexcept { return valueText; }
+    // Where a click opens the field: the number, the unit and the gap between them.
+    juce::Component& getValueClickArea() noexcept { return valueClickArea; }
     juce::Component& getBackground() noexcept { return background; }
     juce::Component& getValueBar();
     // The bar's filled width as drawn now (it glides to new values).
@@ -134,6 +137,7 @@ private:
     juce::Component background;
     ValueArea valueArea;
     juce::Label valueText;
+    juce::Component valueClickArea;
     std::unique_ptr<SingleLineTextField> textField;
     // A closed field waits here for the next message: it may be closing from
     // inside its own key handling.
@@ -143,11 +147,10 @@ private:
     TriangleSlider slider;
     std::unique_ptr<ValueBar> bar;
     ParameterPanelLayout layout;
-    std::unique_ptr<MouseEventBridge> valueTextBridge;
+    std::unique_ptr<MouseEventBridge> valueClickBridge;
     std::unique_ptr<MouseEventBridge> backgroundBridge;
     std::unique_ptr<MouseEventBridge> nameBridge;
     std::unique_ptr<MouseEventBridge> barBridge;
-    std::unique_ptr<MouseEventBridge> unitBridge;
     // Last: it stops watching before anything it calls goes.
     TypingFieldWatch fieldWatch;
 

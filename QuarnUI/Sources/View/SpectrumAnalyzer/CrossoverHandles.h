@@ -2,6 +2,7 @@
 
 #include "QuarnBasics/Sources/ObservableAudioProcessorParameter.h"
 #include "QuarnUI/Sources/Components/SliderBase.h"
+#include "QuarnUI/Sources/Utils/TypedValue.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/CrossoverHandlesGeometry.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/CrossoverHandlesParts.h"
 #include "QuarnUI/Sources/View/SpectrumAnalyzer/Handle.h"
@@ -138,8 +139,7 @@ public:
             regions[i]->setBounds(region);
             regions[i]->update(gainYs[i], CrossoverHandlesGeometry::showsDecibelField(widths[i]),
                                CrossoverHandlesGeometry::decibelText(gain->rangedValue()),
-                               [gain](const juce::String& text)
-                               { gain->setValueNotifyingHost(gain->getValueForText(text)); });
+                               [gain](const juce::String& text) { setFromTypedText(*gain, text); });
         }
 
         const Handle::Props handle{props.handleWidth, b.handleHeight, h};

@@ -217,15 +217,33 @@ TEST(CrossoverHandles, GainDragsWriteWithoutGesturesAndDoubleClickResets)
     EXPECT_FLOAT_EQ(f.midGain->ranged, 0.0f);
 }
 
+// Text with no number at its start is a typo: the gain (6 dB) stays as it was,
+// and the parameter is not even asked.
 TEST(CrossoverHandles, TypedGainGoesThroughTheNormalisedValue)
 {
-    HandlesFixture f;
-    auto& editable =
-        f.handles.getBandRegion(CrossoverHandles<RangedParameter>::high).getField().getTextEditable();
-    ASSERT_TRUE(editable.getProps().onCommitValue != nullptr);
-    editable.getProps().onCommitValue("-10");
-    EXPECT_TRUE(f.highGain->calls.contains("getValueForText -10"));
-    EXPECT_NEAR(f.highGain->ranged, -10.0f, 1.0e-3f);
+    const struct
+    {
+        const char* typed;
+        bool read;
+        float gain;
+    } cases[] = {{"-10", true, -10.0f},
+                 {" -10 dB", true, -10.0f},
+                 {"abc", false, 6.0f},
+                 {"", false, 6.0f},
+                 {"dB", false, 6.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        HandlesFixture f;
+        auto& editable =
+            f.handles.getBandRegion(CrossoverHandles<RangedParameter>::high).getField().getTextEditable();
+        ASSERT_TRUE(editable.getProps().onCommitValue != nullptr);
+        f.highGain->calls.clear();
+        editable.getProps().onCommitValue(c.typed);
+        EXPECT_EQ(f.highGain->calls.contains("getValueForText " + juce::String(c.typed)), c.read);
+        EXPECT_EQ(f.highGain->writes().isEmpty(), !c.read);
+        EXPECT_NEAR(f.highGain->ranged, c.gain, 1.0e-3f);
+    }
 }
 
 TEST(CrossoverHandles, BothCrossoversAtTheRightEdgeRaiseTheLowMidHandle)
