@@ -1,3 +1,4 @@
+#include "Engine/Models/ModelTestSupport.h"
 #include "Platform/SharedInterProcessLock.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ public:
     void TearDown() override
     {
         const juce::File realFolder("/tmp/kelvane-locks-" + juce::String(static_cast<juce::int64>(::geteuid())));
-        const auto pattern = "kelvane-test-lock-" + juce::String(static_cast<int>(::getpid())) + "-*";
+        const auto pattern = "kelvane-test-lock-" + kelvane::test::runToken() + "-*";
         juce::StringArray left;
         for (const auto& entry : juce::RangedDirectoryIterator(realFolder, false, pattern,
                                                                 juce::File::findFilesAndDirectories,

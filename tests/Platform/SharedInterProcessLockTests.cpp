@@ -178,10 +178,12 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
         {"the user's folder made by another user",
          [](const juce::File& folder, const juce::File&, const juce::File&)
          { makeFolder(folder, 0700, nobody); }},
+        // The user's own folder, with a mode that the lock would repair were
+        // it in its place: the link is not followed to repair it.
         {"a link in place of the user's folder",
          [](const juce::File& folder, const juce::File&, const juce::File& elsewhere)
          {
-             makeFolder(elsewhere, 0700, ::geteuid());
+             makeFolder(elsewhere, 0755, ::geteuid());
              makeLink(folder, elsewhere);
          }},
         {"a file in place of the user's folder", [](const juce::File& folder, const juce::File&,
@@ -232,7 +234,14 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
             for (const auto& entry :
                  juce::RangedDirectoryIterator(folders / "", true, "*", juce::File::findFilesAndDirectories,
                                                juce::File::FollowSymlinks::no))
-                listing << entry.getFile().getFullPathName() << " " << entry.getFileSize() << "\n";
+            {
+                struct stat info
+                {
+                };
+                ::lstat(entry.getFile().getFullPathName().toRawUTF8(), &info);
+                listing << entry.getFile().getFullPathName() << " " << entry.getFileSize() << " "
+                        << juce::String::toHexString(static_cast<int>(info.st_mode)) << "\n";
+            }
             return listing;
         };
         const auto planted = before();
@@ -300,10 +309,9 @@ TEST(SharedInterProcessLockTest, TwoProcessesOfAUserExcludeEachOtherWhateverAnot
         SCOPED_TRACE(c.name);
         PrivateLockFolders folders;
         const auto name = kelvane::test::uniqueLockName();
-        juce::File formerPlace("/var/tmp");
-        if (!formerPlace.isDirectory())
-            formerPlace = "/tmp";
-        formerPlace = formerPlace.getChildFile(name);
+        // The lock's test stand-in for the temporary folder, which is where
+        // the former place is too.
+        const auto formerPlace = folders / name;
         c.plant(formerPlace, folders / "elsewhere");
         if (::testing::Test::HasFatalFailure())
             return;
@@ -322,8 +330,6 @@ TEST(SharedInterProcessLockTest, TwoProcessesOfAUserExcludeEachOtherWhateverAnot
         kelvane::test::PeerProcess later({"try", folders.path(), name, "30000", user}, "LockPeer");
         ASSERT_TRUE(later.waitFor("entered")) << later.getOutput();
         EXPECT_FALSE(later.getOutput().contains("not entered")) << later.getOutput();
-
-        formerPlace.deleteFile();
     }
 }
 
@@ -552,6 +558,58 @@ TEST(SharedInterProcessLockTest, ALockFileThatCannotBeWrittenStillExcludes)
     ASSERT_TRUE(later.waitForExit());
     EXPECT_TRUE(lock.tryEnter(10000ms));
     lock.exit();
+}
+
+// A lock file that holds more than the lock's identity (an older version's
+// text, an identity with a damaged tail, much more than is read of it) is
+// taken on and entered within the caller's deadline; a peer waits for it, so
+// that a taking that never ends fails the test instead of hanging it.
+TEST(SharedInterProcessLockTest, ALockFileHoldingMoreThanItsIdentityIsTakenWithinTheDeadline)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* name;
+        std::function<juce::String(const struct stat& file)> text;
+    };
+    const Case cases[] = {
+        {"an older version's text",
+         [](const struct stat&) { return juce::String("locked by an older version of the plug-in\n"); }},
+        {"its identity with a damaged tail",
+         [](const struct stat& file)
+         {
+             return juce::String(static_cast<juce::int64>(file.st_dev)) + " " +
+                    juce::String(static_cast<juce::int64>(file.st_ino)) + "\n" + "a damaged tail\n";
+         }},
+        {"much more than is read of it",
+         [](const struct stat&) { return juce::String::repeatedString("0123456789abcdef", 4096); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PrivateLockFolders folders;
+        const auto name = kelvane::test::uniqueLockName();
+        const auto lockFile = kelvane::SharedInterProcessLock::getFile(name);
+        makeFolder(lockFile.getParentDirectory(), 0700, ::geteuid());
+        makeFile(lockFile, 0600, ::geteuid());
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(lockFile.getFullPathName().toRawUTF8(), &info), 0);
+        // Written in place: the file keeps its identity.
+        const auto text = c.text(info);
+        const int fd = ::open(lockFile.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const auto length = static_cast<ssize_t>(text.getNumBytesAsUTF8());
+        EXPECT_EQ(::write(fd, text.toRawUTF8(), static_cast<size_t>(length)), length);
+        ::close(fd);
+        if (HasFatalFailure())
+            return;
+
+        kelvane::test::PeerProcess peer({"try", folders.path(), name, "2000"}, "LockPeer");
+        EXPECT_TRUE(peer.waitFor("entered", 30s)) << "the taking went on past the deadline";
+        EXPECT_FALSE(peer.getOutput().contains("not entered")) << peer.getOutput();
+    }
 }
 
 // A host that forks without exec: the child has the lock's open files too,

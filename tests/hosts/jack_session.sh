@@ -23,8 +23,7 @@ jack_session_end() {
 # One session at a time for the user, on the whole machine: JACK servers share
 # one table in shared memory, and two that start at once (test runs of two
 # checkouts) can take each other's ports ("port_name system:capture_1 already
-# exists") or lose the table that the clean-up below removes under a starting
-# server. A session waits up to 120 seconds for the one before it; the lock
+# exists"). A session waits up to 120 seconds for the one before it; the lock
 # goes with the last process that holds its descriptor.
 jack_session_begin() {
     exec 8>>"/tmp/kelvane-jack-sessions-$(id -u).lock" ||
@@ -41,10 +40,12 @@ jack_session_begin() {
     trap 'exit 1' TERM INT
 
     # JACK keeps a table of eight server slots and reclaims a dead server's slot
-    # only for a server of the same name. With no JACK server running at all,
-    # whatever the table still lists is left over from servers that died.
+    # only for a server of the same name, so the tests use a few fixed names;
+    # the table is the machine's and stays. With no JACK server running at all,
+    # the semaphores of this session's server name are left over from one of
+    # ours that died.
     if ! pgrep -x jackd > /dev/null 2>&1 && ! pgrep -x jackdbus > /dev/null 2>&1; then
-        rm -f /dev/shm/jack-shm-registry /dev/shm/jack_sem.*_"$server"* 2>/dev/null
+        rm -f /dev/shm/jack_sem.*_"$server"_* 2>/dev/null
     fi
 }
 

@@ -21,11 +21,11 @@ out=$5
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
-# A server name of this build folder's own: parallel runs from other checkouts
-# don't meet, and a run that died leaves a slot in JACK's table that the next
-# run of the same name reclaims.
+# One fixed server name: JACK sessions of all runs take turns, and a run that
+# died leaves a slot in JACK's table that the next run of the same name
+# reclaims.
 source "$(dirname "$0")/../hosts/jack_session.sh"
-jack_session_begin "$bundle_folder" "kelvane_win_$(printf '%s' "$out" | cksum | cut -d' ' -f1)"
+jack_session_begin "$bundle_folder" kelvane_window
 client="lumbrell_window"
 
 fail() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -38,9 +39,17 @@ public:
     const juce::File& get() const noexcept { return folder; }
 
 private:
+    // Only the folders the test made, so that their entries can go: never
+    // through a link, which may lead out of the folder.
     static void makeWritable(const juce::File& file)
     {
-        file.setReadOnly(false, true);
+        struct stat info{};
+        if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return;
+        ::chmod(file.getFullPathName().toRawUTF8(), (info.st_mode & 07777) | S_IRWXU);
+        for (const auto& entry : juce::RangedDirectoryIterator(file, false, "*", juce::File::findDirectories,
+                                                                juce::File::FollowSymlinks::no))
+            makeWritable(entry.getFile());
     }
 
     juce::File folder;
@@ -109,11 +118,19 @@ struct CountingChangeListener : juce::ChangeListener
     juce::ChangeBroadcaster* last = nullptr;
 };
 
-// A lock name that no other test process uses, with this process's id in it
+// Drawn once per test process: what its lock names have in common. A
+// process id would not do, as a run killed long ago may have had this one.
+inline const juce::String& runToken()
+{
+    static const juce::String token = juce::Uuid().toString();
+    return token;
+}
+
+// A lock name that no other test process uses, with this run's token in it
 // so that the run can tell its own files.
 inline juce::String uniqueLockName()
 {
-    return "kelvane-test-lock-" + juce::String(static_cast<int>(::getpid())) + "-" +
+    return "kelvane-test-lock-" + runToken() + "-" +
            juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -23,7 +24,7 @@ namespace IDs = kelvane::IDs;
 // A settings lock that cannot be used at all: nothing can be read or saved.
 // The user is told once while it lasts, as of a failed read or save, and the
 // log names the cause, not a busy lock. Once the lock can be used the change
-// is saved; a later spell is told again.
+// is saved; a later spell is told and logged again.
 TEST_F(SynchronizerTest, ALockThatCannotBeUsedIsShownOnceWhileItLasts)
 {
     struct Case
@@ -92,10 +93,23 @@ TEST_F(SynchronizerTest, ALockThatCannotBeUsedIsShownOnceWhileItLasts)
             EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
             EXPECT_EQ(instance.boxes.size(), 1u);
 
-            // A new spell is told again.
+            // A new spell is told again, and logged again by the lock and by
+            // the settings.
+            const auto count = [&log](const char* text)
+            {
+                const auto lines = log.lines();
+                return std::count_if(lines.begin(), lines.end(),
+                                     [text](const juce::String& line) { return line.contains(text); });
+            };
+            const auto* const lockLine = "cannot be used, so it is not entered";
+            const auto* const settingsLine = "Settings: the settings lock cannot be used";
+            EXPECT_EQ(count(lockLine), 1);
+            EXPECT_EQ(count(settingsLine), 1);
             c.breakIt(temporary, lockFile);
             instance.storage.setCurrentVisualizer(Visualizer::soundField);
             EXPECT_EQ(instance.boxes.size(), 2u);
+            EXPECT_EQ(count(lockLine), 2) << log.lines().joinIntoString("\n");
+            EXPECT_EQ(count(settingsLine), 2) << log.lines().joinIntoString("\n");
             c.mendIt(temporary, lockFile);
             instance.storage.setCurrentVisualizer(Visualizer::level);
             EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");

@@ -248,12 +248,25 @@ TEST_F(SynchronizerBusyLockTest, TwoWritersOfDifferentPropertiesBothEndUpInTheFi
 
 // Two instances of this process change the same property while the lock is
 // busy, the later-joined one first; or the earlier one changes it first and
-// closes, so its change is written for it. The later change wins.
+// closes, so its change is written for it; or both close, the newer change's
+// instance first, so the older change is handed over after the newer one.
+// The later change wins.
 TEST_F(SynchronizerBusyLockTest, ChangesOfOnePropertyInOneBusySpellAreWrittenInTheOrderMade)
 {
-    for (const bool olderClosed : {false, true})
+    enum class Closed
     {
-        SCOPED_TRACE(olderClosed ? "the older change's instance closed" : "both instances open");
+        none,
+        older,
+        newerThenOlder
+    };
+    const std::pair<Closed, const char*> rows[] = {
+        {Closed::none, "both instances open"},
+        {Closed::older, "the older change's instance closed"},
+        {Closed::newerThenOlder, "both closed, the newer change's instance first"},
+    };
+    for (const auto& [closed, name] : rows)
+    {
+        SCOPED_TRACE(name);
         store(file, storageWith("soundField", "start"));
         std::vector<std::unique_ptr<Instance>> instances;
         instances.push_back(std::make_unique<Instance>(file, lockName));
@@ -261,16 +274,23 @@ TEST_F(SynchronizerBusyLockTest, ChangesOfOnePropertyInOneBusySpellAreWrittenInT
 
         HungWriter writer(Holder::thread, file, lockName, "");
         ASSERT_TRUE(writer.waitUntilHolding());
-        if (olderClosed)
+        switch (closed)
         {
+        case Closed::none:
+            instances[1]->storage.setPluginVersion("older");
+            instances[0]->storage.setPluginVersion("newer");
+            break;
+        case Closed::older:
             instances[0]->storage.setPluginVersion("older");
             instances[0].reset();
             instances[1]->storage.setPluginVersion("newer");
-        }
-        else
-        {
-            instances[1]->storage.setPluginVersion("older");
-            instances[0]->storage.setPluginVersion("newer");
+            break;
+        case Closed::newerThenOlder:
+            instances[0]->storage.setPluginVersion("older");
+            instances[1]->storage.setPluginVersion("newer");
+            instances[1].reset();
+            instances[0].reset();
+            break;
         }
 
         writer.release();
@@ -424,6 +444,7 @@ TEST_F(SynchronizerBusyLockTest, OfTwoChangesOfOnePropertyInTwoProcessesTheLater
 
 // The lock stays busy through several rounds of retries; the read that the
 // writer's change made owed is done once it is free, with no further notice.
+// The busy lock is logged once per spell.
 TEST_F(SynchronizerBusyLockTest, AReadOwedThroughManyBusyRoundsIsDoneOnceTheLockIsFree)
 {
     for (const auto holder : {Holder::thread, Holder::peer})
@@ -444,6 +465,15 @@ TEST_F(SynchronizerBusyLockTest, AReadOwedThroughManyBusyRoundsIsDoneOnceTheLock
         EXPECT_EQ(here.storage.currentVisualizer(), Visualizer::level);
         EXPECT_EQ(linesAboutTheLock(log), 1) << "said once";
         EXPECT_FALSE(writer.rescued.load());
+
+        // A second busy spell is said again.
+        HungWriter again(holder, file, lockName, "soundField");
+        ASSERT_TRUE(again.waitUntilHolding());
+        EXPECT_TRUE(pumpUntil([&] { return linesAboutTheLock(log) == 2; })) << log.lines().joinIntoString("\n");
+        again.release();
+        EXPECT_TRUE(pumpUntil([&] { return here.storage.currentVisualizer() == Visualizer::soundField; }));
+        EXPECT_EQ(linesAboutTheLock(log), 2) << log.lines().joinIntoString("\n");
+        EXPECT_FALSE(again.rescued.load());
     }
 }
 
