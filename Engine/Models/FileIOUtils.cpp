@@ -376,7 +376,8 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
 
     if (const int error = writeAll(fd, data, size); error != 0)
         return fail({ErrorInfo::writeFailed, {}});
-    if (::fsync(fd) != 0)
+    const auto sync = syncFunction.load();
+    if ((sync != nullptr ? sync : &::fsync)(fd) != 0)
         return fail({ErrorInfo::writeFailed, {}});
     if (::close(owned.release()) != 0)
     {

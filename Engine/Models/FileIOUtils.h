@@ -119,4 +119,9 @@ ErrorInfo replaceFileContent(const juce::File& target, const void* data, std::si
 using RenameFunction = int (*)(const char* from, const char* to);
 inline std::atomic<RenameFunction> renameFunction{nullptr};
 
+// The sync of the temporary file's content before that rename; tests put one
+// in that watches the order or fails.
+using SyncFunction = int (*)(int fd);
+inline std::atomic<SyncFunction> syncFunction{nullptr};
+
 } // namespace kelvane::FileIOUtils

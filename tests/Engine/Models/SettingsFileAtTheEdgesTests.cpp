@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -25,9 +26,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <iostream>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -149,9 +153,19 @@ ErrorInfo loadError(const juce::File& file)
     return std::holds_alternative<ErrorInfo>(loaded) ? std::get<ErrorInfo>(loaded) : ErrorInfo{};
 }
 
+// A character device made at the path, as the null device (1, 3) or the
+// zero device (1, 5) is; only root may make one.
+void makeDevice(const juce::File& at, unsigned int minor)
+{
+    ASSERT_EQ(::mknod(at.getFullPathName().toRawUTF8(), S_IFCHR | 0666, ::makedev(1, minor)), 0)
+        << std::strerror(errno);
+}
+
 // Whatever stands in the settings file's place that is not a regular file,
 // or is too large for one, is an error for a read, at once, and nothing of it
 // is read; a save refuses what is not a regular file and leaves it as it is.
+// Everything odd is made inside the test's folder, so that a save that wrongly
+// goes ahead replaces nothing of the system's.
 TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
 {
     constexpr auto bound = static_cast<juce::int64>(FileIOUtils::maxFileSize);
@@ -161,6 +175,7 @@ TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
         std::function<void(const juce::File&)> make;
         juce::int32 loadCode;
         juce::int32 saveCode;
+        bool needsRoot = false;
     };
     const auto sized = [](juce::int64 size)
     {
@@ -173,13 +188,25 @@ TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
             ::close(fd);
         };
     };
-    std::unique_ptr<SocketAt> socket;
+    // The odd file made beside the path under another name, and a link to it
+    // at the path.
+    const auto linkedTo = [](std::function<void(const juce::File&)> make)
+    {
+        return [make](const juce::File& at)
+        {
+            const auto odd = at.getSiblingFile("odd");
+            make(odd);
+            ASSERT_EQ(::symlink("odd", at.getFullPathName().toRawUTF8()), 0) << std::strerror(errno);
+        };
+    };
+    const auto folderAt = [](const juce::File& at) { ASSERT_TRUE(at.createDirectory().wasOk()); };
+    std::vector<std::unique_ptr<SocketAt>> sockets;
+    const auto socketAt = [&](const juce::File& at) { sockets.push_back(std::make_unique<SocketAt>(at)); };
     const Case cases[] = {
         {"a fifo", makeFifo, ErrorInfo::notAFile, ErrorInfo::notAFile},
-        {"a link to /dev/zero", [](const juce::File& at) { ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(at, false)); },
-         ErrorInfo::notAFile, ErrorInfo::notAFile},
-        {"a link to /dev/null", [](const juce::File& at) { ASSERT_TRUE(juce::File("/dev/null").createSymbolicLink(at, false)); },
-         ErrorInfo::notAFile, ErrorInfo::notAFile},
+        {"a link to a fifo", linkedTo(makeFifo), ErrorInfo::notAFile, ErrorInfo::notAFile},
+        {"a folder", folderAt, ErrorInfo::notAFile, ErrorInfo::notAFile},
+        {"a link to a folder", linkedTo(folderAt), ErrorInfo::notAFile, ErrorInfo::notAFile},
         {"links in a loop",
          [](const juce::File& at)
          {
@@ -187,8 +214,12 @@ TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
              ASSERT_EQ(::symlink(at.getFileName().toRawUTF8(), at.getSiblingFile("loop").getFullPathName().toRawUTF8()), 0);
          },
          ErrorInfo::notAFile, ErrorInfo::notAFile},
-        {"a socket", [&](const juce::File& at) { socket = std::make_unique<SocketAt>(at); }, ErrorInfo::notAFile,
-         ErrorInfo::notAFile},
+        {"a socket", socketAt, ErrorInfo::notAFile, ErrorInfo::notAFile},
+        {"a link to a socket", linkedTo(socketAt), ErrorInfo::notAFile, ErrorInfo::notAFile},
+        {"a device like the null device", [](const juce::File& at) { makeDevice(at, 3); }, ErrorInfo::notAFile,
+         ErrorInfo::notAFile, true},
+        {"a link to a device like the zero device", linkedTo([](const juce::File& at) { makeDevice(at, 5); }),
+         ErrorInfo::notAFile, ErrorInfo::notAFile, true},
         {"a sparse file of 8 GB", sized(8ll << 30), ErrorInfo::readFailed, ErrorInfo::noError},
         {"a file one byte over the bound", sized(bound + 1), ErrorInfo::readFailed, ErrorInfo::noError},
         {"a file of the bound", sized(bound), ErrorInfo::noError, ErrorInfo::noError},
@@ -196,10 +227,24 @@ TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+        {
+            std::cout << "[  SKIPPED ] \"" << c.name << "\": only root may make a device\n";
+            continue;
+        }
         TemporaryFolder folder;
         const auto file = folder / "x.settings";
         c.make(file);
+        if (HasFatalFailure())
+            return;
         const auto entries = childCount(folder.get());
+        const auto kind = [](const juce::File& at)
+        {
+            struct stat info{};
+            return ::lstat(at.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & S_IFMT : 0u;
+        };
+        const auto odd = file.getSiblingFile("odd");
+        const auto oddKind = kind(odd);
         {
             const FifoWatchdog watchdog(file, waitedTooLong);
             const auto text = FileIOUtils::loadFileAsString(file);
@@ -213,17 +258,19 @@ TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
             EXPECT_FALSE(watchdog.hasFired()) << "a read waited for the fifo's writer";
         }
 
-        const auto before = file.isSymbolicLink();
+        const auto before = kind(file);
         EXPECT_EQ(ValueTreeUtils::saveValueTree(file, storageWith("level"), {blowfish()}).code, c.saveCode);
-        EXPECT_EQ(file.isSymbolicLink(), before) << "a link stays a link";
         if (c.saveCode != ErrorInfo::noError)
         {
-            struct stat info{};
-            ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &info), 0);
-            EXPECT_FALSE(S_ISREG(info.st_mode)) << "what stood there stays";
+            EXPECT_EQ(kind(file), before) << "what stood there stays";
+            EXPECT_EQ(kind(odd), oddKind) << "what the link leads to stays";
+        }
+        else
+        {
+            EXPECT_EQ(kind(file), static_cast<unsigned int>(S_IFREG));
         }
         EXPECT_EQ(childCount(folder.get()), entries) << "no temporary file stays";
-        socket.reset();
+        sockets.clear();
     }
 }
 
@@ -301,10 +348,107 @@ TEST(FileIOUtilsTest, ARenameThatCannotReplaceTheFileLeavesItAndIsAnError)
     }
 }
 
+// Puts a sync of the new content in place of the system's while it lives.
+struct SyncStandIn
+{
+    explicit SyncStandIn(FileIOUtils::SyncFunction function) { FileIOUtils::syncFunction = function; }
+    ~SyncStandIn() { FileIOUtils::syncFunction = nullptr; }
+};
+
+// The syncs and renames of a save in the order made, with the file each
+// one was about and what that file held then.
+struct FileCall
+{
+    juce::String what, path;
+    juce::MemoryBlock content;
+};
+std::vector<FileCall> fileCalls;
+
+juce::String pathOf(int fd)
+{
+    char path[4096] = {};
+    const auto length = ::readlink(("/proc/self/fd/" + juce::String(fd)).toRawUTF8(), path, sizeof(path) - 1);
+    return length > 0 ? juce::String::fromUTF8(path, static_cast<int>(length)) : juce::String();
+}
+
+template <int error>
+int recordingSync(int fd)
+{
+    const auto path = pathOf(fd);
+    fileCalls.push_back({"sync", path, bytesOf(juce::File(path))});
+    if (error == 0)
+        return ::fsync(fd);
+    errno = error;
+    return -1;
+}
+
+int recordingRename(const char* from, const char* to)
+{
+    fileCalls.push_back({"rename", from, bytesOf(juce::File(from))});
+    return ::rename(from, to);
+}
+
+// The new content is on the disk before its name replaces the file's, so a
+// power cut leaves the old content or the new, never an empty file: the
+// temporary file is synced whole before the rename. A sync that fails is an
+// error, and the file stays as it was.
+TEST(FileIOUtilsTest, TheNewContentIsSyncedWholeBeforeItsRename)
+{
+    struct Case
+    {
+        const char* name;
+        FileIOUtils::SyncFunction sync;
+        juce::int32 code;
+    };
+    const Case cases[] = {
+        {"synced", &recordingSync<0>, ErrorInfo::noError},
+        {"the sync fails", &recordingSync<EIO>, ErrorInfo::writeFailed},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const auto file = folder / "x.settings";
+        store(file, storageWith("soundField", "1"));
+        const auto before = bytesOf(file);
+
+        fileCalls.clear();
+        {
+            const SyncStandIn syncs(c.sync);
+            const RenameStandIn renames(&recordingRename);
+            EXPECT_EQ(ValueTreeUtils::saveValueTree(file, storageWith("level", "2"), {blowfish()}).code, c.code);
+        }
+        EXPECT_EQ(childCount(folder.get()), 1) << "no temporary file stays";
+        ASSERT_FALSE(fileCalls.empty());
+        EXPECT_EQ(fileCalls[0].what, "sync");
+        EXPECT_NE(fileCalls[0].path, file.getFullPathName()) << "the temporary file is synced";
+        EXPECT_EQ(juce::File(fileCalls[0].path).getParentDirectory(), folder.get());
+        const auto copy = folder / "synced";
+        ASSERT_TRUE(copy.replaceWithData(fileCalls[0].content.getData(), fileCalls[0].content.getSize()));
+        EXPECT_EQ(storedTree(copy)[IDs::currentVisualizer].toString(), "level") << "it was whole when synced";
+        ASSERT_TRUE(copy.deleteFile());
+
+        if (c.code == ErrorInfo::noError)
+        {
+            ASSERT_EQ(fileCalls.size(), 2u);
+            EXPECT_EQ(fileCalls[1].what, "rename");
+            EXPECT_EQ(fileCalls[1].path, fileCalls[0].path);
+            EXPECT_TRUE(fileCalls[1].content == fileCalls[0].content) << "nothing written after the sync";
+            EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
+        }
+        else
+        {
+            EXPECT_EQ(fileCalls.size(), 1u) << "no rename";
+            EXPECT_TRUE(bytesOf(file) == before);
+        }
+    }
+}
+
 // A settings file kept as a link (as dotfile managers keep it) is saved
 // through: the link stays, the file it ends at gets the content and keeps its
 // mode; the temporary file is made beside that file. A new file gets the mode
-// a new file always got.
+// a new file always got. A chain of links, each in a folder of its own and
+// read from there, is followed to its end, and every link of it stays.
 TEST(FileIOUtilsTest, ALinkedSettingsFileIsSavedThroughAndKeepsItsMode)
 {
     struct Case
@@ -312,13 +456,15 @@ TEST(FileIOUtilsTest, ALinkedSettingsFileIsSavedThroughAndKeepsItsMode)
         const char* name;
         mode_t mode; // 0: no file yet
         bool relative;
-        bool twoLinks;
+        int linksBetween; // between the file's link and the target
     };
     const Case cases[] = {
-        {"absolute link, 0600", 0600, false, false},
-        {"relative link, 0640", 0640, true, false},
-        {"a link to a link, 0600", 0600, false, true},
-        {"a link to no file yet", 0, false, false},
+        {"absolute link, 0600", 0600, false, 0},
+        {"relative link, 0640", 0640, true, 0},
+        {"a link to a link, 0600", 0600, false, 1},
+        {"a chain of three links, relative and absolute, 0640", 0640, true, 2},
+        {"a chain of six links, 0600", 0600, false, 5},
+        {"a link to no file yet", 0, false, 0},
     };
     // Read from the process's status: setting it to read it races with
     // other threads.
@@ -341,28 +487,42 @@ TEST(FileIOUtilsTest, ALinkedSettingsFileIsSavedThroughAndKeepsItsMode)
             store(target, storageWith("soundField", "1"));
             ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), c.mode), 0);
         }
+        // Relative where the row says so: every other link between, and the
+        // file's own.
+        const auto pointTo = [](const juce::File& to, bool relative)
+        { return relative ? "../" + to.getParentDirectory().getFileName() + "/" + to.getFileName() : to.getFullPathName(); };
+        std::vector<std::pair<juce::File, juce::String>> links;
+        auto linkedTo = target;
+        for (int i = 0; i < c.linksBetween; ++i)
+        {
+            const auto link = (folder / ("links" + juce::String(i))).getChildFile("middle.settings");
+            ASSERT_TRUE(link.getParentDirectory().createDirectory());
+            const auto text = pointTo(linkedTo, c.relative && i % 2 == 0);
+            ASSERT_EQ(::symlink(text.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+            links.emplace_back(link, text);
+            linkedTo = link;
+        }
         const auto file = folder / "config/x.settings";
         ASSERT_TRUE(file.getParentDirectory().createDirectory());
-        auto linkedTo = c.twoLinks ? dotfiles.getChildFile("middle.settings") : target;
-        if (c.twoLinks)
-        {
-            ASSERT_EQ(::symlink("x.settings", linkedTo.getFullPathName().toRawUTF8()), 0);
-        }
-        const auto text = c.relative ? "../dotfiles/" + linkedTo.getFileName() : linkedTo.getFullPathName();
+        const auto text = pointTo(linkedTo, c.relative);
         ASSERT_EQ(::symlink(text.toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+        links.emplace_back(file, text);
 
         const RenameStandIn standIn(&lookingRename);
         ASSERT_EQ(ValueTreeUtils::saveValueTree(file, storageWith("level", "2"), {blowfish()}).code, 0);
 
-        EXPECT_TRUE(file.isSymbolicLink());
-        EXPECT_EQ(juce::String(juce::File(file).getNativeLinkedTarget()), text);
+        for (const auto& [link, pointsTo] : links)
+        {
+            EXPECT_TRUE(link.isSymbolicLink()) << link.getFullPathName();
+            EXPECT_EQ(juce::String(link.getNativeLinkedTarget()), pointsTo);
+            EXPECT_EQ(childCount(link.getParentDirectory()), 1) << "no temporary file stays";
+        }
         EXPECT_EQ(storedTree(target)[IDs::currentVisualizer].toString(), "level");
         EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
         EXPECT_EQ(modeOf(target), c.mode != 0 ? c.mode : (0644 & ~umask));
         EXPECT_EQ(juce::File(seen.from).getParentDirectory(), dotfiles);
         EXPECT_EQ(seen.to, target.getFullPathName());
-        EXPECT_EQ(childCount(file.getParentDirectory()), 1);
-        EXPECT_EQ(childCount(dotfiles), c.twoLinks ? 2 : 1) << "no temporary file stays";
+        EXPECT_EQ(childCount(dotfiles), 1) << "no temporary file stays";
     }
 }
 
