@@ -477,15 +477,16 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
     }
 
     // Everyone reached takes the file's content; a writer whose save failed
-    // keeps its change. Those not reached owe a read.
+    // keeps its change. Those not reached owe a read: they may hear of no
+    // notice of the file (their watching failed, or the file is unchanged).
     bool leftOwed = false;
     for (auto& m : members)
     {
         const bool wrote = std::find(writers.begin(), writers.end(), m.synchronizer) != writers.end();
         if (!reached(m))
         {
-            m.readOwed = m.readOwed || wrote;
-            leftOwed = leftOwed || m.readOwed;
+            m.readOwed = true;
+            leftOwed = true;
             continue;
         }
         m.readOwed = false;

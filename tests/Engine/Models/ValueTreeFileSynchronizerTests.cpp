@@ -335,6 +335,27 @@ TEST_F(SynchronizerTest, InstancesWhoseWatchingFailsStillFollowEachOther)
         EXPECT_EQ(log.lines().size(), 1) << log.lines().joinIntoString("\n");
     }
 }
+
+// A change made on a thread of the host's: its round reaches no other
+// instance's tree, and leaves each of them a read, done on the message thread
+// with no notice of the file: here the watching is held still throughout, as
+// one that failed and has not started polling yet.
+TEST_F(SynchronizerTest, ARoundOffTheMessageThreadLeavesTheOthersARead)
+{
+    Instance{file, lockName}.storage.setPluginVersion("start");
+    kelvane::test::StalledWatching stalled{false};
+    Instance a{file, lockName};
+    Instance b{file, lockName};
+    ASSERT_EQ(a.storage.pluginVersion(), "start");
+
+    kelvane::test::callFrom(kelvane::test::Caller::otherThread,
+                            [&] { b.storage.setPluginVersion("from a host's thread"); });
+    EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "from a host's thread");
+    EXPECT_TRUE(pumpUntil([&] { return a.storage.pluginVersion() == "from a host's thread"; }));
+    EXPECT_TRUE(a.boxes.empty() && b.boxes.empty());
+    // Before the watchers go, which waits for their thread.
+    stalled.release();
+}
 #endif
 
 // A peer that hangs while it holds the settings lock, just after it wrote.
