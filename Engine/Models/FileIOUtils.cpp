@@ -182,10 +182,12 @@ FileIOResult<juce::MemoryBlock> readRegularFile(const juce::File& file)
         const int error = errno;
         // A socket cannot be opened at all, nor links that never end (a
         // loop); neither is a file.
+        if (error == ELOOP)
+            return ErrorInfo{ErrorInfo::notAFile, systemError(error)};
         struct stat info;
-        if (error == ELOOP || (::stat(path.toRawUTF8(), &info) == 0 && !S_ISREG(info.st_mode)))
+        if (::stat(path.toRawUTF8(), &info) == 0 && !S_ISREG(info.st_mode))
             return ErrorInfo{ErrorInfo::notAFile, {}};
-        return ErrorInfo{ErrorInfo::openFailed, {}};
+        return ErrorInfo{ErrorInfo::openFailed, systemError(error)};
     }
     const Descriptor owned(fd);
 
@@ -223,10 +225,12 @@ FileIOResult<juce::MemoryBlock> readRegularFile(const juce::File& file)
 // Writes all of it, or says why not.
 int writeAll(int fd, const void* data, std::size_t size)
 {
+    const auto seam = writeFunction.load();
+    const WriteFunction writeSome = seam != nullptr ? seam : &::write;
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0)
     {
-        const auto written = ::write(fd, bytes, size);
+        const auto written = writeSome(fd, bytes, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -276,9 +280,14 @@ FileIOResult<juce::String> loadFileAsString(const juce::File& file, LoadOption o
             return {};
         };
 
+        // Only a file that is not there is missing: one that cannot be
+        // looked at (a folder on its path that may not be searched, a failing
+        // disk) is an error, not the defaults.
         struct stat info;
         if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0 && errno != ELOOP)
         {
+            if (errno != ENOENT && errno != ENOTDIR)
+                return ErrorInfo{ErrorInfo::openFailed, systemError(errno)};
             readText(nullptr);
             return text;
         }
@@ -326,12 +335,13 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
 
     struct stat old;
     const bool exists = ::stat(target.getFullPathName().toRawUTF8(), &old) == 0;
+    const int missing = exists ? 0 : errno;
     if (exists && !S_ISREG(old.st_mode))
         return {ErrorInfo::notAFile, {}};
     // Links that never end (a loop) are no file either.
     struct stat link;
     if (!exists && ::lstat(target.getFullPathName().toRawUTF8(), &link) == 0)
-        return {ErrorInfo::notAFile, {}};
+        return {ErrorInfo::notAFile, systemError(missing)};
 
     // Beside the target, so the rename stays on one file system: its name
     // without extension, "_temp", a random number, its extension.
@@ -348,10 +358,10 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
         fd = ::open(temporary.getFullPathName().toRawUTF8(),
                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, exists ? 0600 : 0644);
         if (fd < 0 && errno != EEXIST)
-            return {ErrorInfo::openFailed, {}};
+            return {ErrorInfo::openFailed, systemError(errno)};
     }
     if (fd < 0)
-        return {ErrorInfo::openFailed, {}};
+        return {ErrorInfo::openFailed, systemError(EEXIST)};
 
     Descriptor owned(fd);
     const auto fail = [&](ErrorInfo error)
@@ -371,26 +381,28 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
             juce::ignoreUnused(kept);
         }
         if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return fail({ErrorInfo::openFailed, {}});
+            return fail({ErrorInfo::openFailed, systemError(errno)});
     }
 
     if (const int error = writeAll(fd, data, size); error != 0)
-        return fail({ErrorInfo::writeFailed, {}});
+        return fail({ErrorInfo::writeFailed, systemError(error)});
     const auto sync = syncFunction.load();
     if ((sync != nullptr ? sync : &::fsync)(fd) != 0)
-        return fail({ErrorInfo::writeFailed, {}});
+        return fail({ErrorInfo::writeFailed, systemError(errno)});
     if (::close(owned.release()) != 0)
     {
+        const int error = errno;
         ::unlink(temporary.getFullPathName().toRawUTF8());
-        return {ErrorInfo::writeFailed, {}};
+        return {ErrorInfo::writeFailed, systemError(error)};
     }
 
     const auto rename = renameFunction.load();
     if ((rename != nullptr ? rename : &::rename)(temporary.getFullPathName().toRawUTF8(),
                                                  target.getFullPathName().toRawUTF8()) != 0)
     {
+        const int error = errno;
         ::unlink(temporary.getFullPathName().toRawUTF8());
-        return {ErrorInfo::writeFailed, {}};
+        return {ErrorInfo::writeFailed, systemError(error)};
     }
 
     syncFolder(folder);

@@ -3,7 +3,10 @@
 #include <juce_core/juce_core.h>
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <sys/types.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -111,7 +114,8 @@ juce::File finalTarget(const juce::File& file);
 // target's mode and owner, every write checked and synced, then renamed over
 // the target, and the folder synced. A failed rename is code 7 and leaves the
 // target as it was; the temporary file never stays. A target that is not a
-// regular file is code 2.
+// regular file is code 2. A failure of the system says why in the info, in
+// the system's words.
 ErrorInfo replaceFileContent(const juce::File& target, const void* data, std::size_t size);
 
 // The rename that replaceFileContent uses; tests put one in that fails as a
@@ -123,5 +127,10 @@ inline std::atomic<RenameFunction> renameFunction{nullptr};
 // in that watches the order or fails.
 using SyncFunction = int (*)(int fd);
 inline std::atomic<SyncFunction> syncFunction{nullptr};
+
+// The write of the content that replaceFileContent uses; tests put one in
+// that fails as a full disk or a failing device does.
+using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
+inline std::atomic<WriteFunction> writeFunction{nullptr};
 
 } // namespace kelvane::FileIOUtils

@@ -1,5 +1,9 @@
 #include "Engine/Models/ValueTreeUtils.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace kelvane::ValueTreeUtils
@@ -23,6 +27,17 @@ std::unique_ptr<juce::XmlElement> parseCompleteXml(const juce::String& text)
     if (document.getLastParseError().isNotEmpty())
         return nullptr;
     return xml;
+}
+
+// Why the file (a missing one: its folder) cannot be written, in the
+// system's words; empty when it can. Decided as the framework's write-access
+// check decides it: root may write whatever exists.
+juce::String writeAccessProblem(const juce::File& target)
+{
+    const auto checked = target.exists() ? target : target.getParentDirectory();
+    if (::geteuid() == 0 || ::access(checked.getFullPathName().toRawUTF8(), W_OK) == 0)
+        return {};
+    return juce::String::fromUTF8(std::strerror(errno));
 }
 } // namespace
 
@@ -63,8 +78,8 @@ ErrorInfo saveValueTree(const juce::File& file, const juce::ValueTree& tree, Val
         if (target.exists() && !target.existsAsFile())
             return {ErrorInfo::notAFile, {}};
 
-        if (!target.hasWriteAccess())
-            return {ErrorInfo::noWritePermission, {}};
+        if (const auto problem = writeAccessProblem(target); problem.isNotEmpty())
+            return {ErrorInfo::noWritePermission, problem};
 
         auto translator =
             option.translator != nullptr

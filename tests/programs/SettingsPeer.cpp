@@ -17,7 +17,10 @@
 //       "closed", runs its message loop for <ms> and prints "done" before
 //       the framework shuts down.
 //   SettingsPeer save-unprivileged <file>
-//       saves a tree as an ordinary user (dropping root) and prints its code.
+//       saves a tree as an ordinary user (dropping root) and prints its code
+//       and info ("code <n> <info>").
+//   SettingsPeer load-unprivileged <file>
+//       reads the file as an ordinary user and prints the same.
 
 #include "Engine/Models/IDs.h"
 #include "Engine/Models/ValueTreeFileSynchronizer.h"
@@ -162,18 +165,38 @@ int closeOwing(const juce::StringArray& args)
     return 0;
 }
 
-int saveUnprivileged(const juce::StringArray& args)
+bool dropRoot()
 {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
     {
         std::cout << "cannot drop privileges" << std::endl;
-        return 2;
+        return false;
     }
+    return true;
+}
 
+void print(const kelvane::FileIOUtils::ErrorInfo& result)
+{
+    std::cout << "code " << result.code << " " << result.info << std::endl;
+}
+
+int saveUnprivileged(const juce::StringArray& args)
+{
+    if (!dropRoot())
+        return 2;
     juce::ValueTree tree{kelvane::IDs::sharedStorage};
     tree.setProperty(kelvane::IDs::currentVisualizer, "soundField", nullptr);
-    const auto result = kelvane::ValueTreeUtils::saveValueTree(juce::File(args[2]), tree);
-    std::cout << "code " << result.code << std::endl;
+    print(kelvane::ValueTreeUtils::saveValueTree(juce::File(args[2]), tree));
+    return 0;
+}
+
+int loadUnprivileged(const juce::StringArray& args)
+{
+    if (!dropRoot())
+        return 2;
+    const auto loaded = kelvane::ValueTreeUtils::loadValueTree(juce::File(args[2]));
+    const auto* error = std::get_if<kelvane::FileIOUtils::ErrorInfo>(&loaded);
+    print(error != nullptr ? *error : kelvane::FileIOUtils::ErrorInfo{});
     return 0;
 }
 
@@ -200,6 +223,8 @@ int main(int argc, char** argv)
         return closeOwing(args);
     if (mode == "save-unprivileged" && args.size() >= 3)
         return saveUnprivileged(args);
+    if (mode == "load-unprivileged" && args.size() >= 3)
+        return loadUnprivileged(args);
 
     std::cerr << "unknown command" << std::endl;
     return 1;

@@ -7,6 +7,7 @@
 #include "Engine/Models/IDs.h"
 #include "Engine/Models/ValueTreeUtils.h"
 #include "ModelTestSupport.h"
+#include "PeerProcess.h"
 #include "SynchronizerTestSupport.h"
 #include "support/MessageLoop.h"
 #include "support/WatcherFaults.h"
@@ -29,6 +30,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -442,6 +444,85 @@ TEST(FileIOUtilsTest, TheNewContentIsSyncedWholeBeforeItsRename)
             EXPECT_TRUE(bytesOf(file) == before);
         }
     }
+}
+
+// Every failure of the system says why, in the system's words, in the info of
+// the error whose fixed text it keeps: the save's write, its rename, a write
+// past the file-size limit, links that never end, and, as a user that is not
+// root, a file that may not be read and a folder that may not be written.
+TEST(FileIOUtilsTest, EveryFailureOfTheSystemSaysWhyInTheErrorsInfo)
+{
+    kelvane::test::WriteStandIn writes;
+    std::optional<kelvane::test::FileSizeLimit> limit;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> refuse;
+        ErrorInfo expected;
+    };
+    std::optional<RenameStandIn> renames;
+    const Case cases[] = {
+        {"a full disk", [&] { writes.failWith(ENOSPC); }, {ErrorInfo::writeFailed, "No space left on device"}},
+        {"a failing device", [&] { writes.failWith(EIO); }, {ErrorInfo::writeFailed, "Input/output error"}},
+        {"a quota", [&] { writes.failWith(EDQUOT); }, {ErrorInfo::writeFailed, "Disk quota exceeded"}},
+        {"a file-size limit", [&] { limit.emplace(16); }, {ErrorInfo::writeFailed, "File too large"}},
+        {"a rename to another device", [&] { renames.emplace(&refusingRename<EXDEV>); },
+         {ErrorInfo::writeFailed, "Invalid cross-device link"}},
+        {"a file system remounted read-only", [&] { renames.emplace(&refusingRename<EROFS>); },
+         {ErrorInfo::writeFailed, "Read-only file system"}},
+    };
+    for (const auto& [name, refuse, expected] : cases)
+    {
+        SCOPED_TRACE(name);
+        TemporaryFolder folder;
+        const auto file = folder / "x.settings";
+        store(file, storageWith("soundField", "1"));
+
+        refuse();
+        const auto result = ValueTreeUtils::saveValueTree(file, storageWith("level", "2"), {blowfish()});
+        limit.reset();
+        renames.reset();
+        writes.failWith(0);
+        EXPECT_EQ(result.code, expected.code);
+        EXPECT_EQ(result.getText(), "Failed to write the file.");
+        EXPECT_EQ(result.info, expected.info);
+        EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "soundField");
+        EXPECT_EQ(childCount(folder.get()), 1);
+    }
+
+    // Links that never end, both ways.
+    TemporaryFolder folder;
+    const auto loop = folder / "loop.settings";
+    ASSERT_EQ(::symlink("loop.settings", loop.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ(loadError(loop).info, "Too many levels of symbolic links");
+    const auto saved = ValueTreeUtils::saveValueTree(loop, storageWith("level"), {blowfish()});
+    EXPECT_EQ(saved.code, ErrorInfo::notAFile);
+    EXPECT_EQ(saved.info, "Too many levels of symbolic links");
+
+    // As an ordinary user (the process gives up root first): a file that may
+    // not be read, a folder that may not be written, a file in a folder that
+    // may not be searched, which is no missing file.
+    const auto locked = folder / "locked/x.settings";
+    store(locked, storageWith("soundField", "1"));
+    const auto hidden = folder / "hidden/x.settings";
+    store(hidden, storageWith("soundField", "1"));
+    const auto setMode = [](const juce::File& f, mode_t mode)
+    { EXPECT_EQ(::chmod(f.getFullPathName().toRawUTF8(), mode), 0); };
+    setMode(locked, 0);
+    setMode(locked.getParentDirectory(), 0555);
+    setMode(hidden.getParentDirectory(), 0);
+    const std::pair<juce::StringArray, const char*> runs[] = {
+        {{"load-unprivileged", locked.getFullPathName()}, "code 3 Permission denied"},
+        {{"save-unprivileged", locked.getFullPathName()}, "code 4 Permission denied"},
+        {{"load-unprivileged", hidden.getFullPathName()}, "code 3 Permission denied"},
+    };
+    for (const auto& [args, expected] : runs)
+    {
+        kelvane::test::PeerProcess peer(args);
+        ASSERT_TRUE(peer.waitFor("code ")) << peer.getOutput();
+        EXPECT_TRUE(peer.getOutput().contains(expected)) << args.joinIntoString(" ") << ": " << peer.getOutput();
+    }
+    setMode(hidden.getParentDirectory(), 0755);
 }
 
 // A settings file kept as a link (as dotfile managers keep it) is saved

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 
 #include <vector>
@@ -99,6 +102,41 @@ public:
 private:
     rlimit previous{};
     void (*previousHandler)(int);
+};
+
+// Puts a write of the saves' content in place of the system's while it lives:
+// it fails with the error given, as a full disk or a failing device does, or
+// passes the write on (no error). Counts the writes tried.
+class WriteStandIn
+{
+public:
+    WriteStandIn() { FileIOUtils::writeFunction = &write; }
+    ~WriteStandIn()
+    {
+        FileIOUtils::writeFunction = nullptr;
+        error = 0;
+    }
+
+    WriteStandIn(const WriteStandIn&) = delete;
+    WriteStandIn& operator=(const WriteStandIn&) = delete;
+
+    void failWith(int systemError) { error = systemError; }
+    int tried() const { return count; }
+
+private:
+    static ssize_t write(int fd, const void* data, std::size_t size)
+    {
+        ++count;
+        if (const int failure = error.load(); failure != 0)
+        {
+            errno = failure;
+            return -1;
+        }
+        return ::write(fd, data, size);
+    }
+
+    static inline std::atomic<int> error{0};
+    static inline std::atomic<int> count{0};
 };
 
 struct SynchronizerTest : ::testing::Test
