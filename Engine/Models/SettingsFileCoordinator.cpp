@@ -96,6 +96,12 @@ bool onMessageThread()
     return manager != nullptr && manager->currentThreadHasLockedMessageManager();
 }
 
+// The error's text with its cause, for the log.
+juce::String describe(const FileIOUtils::ErrorInfo& error)
+{
+    return error.getText() + (error.info.isEmpty() ? juce::String() : " " + error.info);
+}
+
 } // namespace
 
 // The process-wide timer of the retries, and the keeper of coordinators whose
@@ -364,6 +370,7 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
     using namespace std::chrono_literals;
     if (!owes())
         return true;
+    lastFailure.clear();
 
     const auto wait = !busy || attempt == Attempt::last ? ValueTreeFileSynchronizer::lockWait
                       : attempt == Attempt::retry       ? ValueTreeFileSynchronizer::retryWait
@@ -373,6 +380,9 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
     if (entry != SharedInterProcessLock::Entry::held)
     {
         busy = true;
+        lastFailure = entry == SharedInterProcessLock::Entry::unusable
+                          ? "the settings lock cannot be used: " + problem
+                          : juce::String("the settings lock is still held elsewhere");
         if (entry == SharedInterProcessLock::Entry::unusable)
             lockUnusable(caller, problem);
         else if (!reported)
@@ -442,20 +452,7 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
             const auto result = ValueTreeUtils::saveValueTree(file, merged, {cipher});
             saved = !result.isError();
             if (!saved)
-            {
-                bool told = false;
-                for (auto* writer : writers)
-                    if (writer == caller || everyone)
-                    {
-                        guarded("an error handler", [&]
-                                { writer->errorHandlers.call([&result](auto& h) { h.fileSaveError(result); }); });
-                        told = true;
-                    }
-                if (orphaned || !told)
-                    juce::Logger::writeToLog(
-                        "Settings: the settings could not be saved: " + result.getText() +
-                        (result.info.isEmpty() ? juce::String() : " " + result.info));
-            }
+                saveFailed(result, writers, caller, attempt, orphaned);
         }
         if (saved)
             content = merged;
@@ -463,7 +460,13 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
     hold.release();
     content = settingsOf(content);
 
-    if (!saved)
+    if (saved)
+    {
+        saveRetry = {};
+        saveFailureShown = false;
+        saveFailureLogged = false;
+    }
+    else
     {
         // Owed again; a change made meanwhile is newer and stays.
         for (std::size_t i = 0; i < writers.size(); ++i)
@@ -474,11 +477,18 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
         }
         for (auto& [name, change] : takenOrphans)
             record(orphans, std::move(change));
+
+        // Tried again on its own, less often each time, unless nobody will.
+        const auto next = saveRetry.count() > 0 ? saveRetry : ValueTreeFileSynchronizer::firstSaveRetry;
+        saveRetry = std::min(next * 2, ValueTreeFileSynchronizer::longestSaveRetry);
+        if (attempt != Attempt::last)
+            retryIn(next);
     }
 
     // Everyone reached takes the file's content; a writer whose save failed
-    // keeps its change. Those not reached owe a read: they may hear of no
-    // notice of the file (their watching failed, or the file is unchanged).
+    // takes it with what it still owes put over it. Those not reached owe a
+    // read: they may hear of no notice of the file (their watching failed, or
+    // the file is unchanged).
     bool leftOwed = false;
     for (auto& m : members)
     {
@@ -490,8 +500,17 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
             continue;
         }
         m.readOwed = false;
-        if (content.isValid() && (saved || !wrote))
-            guarded("taking the file's settings into an instance", [&] { m.synchronizer->apply(content); });
+        if (!content.isValid())
+            continue;
+        auto settings = content;
+        if (!saved && wrote)
+        {
+            std::vector<Change> owed;
+            for (const auto& [name, change] : m.changes)
+                owed.push_back(change);
+            settings = settingsOf(merge(stored, owed));
+        }
+        guarded("taking the file's settings into an instance", [&] { m.synchronizer->apply(settings); });
     }
     if (leftOwed)
         retryIn({});
@@ -528,6 +547,32 @@ void SettingsFileCoordinator::lockUnusable(ValueTreeFileSynchronizer* caller, co
             }
         if (unusableShown)
             return;
+    }
+}
+
+void SettingsFileCoordinator::saveFailed(const FileIOUtils::ErrorInfo& error,
+                                         const std::vector<ValueTreeFileSynchronizer*>& writers,
+                                         ValueTreeFileSynchronizer* caller, Attempt attempt, bool orphaned)
+{
+    lastFailure = describe(error);
+    // The user hears of each change of their own whose save fails, and of
+    // the others once while saves keep failing: a retry adds no box.
+    const bool everyone = onMessageThread();
+    bool told = false;
+    for (auto* writer : writers)
+    {
+        const bool own = writer == caller && attempt == Attempt::call;
+        if (!own && (saveFailureShown || (writer != caller && !everyone)))
+            continue;
+        guarded("an error handler",
+                [&] { writer->errorHandlers.call([&error](auto& h) { h.fileSaveError(error); }); });
+        told = true;
+    }
+    saveFailureShown = saveFailureShown || told;
+    if ((orphaned || !told) && !saveFailureLogged)
+    {
+        saveFailureLogged = true;
+        juce::Logger::writeToLog("Settings: the settings could not be saved: " + describe(error));
     }
 }
 
@@ -624,9 +669,8 @@ void SettingsFileCoordinator::lastAttempt()
     if (orphans.empty() || inRound)
         return;
     if (!round(nullptr, Attempt::last) || !orphans.empty())
-        juce::Logger::writeToLog(juce::String("Settings: the settings lock ") +
-                                 (unusableLogged ? "cannot be used" : "is still held elsewhere") +
-                                 "; the last change of the settings could not be saved");
+        juce::Logger::writeToLog("Settings: the last change of the settings could not be saved: " +
+                                 (lastFailure.isNotEmpty() ? lastFailure : juce::String("a failure in the file work")));
 }
 
 } // namespace kelvane

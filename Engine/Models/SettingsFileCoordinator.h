@@ -32,6 +32,12 @@ class ValueTreeFileSynchronizer;
 // overwrites a later one made elsewhere meanwhile. A file without those times
 // (an older one) holds the oldest changes; older versions ignore them.
 //
+// A change whose save failed stays owed, in its instance's tree too, and is
+// saved again on its own, less often each time it fails, until it is saved;
+// meanwhile the instance still takes the file's other settings. The user
+// hears of it at each change of their own and at most once otherwise while
+// saves keep failing; the log once, with the cause.
+//
 // A busy lock costs at most one wait per round, however many instances there
 // are: the first attempt waits a bounded time, and until a round gets the lock
 // again the instances' own calls do not wait at all; what they owe is kept,
@@ -106,6 +112,8 @@ private:
     bool roundUnguarded(ValueTreeFileSynchronizer* caller, Attempt attempt);
     void roundNow(ValueTreeFileSynchronizer& caller);
     void lockUnusable(ValueTreeFileSynchronizer* caller, const juce::String& problem);
+    void saveFailed(const FileIOUtils::ErrorInfo& error, const std::vector<ValueTreeFileSynchronizer*>& writers,
+                    ValueTreeFileSynchronizer* caller, Attempt attempt, bool orphaned);
     juce::ValueTree merge(const juce::ValueTree& stored, std::vector<Change>& changes) const;
     void record(Changes& into, Change change);
     bool owes() const;
@@ -132,6 +140,10 @@ private:
     bool unusableLogged = false;
     bool unusableShown = false;
     bool inRound = false;
+    std::chrono::milliseconds saveRetry{0}; // while saves fail: the wait before the next
+    bool saveFailureShown = false;
+    bool saveFailureLogged = false;
+    juce::String lastFailure; // why the last round saved nothing it owed
     std::optional<std::chrono::steady_clock::time_point> due;
 };
 

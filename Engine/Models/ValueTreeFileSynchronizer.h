@@ -64,6 +64,11 @@ public:
     static constexpr std::chrono::milliseconds lockWait{500};
     static constexpr std::chrono::milliseconds retryWait{20};
     static constexpr std::chrono::milliseconds retryInterval{500};
+    // A change whose save failed is saved again on its own this long after
+    // the failure, then twice as long after each further one, up to the
+    // longest.
+    static constexpr std::chrono::milliseconds firstSaveRetry{1000};
+    static constexpr std::chrono::milliseconds longestSaveRetry{10000};
 
 private:
     friend class SettingsFileCoordinator;

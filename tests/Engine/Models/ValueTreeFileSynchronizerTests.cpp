@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <ctime>
 #include <functional>
 #include <latch>
 #include <memory>
@@ -496,6 +500,55 @@ TEST_F(SynchronizerTest, AChangeWhoseSaveFailedIsWrittenOnceTheFileCanBe)
     }
 }
 
+// A change whose save failed is saved on its own once the file system takes
+// writes again, with no other change, notice or call; the tries in between add
+// no box. Meanwhile the instance keeps its change, and takes a change of
+// another setting made elsewhere.
+TEST_F(SynchronizerTest, AChangeWhoseSaveFailedIsSavedOnItsOwnOnceTheDiskTakesItAgain)
+{
+    kelvane::test::WriteStandIn writes;
+    std::optional<kelvane::test::FileSizeLimit> limit;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> refuse, allow;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a full disk", [&] { writes.failWith(ENOSPC); }, [&] { writes.failWith(0); }, "No space left on device"},
+        {"a file-size limit", [&] { limit.emplace(16); }, [&] { limit.reset(); }, "File too large"},
+    };
+
+    for (const auto& [name, refuse, allow, cause] : cases)
+    {
+        SCOPED_TRACE(name);
+        store(file, storageWith("soundField", "1"));
+        Instance instance{file, lockName};
+
+        refuse();
+        instance.storage.setCurrentVisualizer(Visualizer::level);
+        ASSERT_EQ(instance.boxes.size(), 1u);
+        EXPECT_EQ(instance.boxes[0], juce::String("Error|Failed to save the plugin data.\r\n[ErrorCode]: Failed to "
+                                                  "write the file.\r\n[Info]: ") +
+                                         cause);
+
+        allow();
+        store(file, storageWith("soundField", "elsewhere"));
+        refuse();
+        const auto tried = writes.tried();
+        EXPECT_TRUE(pumpUntil([&] { return instance.storage.pluginVersion() == "elsewhere"; }));
+        EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level) << "the owed change stays";
+
+        // The notice's round and one of the timer's at least.
+        EXPECT_TRUE(pumpUntil([&] { return writes.tried() >= tried + 2; }));
+        EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "soundField");
+        allow();
+        EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::currentVisualizer].toString() == "level"; }));
+        EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "elsewhere");
+        EXPECT_EQ(instance.boxes.size(), 1u) << instance.boxes.back();
+    }
+}
+
 // A change made while a round takes the file into the trees (here by a tree
 // listener that the read of a new instance sets off) is written by a round of
 // its own, with no further call, notice or change.
@@ -758,6 +811,48 @@ TEST_F(SynchronizerTest, TheLockSerialisesWritersInSeparateProcesses)
     {
         ASSERT_TRUE(lines[i].startsWith("enter ")) << i;
         ASSERT_EQ(lines[i + 1], "exit " + lines[i].fromFirstOccurrenceOf(" ", false, false)) << i;
+    }
+}
+
+// A process whose last instance closed owing a change that cannot be saved
+// says at its end why: the file's own cause, not the lock's.
+TEST_F(SynchronizerTest, AProcessEndingOwingAChangeItCannotSaveLogsWhy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::File()> make;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a fifo in the file's place",
+         [&]
+         {
+             const auto fifo = folder / "fifo/x.settings";
+             EXPECT_TRUE(fifo.getParentDirectory().createDirectory());
+             EXPECT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+             return fifo;
+         },
+         "Target exists but not a file."},
+        {"a file in its folder's place",
+         [&]
+         {
+             const auto blocker = folder / "blocker";
+             EXPECT_TRUE(blocker.replaceWithText("not a folder"));
+             return blocker.getChildFile("Kelvane/x.settings");
+         },
+         "Failed to create directories. File exists"},
+    };
+    for (const auto& [name, make, cause] : cases)
+    {
+        SCOPED_TRACE(name);
+        const auto unsaved = make();
+        kelvane::test::PeerProcess peer({"close-owing", unsaved.getFullPathName(), key, lockName, "closed owing", "300"});
+        EXPECT_EQ(peer.waitForExit(), std::optional<juce::uint32>(0)) << peer.getOutput();
+        const auto output = peer.getOutput();
+        EXPECT_TRUE(output.contains(juce::String("Settings: the last change of the settings could not be saved: ") + cause))
+            << output;
+        EXPECT_FALSE(output.contains("lock")) << output;
     }
 }
 
