@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -407,6 +408,49 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
 
     syncFolder(folder);
     return {};
+}
+
+namespace
+{
+// Whether the name is the target's temporary name: its name without
+// extension, "_temp", a hexadecimal number, its extension.
+bool isTemporaryNameOf(const juce::String& name, const juce::File& target)
+{
+    const auto stem = target.getFileNameWithoutExtension() + "_temp";
+    const auto extension = target.getFileExtension();
+    if (name.length() <= stem.length() + extension.length() || !name.startsWith(stem) ||
+        !name.endsWith(extension))
+        return false;
+    const auto number = name.substring(stem.length(), name.length() - extension.length());
+    return number.length() <= 16 && number.containsOnly("0123456789abcdefABCDEF");
+}
+} // namespace
+
+int removeAbandonedTemporaryFiles(const juce::File& file, std::chrono::seconds olderThan)
+{
+    const auto target = finalTarget(file);
+    DIR* folder = ::opendir(target.getParentDirectory().getFullPathName().toRawUTF8());
+    if (folder == nullptr)
+        return 0;
+    const int folderFd = ::dirfd(folder);
+    const auto before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - olderThan);
+    int removed = 0;
+    while (const auto* entry = ::readdir(folder))
+    {
+        if (!isTemporaryNameOf(juce::String::fromUTF8(entry->d_name), target))
+            continue;
+        // Only a regular file of this user: never a link, nor another user's
+        // file. A save sets the time when it makes its file and at every
+        // write; a time still to come (a clock set back since) keeps it.
+        struct stat info;
+        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || info.st_mtime >= before)
+            continue;
+        if (::unlinkat(folderFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(folder);
+    return removed;
 }
 
 } // namespace kelvane::FileIOUtils

@@ -118,6 +118,17 @@ juce::File finalTarget(const juce::File& file);
 // the system's words.
 ErrorInfo replaceFileContent(const juce::File& target, const void* data, std::size_t size);
 
+// How long a save's temporary file may stand unchanged before it counts as
+// left by a save that was killed: far longer than any live save takes.
+inline constexpr std::chrono::seconds abandonedAfter{60};
+
+// Removes the temporary files that killed saves of the file left beside its
+// target (through links, beside the file they end at): regular files of this
+// user with the target's temporary name, unchanged for the given time. The
+// caller holds what keeps other saves of the file out; the age spares a save
+// that does not. How many were removed.
+int removeAbandonedTemporaryFiles(const juce::File& file, std::chrono::seconds olderThan = abandonedAfter);
+
 // The rename that replaceFileContent uses; tests put one in that fails as a
 // file system that cannot rename over a file does.
 using RenameFunction = int (*)(const char* from, const char* to);

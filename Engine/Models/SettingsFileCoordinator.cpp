@@ -449,6 +449,9 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
         const auto merged = merge(stored, changes);
         if (!stored.isValid() || !merged.isEquivalentTo(stored))
         {
+            // No save of the file runs elsewhere while the lock is held: what
+            // a killed one left behind can go.
+            FileIOUtils::removeAbandonedTemporaryFiles(file);
             const auto result = ValueTreeUtils::saveValueTree(file, merged, {cipher});
             saved = !result.isError();
             if (!saved)

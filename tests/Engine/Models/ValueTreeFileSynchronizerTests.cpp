@@ -814,6 +814,100 @@ TEST_F(SynchronizerTest, TheLockSerialisesWritersInSeparateProcesses)
     }
 }
 
+// What saves killed between making their temporary file and the rename left
+// beside the settings file (through a link: beside the file it ends at) goes
+// at the next save: the user's own regular files of the temporary name,
+// unchanged for a minute. A younger one, as a save in progress elsewhere has,
+// another user's, a link, a folder and other names stay.
+TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
+{
+    enum class Kind
+    {
+        mine,
+        others,
+        link,
+        directory
+    };
+    struct Entry
+    {
+        const char* name;
+        Kind kind;
+        bool old;
+        bool goes;
+    };
+    const Entry entries[] = {
+        {"Lumbrell Standard_temp1f3a9c0e.settings", Kind::mine, true, true},
+        {"Lumbrell Standard_tempfffffffffa1b2c3d.settings", Kind::mine, true, true},
+        {"Lumbrell Standard_temp2b.settings", Kind::mine, false, false},
+        {"Lumbrell Standard_temp3c.settings", Kind::others, true, false},
+        {"Lumbrell Standard_temp4d.settings", Kind::link, true, false},
+        {"Lumbrell Standard_temp5e.settings", Kind::directory, true, false},
+        {"Lumbrell Standard_tempxyz.settings", Kind::mine, true, false},
+        {"Lumbrell Standard_temp.settings", Kind::mine, true, false},
+        {"Lumbrell Standard_temp6f.settings.bak", Kind::mine, true, false},
+        {"Other_temp7a.settings", Kind::mine, true, false},
+    };
+    const bool root = ::geteuid() == 0;
+    const auto path = [](const juce::File& f) { return f.getFullPathName().toRawUTF8(); };
+
+    for (const bool linked : {false, true})
+    {
+        SCOPED_TRACE(linked ? "through a link" : "beside the file");
+        const auto own = (folder / (linked ? "linked" : "plain")).getChildFile(file.getFileName());
+        ASSERT_TRUE(own.getParentDirectory().createDirectory());
+        auto target = own;
+        if (linked)
+        {
+            target = (folder / "dotfiles").getChildFile(file.getFileName());
+            ASSERT_TRUE(target.getParentDirectory().createDirectory());
+            ASSERT_EQ(::symlink(path(target), path(own)), 0);
+        }
+        store(target, storageWith("soundField", "1"));
+
+        const auto beside = target.getParentDirectory();
+        const timespec twoMinutesAgo{::time(nullptr) - 120, 0};
+        const timespec times[] = {twoMinutesAgo, twoMinutesAgo};
+        for (const auto& entry : entries)
+        {
+            const auto made = beside.getChildFile(entry.name);
+            if (entry.kind == Kind::others && !root)
+                continue;
+            if (entry.kind == Kind::link)
+            {
+                ASSERT_EQ(::symlink("elsewhere", path(made)), 0);
+            }
+            else if (entry.kind == Kind::directory)
+            {
+                ASSERT_TRUE(made.createDirectory());
+            }
+            else
+            {
+                ASSERT_TRUE(made.replaceWithText("left"));
+            }
+            if (entry.kind == Kind::others)
+            {
+                ASSERT_EQ(::chown(path(made), 65534, 65534), 0);
+            }
+            if (entry.old)
+            {
+                ASSERT_EQ(::utimensat(AT_FDCWD, path(made), times, AT_SYMLINK_NOFOLLOW), 0);
+            }
+        }
+
+        Instance instance{own, lockName};
+        instance.storage.setPluginVersion("2");
+        EXPECT_EQ(storedTree(own)[IDs::pluginVersion].toString(), "2");
+        for (const auto& entry : entries)
+        {
+            if (entry.kind == Kind::others && !root)
+                continue;
+            struct stat info{};
+            EXPECT_EQ(::lstat(path(beside.getChildFile(entry.name)), &info) != 0, entry.goes) << entry.name;
+        }
+        EXPECT_TRUE(own.isSymbolicLink() == linked);
+    }
+}
+
 // A process whose last instance closed owing a change that cannot be saved
 // says at its end why: the file's own cause, not the lock's.
 TEST_F(SynchronizerTest, AProcessEndingOwingAChangeItCannotSaveLogsWhy)
