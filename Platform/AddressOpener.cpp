@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <sched.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -21,16 +20,20 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #ifndef SYS_pidfd_open
 #define SYS_pidfd_open 434
 #endif
+#ifndef SYS_pidfd_send_signal
+#define SYS_pidfd_send_signal 424
+#endif
 #ifndef CLONE_PIDFD
 #define CLONE_PIDFD 0x00001000
+#endif
+#ifndef P_PIDFD
+#define P_PIDFD 3
 #endif
 
 extern char** environ;
@@ -55,6 +58,11 @@ juce::String AddressOpener::argumentFor(const juce::URL& address)
 namespace
 {
 
+std::atomic<int> watchTime{AddressOpener::watchMilliseconds};
+
+// The system as the opener uses it; narrowed only by tests, on the message thread.
+AddressOpener::System systemInUse;
+
 void tellNotOpened(AddressOpener::NotOpened whenNotOpened)
 {
     if (whenNotOpened)
@@ -62,6 +70,23 @@ void tellNotOpened(AddressOpener::NotOpened whenNotOpened)
 }
 
 } // namespace
+
+void AddressOpener::setWatchTime(int milliseconds)
+{
+    watchTime = milliseconds > 0 ? milliseconds : watchMilliseconds;
+}
+
+int AddressOpener::getWatchTime()
+{
+    return watchTime.load();
+}
+
+AddressOpener::ScopedSystem::ScopedSystem(System narrowed) : previous(std::exchange(systemInUse, narrowed)) {}
+
+AddressOpener::ScopedSystem::~ScopedSystem()
+{
+    systemInUse = previous;
+}
 
 #if JUCE_LINUX
 
@@ -86,7 +111,15 @@ juce::String locate(const juce::String& program)
     return {};
 }
 
-// What a program needs in its first moments, made ready before it is started:
+// The shell between the host and the program. It runs the program in the
+// foreground: a shell without job control ignores the interrupt and quit
+// signals in whatever it runs in the background, for good. It ends with the
+// program's status, unless the opener ends it first; the program and the
+// address are its arguments, never its text.
+constexpr const char* shellPath = "/bin/sh";
+constexpr const char* shellScript = "\"$1\" \"$2\"; exit $?";
+
+// What the shell needs in its first moments, made ready before it is started:
 // until exec it runs in the host's memory, on a stack of its own, while the
 // calling thread waits, so it may only make system calls.
 struct Start
@@ -94,7 +127,6 @@ struct Start
     const char* path;
     char* const* arguments;
     char* const* environment;
-    sigset_t mask;
     int highestDescriptor;
 };
 
@@ -108,14 +140,15 @@ struct KernelSignalAction
     unsigned long mask;
 };
 
-// The started program before exec. Raw system calls only: the sanitizers'
-// and the C library's wrappers keep state in the memory it shares with the host.
-__attribute__((no_sanitize("address", "thread", "undefined"))) int beginProgram(void* data)
+// The shell before exec. Raw system calls only: the sanitizers' and the C
+// library's wrappers keep state in the memory it shares with the host.
+__attribute__((no_sanitize("address", "thread", "undefined"))) int beginShell(void* data)
 {
     const auto& start = *static_cast<const Start*>(data);
 
-    // No handler of the host may run here; what the host ignores stays ignored,
-    // except the end of a child, which a new program expects to hear.
+    // No handler of the host may run here, and the program gets none of them;
+    // what the host ignores stays ignored, except the end of a child, which
+    // the shell and a new program expect to hear.
     for (long signal = 1; signal < NSIG; ++signal)
     {
         KernelSignalAction current = {};
@@ -149,7 +182,9 @@ __attribute__((no_sanitize("address", "thread", "undefined"))) int beginProgram(
         for (long fd = 3; fd < start.highestDescriptor; ++fd)
             ::syscall(SYS_close, fd);
 
-    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &start.mask, nullptr, NSIG / 8);
+    // Whatever the clicking thread blocks, a new program starts with nothing blocked.
+    const std::uint64_t noSignals = 0;
+    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &noSignals, nullptr, sizeof noSignals);
     ::syscall(SYS_execve, start.path, start.arguments, start.environment);
     ::syscall(SYS_exit_group, 127);
     return 127;
@@ -173,48 +208,85 @@ struct Started
 {
     pid_t pid = -1;
     // Refers to the process from its start, so its end is known even if
-    // someone else waits for it (-1 where the system has none).
+    // someone else waits for it and its id is used again (-1 where the system
+    // has none).
     int descriptor = -1;
 };
 
-// Starts a program with the address, without copying the host: the child
-// shares the host's memory and the calling thread waits only until the exec.
-Started startProgram(const std::string& path, const std::string& argument, const sigset_t& callersMask,
-                     int highestDescriptor)
+// Whether the system can wait on a process descriptor (Linux 5.4 on); a
+// descriptor it cannot wait on is closed, and the process watched by its id.
+int usableDescriptor(int descriptor)
+{
+    siginfo_t info = {};
+    if (descriptor >= 0 && (!systemInUse.givesDescriptors ||
+                            (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(descriptor), &info,
+                                      WEXITED | WNOHANG | WNOWAIT) != 0 &&
+                             errno == EINVAL)))
+    {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// Starts the shell with the program and the address, without copying the
+// host: the child shares the host's memory and the calling thread waits only
+// until the exec.
+Started startShell(const std::string& program, const std::string& argument, int highestDescriptor)
 {
     constexpr size_t stackSize = 256 * 1024;
     auto* stack = ::mmap(nullptr, stackSize, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
     if (stack == MAP_FAILED)
         return {};
-    std::string pathCopy = path, argumentCopy = argument;
-    char* const arguments[] = {pathCopy.data(), argumentCopy.data(), nullptr};
-    Start start{pathCopy.c_str(), arguments, environ, callersMask, highestDescriptor};
+    std::string name = "sh", option = "-c", script = shellScript, programCopy = program,
+                argumentCopy = argument;
+    char* const arguments[] = {name.data(),        option.data(),       script.data(), name.data(),
+                               programCopy.data(), argumentCopy.data(), nullptr};
+    Start start{shellPath, arguments, environ, highestDescriptor};
+    auto* const top = static_cast<char*>(stack) + stackSize;
+    constexpr int flags = CLONE_VM | CLONE_VFORK | SIGCHLD;
 
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     int descriptor = -1;
-    auto pid = systemClone()(beginProgram, static_cast<char*>(stack) + stackSize,
-                             CLONE_VM | CLONE_VFORK | CLONE_PIDFD | SIGCHLD, &start, &descriptor);
-    if (pid < 0 && errno == EINVAL)
+    pid_t pid = -1;
+    if (systemInUse.descriptorStartError != 0)
+        errno = systemInUse.descriptorStartError;
+    else
+        pid = systemClone()(beginShell, top, flags | CLONE_PIDFD, &start, &descriptor);
+    // Refused for want of resources, the start has failed; refused otherwise
+    // (a kernel without descriptors, a sandbox's filter), only the descriptor has.
+    if (pid < 0 && errno != EAGAIN && errno != ENOMEM)
     {
         descriptor = -1;
-        pid = systemClone()(beginProgram, static_cast<char*>(stack) + stackSize,
-                            CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+        pid = systemClone()(beginShell, top, flags, &start);
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     // The child has run exec or ended by now: its stack is free.
     ::munmap(stack, stackSize);
     if (pid <= 0)
         return {};
-    if (descriptor < 0)
+    // The shell cannot have ended yet: it has a program to run first.
+    if (descriptor < 0 && systemInUse.givesDescriptors)
         descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U));
-    return {pid, descriptor};
+    return {pid, usableDescriptor(descriptor)};
+}
+
+// A process's end: its wait status, or one of these.
+constexpr int stillRunning = -2;
+constexpr int endUnknown = -1;
+
+int waitStatusOf(const siginfo_t& info)
+{
+    if (info.si_code == CLD_EXITED)
+        return (info.si_status & 0xff) << 8;
+    return (info.si_status & 0x7f) | (info.si_code == CLD_DUMPED ? 0x80 : 0);
 }
 
 // The end of a process someone else has waited for, as the system keeps it
-// for its descriptors (Linux 6.15 on): its wait status, or -1.
+// for its descriptors (Linux 6.15 on): its wait status, or unknown.
 int endRecordedFor(int descriptor)
 {
     struct Info
@@ -227,56 +299,72 @@ int endRecordedFor(int descriptor)
     static_assert(sizeof(Info) == 64);
     constexpr std::uint64_t exitWanted = 1U << 3;
     info.mask = exitWanted;
-    if (descriptor < 0 || ::ioctl(descriptor, _IOWR(0xFF, 11, Info), &info) != 0 ||
+    if (!systemInUse.keepsEnds || ::ioctl(descriptor, _IOWR(0xFF, 11, Info), &info) != 0 ||
         (info.mask & exitWanted) == 0)
-        return -1;
+        return endUnknown;
     return info.exitCode;
 }
 
-// The programs started and not yet waited for, for the process.
-std::atomic<int> programsUnreaped{0};
-
-// A program's end, waited for here: its wait status, -1 when someone else
-// took it first, -2 while it runs.
-int reap(pid_t pid, bool block)
+// Waits for the shell if it has ended, never blocking: through its
+// descriptor, or by its id where it has none. Either way the end of none of
+// the host's own children is taken.
+int endOf(pid_t pid, int descriptor)
 {
-    int status = 0;
+    siginfo_t info = {};
     for (;;)
     {
-        const auto waited = ::waitpid(pid, &status, (block ? 0 : WNOHANG) | __WALL);
-        if (waited == pid)
-            return status;
+        const auto waited =
+            descriptor >= 0
+                ? ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(descriptor), &info, WEXITED | WNOHANG)
+                : ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | __WALL);
         if (waited == 0)
-            return -2;
-        if (errno != EINTR)
-            return -1;
+            return info.si_pid == 0 ? stillRunning : waitStatusOf(info);
+        if (errno == EINTR)
+            continue;
+        // Someone else took it: the host's own waiting for its children.
+        return errno == ECHILD && descriptor >= 0 ? endRecordedFor(descriptor) : endUnknown;
     }
 }
 
-// A thread that outlives whatever started it: the code it runs stays loaded
-// even if the host unloads the plug-in meanwhile.
-void keepCodeLoaded()
+// Whether the shell without a descriptor is a child of this process that
+// still runs, so that its id is still its own.
+bool runsUnwaited(pid_t pid)
 {
-    static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       Dl_info info = {};
-                       if (::dladdr(reinterpret_cast<void*>(&keepCodeLoaded), &info) != 0 &&
-                           info.dli_fname != nullptr)
-                           ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                   });
+    siginfo_t info = {};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT | __WALL) == 0 &&
+           info.si_pid == 0;
 }
 
-using WhenEnded = std::function<void(int status)>;
+// Ends the shell and waits for it at once; the program runs on.
+void endAndWait(pid_t pid, int descriptor)
+{
+    siginfo_t info = {};
+    if (descriptor >= 0)
+    {
+        ::syscall(SYS_pidfd_send_signal, descriptor, SIGKILL, nullptr, 0U);
+        while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(descriptor), &info, WEXITED) != 0 &&
+               errno == EINTR)
+            ;
+    }
+    else if (runsUnwaited(pid))
+    {
+        ::kill(pid, SIGKILL);
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | __WALL) != 0 && errno == EINTR)
+            ;
+    }
+}
 
-// Tells a program's end; called from the event loop, so nothing may escape it.
-void tellEnded(const WhenEnded& whenEnded, int status) noexcept
+// A shell's end as the click hears it: its wait status (or unknown), and
+// whether the watch time was up first.
+using WhenEnded = std::function<void(int status, bool watchTimeUp)>;
+
+// Tells a shell's end; called from the event loop, so nothing may escape it.
+void tellEnded(const WhenEnded& whenEnded, int status, bool watchTimeUp) noexcept
 {
     try
     {
         if (whenEnded)
-            whenEnded(status);
+            whenEnded(status, watchTimeUp);
     }
     catch (...)
     {
@@ -284,106 +372,147 @@ void tellEnded(const WhenEnded& whenEnded, int status) noexcept
     }
 }
 
-// Waits for a program on a thread of its own, where the system cannot watch
-// it through a descriptor or the message loop has gone; tells the message thread.
-void reapOnThread(pid_t pid, WhenEnded whenEnded)
-{
-    keepCodeLoaded();
-    try
-    {
-        std::thread(
-            [pid, whenEnded = std::move(whenEnded)]() mutable
-            {
-                const auto status = reap(pid, true);
-                --programsUnreaped;
-                try
-                {
-                    if (whenEnded)
-                        juce::MessageManager::callAsync([status, whenEnded = std::move(whenEnded)]
-                                                        { tellEnded(whenEnded, status); });
-                }
-                catch (...)
-                {
-                    // No memory to tell it with: the click ends here.
-                }
-            })
-            .detach();
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to be had: the program is left to the host.
-        --programsUnreaped;
-    }
-}
+// How often a shell without a descriptor is looked at.
+constexpr std::chrono::milliseconds pollInterval{50};
 
-// Watches started programs from the message thread: each through a
-// descriptor that becomes readable when it ends, served by the event loop.
-// When the framework shuts down, the programs still running go to threads.
-class ProgramWatch : private juce::DeletedAtShutdown
+// Watches the started shells from the message thread: each through a
+// descriptor that becomes readable when it ends, served by the event loop,
+// or looked at now and then by its id where it has none; a shell still
+// running when its watch time is up is ended. When the framework shuts down,
+// the shells still running are ended and waited for.
+class ProgramWatch : private juce::DeletedAtShutdown, private juce::Timer
 {
 public:
-    static void watch(Started program, WhenEnded whenEnded)
+    using Clock = std::chrono::steady_clock;
+
+    static void watch(Started shell, Clock::time_point deadline, WhenEnded whenEnded)
     {
-        ++programsUnreaped;
-        const auto [pid, descriptor] = program;
-        if (descriptor < 0 || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        {
-            if (descriptor >= 0)
-                ::close(descriptor);
-            reapOnThread(pid, std::move(whenEnded));
-            return;
-        }
         if (current == nullptr)
             current = new ProgramWatch;
-        current->watched[descriptor] = {pid, std::move(whenEnded)};
-        juce::LinuxEventLoop::registerFdCallback(descriptor,
-                                                 [](int fd)
-                                                 {
-                                                     if (current != nullptr)
-                                                         current->ended(fd);
-                                                 });
+        current->add(shell, deadline, std::move(whenEnded));
     }
+
+    static int count() { return watching.load(); }
 
     ~ProgramWatch() override
     {
-        for (auto& [descriptor, program] : watched)
+        stopTimer();
+        for (auto& [pid, shell] : shells)
         {
-            juce::LinuxEventLoop::unregisterFdCallback(descriptor);
-            ::close(descriptor);
-            if (reap(program.pid, false) == -2)
-                reapOnThread(program.pid, {});
-            else
-                --programsUnreaped;
+            if (shell.descriptor >= 0 && shell.registered)
+                juce::LinuxEventLoop::unregisterFdCallback(shell.descriptor);
+            endAndWait(pid, shell.descriptor);
+            if (shell.descriptor >= 0)
+                ::close(shell.descriptor);
         }
+        watching -= static_cast<int>(shells.size());
         current = nullptr;
     }
 
 private:
-    struct Program
+    struct Shell
     {
-        pid_t pid;
+        int descriptor;
+        Clock::time_point deadline;
         WhenEnded whenEnded;
+        bool registered = false;
+        bool watchTimeUp = false;
     };
 
-    void ended(int descriptor)
+    void add(Started shell, Clock::time_point deadline, WhenEnded whenEnded)
     {
-        const auto found = watched.find(descriptor);
-        if (found == watched.end())
+        auto& added = shells[shell.pid] = {shell.descriptor, deadline, std::move(whenEnded)};
+        ++watching;
+        if (shell.descriptor >= 0)
+        {
+            juce::LinuxEventLoop::registerFdCallback(shell.descriptor,
+                                                     [pid = shell.pid](int)
+                                                     {
+                                                         if (current != nullptr)
+                                                             current->ended(pid, true);
+                                                     });
+            added.registered = true;
+        }
+        schedule();
+    }
+
+    void ended(pid_t pid, bool readable)
+    {
+        const auto found = shells.find(pid);
+        if (found == shells.end())
             return;
-        const auto status = reap(found->second.pid, false);
-        if (status == -2)
+        auto& shell = found->second;
+        const auto status = endOf(pid, shell.descriptor);
+        if (status == stillRunning)
+        {
+            // A descriptor that reads as ended for a process that runs is looked
+            // at now and then instead, never again at every turn of the loop.
+            if (readable && shell.registered)
+            {
+                juce::LinuxEventLoop::unregisterFdCallback(shell.descriptor);
+                shell.registered = false;
+                schedule();
+            }
             return;
-        auto whenEnded = std::move(found->second.whenEnded);
-        const auto outcome = status == -1 ? endRecordedFor(descriptor) : status;
-        watched.erase(found);
-        juce::LinuxEventLoop::unregisterFdCallback(descriptor);
-        ::close(descriptor);
-        --programsUnreaped;
-        tellEnded(whenEnded, outcome);
+        }
+        auto whenEnded = std::move(shell.whenEnded);
+        const auto watchTimeUp = shell.watchTimeUp || Clock::now() >= shell.deadline;
+        if (shell.descriptor >= 0)
+        {
+            if (shell.registered)
+                juce::LinuxEventLoop::unregisterFdCallback(shell.descriptor);
+            ::close(shell.descriptor);
+        }
+        shells.erase(found);
+        --watching;
+        tellEnded(whenEnded, status, watchTimeUp);
+        schedule();
+    }
+
+    void timerCallback() override
+    {
+        const auto now = Clock::now();
+        std::vector<pid_t> lookAt;
+        for (auto& [pid, shell] : shells)
+        {
+            if (!shell.watchTimeUp && now >= shell.deadline)
+            {
+                // The program has taken the address: it runs on without its shell.
+                shell.watchTimeUp = true;
+                if (shell.descriptor >= 0)
+                    ::syscall(SYS_pidfd_send_signal, shell.descriptor, SIGKILL, nullptr, 0U);
+                else if (runsUnwaited(pid))
+                    ::kill(pid, SIGKILL);
+            }
+            if (!shell.registered)
+                lookAt.push_back(pid);
+        }
+        for (const auto pid : lookAt)
+            ended(pid, false);
+        schedule();
+    }
+
+    // The timer for the next watch time that ends, or the next look at a shell without a descriptor.
+    void schedule()
+    {
+        auto next = Clock::duration::max();
+        const auto now = Clock::now();
+        for (const auto& [pid, shell] : shells)
+        {
+            if (!shell.registered)
+                next = std::min<Clock::duration>(next, pollInterval);
+            if (!shell.watchTimeUp)
+                next = std::min<Clock::duration>(next, shell.deadline - now);
+        }
+        if (next == Clock::duration::max())
+            stopTimer();
+        else
+            startTimer(std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next).count())));
     }
 
     inline static ProgramWatch* current = nullptr;
-    std::map<int, Program> watched;
+    inline static std::atomic<int> watching{0};
+    std::map<pid_t, Shell> shells;
 };
 
 // One click: the programs found, tried in turn.
@@ -392,7 +521,7 @@ struct Click
     std::vector<std::string> programs;
     size_t next = 0;
     std::string argument;
-    sigset_t callersMask;
+    std::chrono::milliseconds watchTime{AddressOpener::watchMilliseconds};
     int highestDescriptor = 1024;
     AddressOpener::NotOpened whenNotOpened;
 };
@@ -407,17 +536,14 @@ bool startNext(const std::shared_ptr<Click>& click)
     while (click->next < click->programs.size())
     {
         const auto& program = click->programs[click->next++];
-        const auto started =
-            startProgram(program, click->argument, click->callersMask, click->highestDescriptor);
+        const auto started = startShell(program, click->argument, click->highestDescriptor);
         if (started.pid < 0)
             continue;
-        ProgramWatch::watch(started,
-                            [click, at = std::chrono::steady_clock::now()](int status)
+        ProgramWatch::watch(started, ProgramWatch::Clock::now() + click->watchTime,
+                            [click](int status, bool watchTimeUp)
                             {
-                                const auto tookIt =
-                                    std::chrono::steady_clock::now() - at >=
-                                        std::chrono::milliseconds(AddressOpener::watchMilliseconds) ||
-                                    status < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                                const auto tookIt = watchTimeUp || status == endUnknown ||
+                                                    (WIFEXITED(status) && WEXITSTATUS(status) == 0);
                                 if (!tookIt && !startNext(click) && click->whenNotOpened)
                                     std::exchange(click->whenNotOpened, {})();
                             });
@@ -431,11 +557,13 @@ bool startNext(const std::shared_ptr<Click>& click)
 bool AddressOpener::open(const juce::URL& address, const juce::StringArray& programs, NotOpened whenNotOpened)
 {
     auto click = std::make_shared<Click>();
-    for (const auto& program : programs)
-        if (const auto found = locate(program); found.isNotEmpty())
-            click->programs.push_back(found.toStdString());
+    // Without an event loop nothing could watch a program.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        for (const auto& program : programs)
+            if (const auto found = locate(program); found.isNotEmpty())
+                click->programs.push_back(found.toStdString());
     click->argument = argumentFor(address).toStdString();
-    pthread_sigmask(SIG_SETMASK, nullptr, &click->callersMask);
+    click->watchTime = std::chrono::milliseconds(getWatchTime());
     if (rlimit limit{}; ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         click->highestDescriptor = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536));
     click->whenNotOpened = std::move(whenNotOpened);
@@ -448,7 +576,7 @@ bool AddressOpener::open(const juce::URL& address, const juce::StringArray& prog
 
 int AddressOpener::programsRunning()
 {
-    return programsUnreaped.load();
+    return ProgramWatch::count();
 }
 
 #else

@@ -9,17 +9,30 @@ namespace kelvane
 
 // Opens a web address with the desktop's handler and leaves nothing behind in
 // the calling process. A plug-in runs inside a host that may stay open for
-// days and may hold gigabytes: every started program is a child of the host,
-// and one that nobody waits for stays in the process table after it ends. On
-// Linux each program is started without copying the host (it shares the
-// host's memory until its exec, so the host's pages are not made
-// copy-on-write and none of its fork handlers run), with the address as its
-// one argument, never through a shell, with no input, none of the host's open
-// files, signals as a new program expects them, and a session of its own. The
-// opener waits for every program it started itself, from the message thread's
-// event loop, so a host that never waits for its children, or is the reaper
-// of its descendants, keeps none. A program that ends in failure soon after it
-// starts (an opener that finds no browser) passes the turn to the next one.
+// days and may hold gigabytes, and may be unloaded while a browser it started
+// runs on. On Linux each program is started through a short-lived /bin/sh,
+// itself started without copying the host (it shares the host's memory until
+// its exec, so the host's pages are not made copy-on-write and none of its
+// fork handlers run). The shell runs the program with the address as its one
+// argument (never inside the shell's text), with no input, none of the host's
+// open files, a session of its own and the signals a new program expects: an
+// empty mask, the default action for each signal the host handles, and the
+// end of a child not ignored (what the host ignores otherwise stays ignored,
+// as under nohup). The opener waits for the shell only, through its process
+// descriptor where the system gives one (by its process id otherwise), from
+// the message thread's event loop; the shell ends with the program, or is
+// ended when the watch time is up, and the program runs on without it. At
+// shutdown an unfinished shell is ended and waited for at once, so no code of
+// the plug-in runs once the framework has shut down. A program that ends in
+// failure within the watch time (an opener that finds no browser) passes the
+// turn to the next one.
+//
+// In a host that reaps its orphaned descendants (a subreaper), a program that
+// outlives the watch time, and whatever a program leaves running in the
+// background (an opener that hands the address to a browser it starts), is
+// the host's own child once its shell has gone: the host reaps it, as it
+// reaps every orphan.
+//
 // Elsewhere the system's own call opens the address.
 class AddressOpener
 {
@@ -31,10 +44,16 @@ public:
     // browser, then the system's graphical browser.
     static juce::StringArray defaultPrograms();
 
-    // How long a started program is watched: one that ends in failure within
-    // this time did not open the address; one still running then, or one that
-    // ends well, did.
+    // How long a started program is watched by default: one that ends in
+    // failure within this time did not open the address; one still running
+    // then, or one that ends well, did.
     static constexpr int watchMilliseconds = 2000;
+
+    // The watch time of later clicks in this process (0: the default). Only
+    // for a machine too loaded for a failing opener to end within the default
+    // (the Standalone's real-window tests).
+    static void setWatchTime(int milliseconds);
+    static int getWatchTime();
 
     // Starts the first of the programs that can be found (a name is looked up
     // on PATH, a path is taken as it is) with the address as its argument, and
@@ -52,6 +71,34 @@ public:
     // The text handed to the program: the whole address, an e-mail address as
     // a mailto: one.
     static juce::String argumentFor(const juce::URL& address);
+
+    // What the system offers for watching a started program. Tests narrow it
+    // to take the paths of older kernels and of sandboxes on any kernel.
+    struct System
+    {
+        // The error a start that asks for the program's process descriptor
+        // fails with (a sandbox's filter, a kernel before 5.2), or 0.
+        int descriptorStartError = 0;
+        // Whether a descriptor can be had for a started process (Linux 5.4 on:
+        // opened and waited on).
+        bool givesDescriptors = true;
+        // Whether the end of a process that someone else waited for is kept
+        // for its descriptor (Linux 6.15 on).
+        bool keepsEnds = true;
+    };
+
+    // The system narrowed for as long as this lives (message thread).
+    class ScopedSystem
+    {
+    public:
+        explicit ScopedSystem(System narrowed);
+        ~ScopedSystem();
+        ScopedSystem(const ScopedSystem&) = delete;
+        ScopedSystem& operator=(const ScopedSystem&) = delete;
+
+    private:
+        System previous;
+    };
 };
 
 } // namespace kelvane

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/ioctl.h>
@@ -234,17 +235,68 @@ private:
     ScopedVariable where{"KELVANE_OPENER_PROBE_RECORD", record().getFullPathName()};
 };
 
-// A signal mask as /proc/<pid>/status shows it: signal n is bit n-1, in hexadecimal.
-juce::String maskText(const sigset_t& mask)
+// The signals of a line of /proc/<pid>/status ("SigIgn:\t<hex>") as a set of bits, signal n as bit n-1.
+std::uint64_t signalBits(const juce::String& line, const char* name)
 {
-    unsigned long long bits = 0;
-    for (int signal = 1; signal <= 64; ++signal)
-        if (::sigismember(&mask, signal) == 1)
-            bits |= 1ULL << (signal - 1);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", bits);
-    return text;
+    if (!line.startsWith(juce::String(name) + ":\t"))
+        return ~std::uint64_t{0};
+    return std::stoull(line.fromFirstOccurrenceOf("\t", false, false).toStdString(), nullptr, 16);
 }
+
+constexpr std::uint64_t bitOf(int signal)
+{
+    return std::uint64_t{1} << (signal - 1);
+}
+
+// The process descriptors this process holds open.
+int processDescriptorsOpen()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string().find("pidfd") != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
+// The host's way with signals while this lives: handlers of its own, some
+// ignored, some blocked in the calling thread.
+class HostSignals
+{
+public:
+    HostSignals(std::initializer_list<int> handled, std::initializer_list<int> ignored,
+                std::initializer_list<int> blocked)
+    {
+        for (const auto signal : handled)
+            set(signal, [](int) {});
+        for (const auto signal : ignored)
+            set(signal, SIG_IGN);
+        sigset_t mask;
+        sigemptyset(&mask);
+        for (const auto signal : blocked)
+            sigaddset(&mask, signal);
+        ::pthread_sigmask(SIG_BLOCK, &mask, &previousMask);
+    }
+    ~HostSignals()
+    {
+        ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+        for (const auto& [signal, action] : previous)
+            ::sigaction(signal, &action, nullptr);
+    }
+
+private:
+    void set(int signal, void (*handler)(int))
+    {
+        struct sigaction action = {};
+        action.sa_handler = handler;
+        ::sigaction(signal, &action, &previous[signal]);
+    }
+
+    std::map<int, struct sigaction> previous;
+    sigset_t previousMask;
+};
 
 // A descriptor of the host, open without close-on-exec while this lives: one
 // the host already has (made inheritable for the time), or /dev/null put there.
@@ -314,13 +366,15 @@ private:
     int ends[2] = {-1, -1};
 };
 
-// The browser is a new program: it gets the signal mask of the thread that
-// opened it (not the opener's own, which blocks everything while it starts
-// the program), none of the host's descriptors, whether low, high or the
-// highest the host may open, no input (a text browser would read the host's
-// terminal), and a session and process group of its own (Ctrl+C in the host's
-// terminal does not reach it).
-TEST(AddressOpener, TheBrowserStartsWithTheCallersSignalsAndNoneOfTheHostsFilesOrInput)
+// The browser is a new program: it starts with no signal blocked, whatever
+// the thread that opened it blocks; with none of the host's handlers, and
+// the end of a child not ignored even where the host ignores it (what else
+// the host ignores stays ignored, as under nohup); with none of the host's
+// descriptors, whether low, high or the highest the host may open; with no
+// input (a text browser would read the host's terminal); and in a session and
+// process group of its own, the shell's that started it, never the host's
+// (Ctrl+C in the host's terminal does not reach it).
+TEST(AddressOpener, TheBrowserStartsAsANewProgramWithNoneOfTheHostsSignalsFilesOrInput)
 {
     ASSERT_TRUE(Probe::program().existsAsFile()) << Probe::program().getFullPathName();
     rlimit limit{};
@@ -332,8 +386,6 @@ TEST(AddressOpener, TheBrowserStartsWithTheCallersSignalsAndNoneOfTheHostsFilesO
         hostFiles.push_back(std::make_unique<InheritableDescriptor>(fd));
         ASSERT_TRUE(hostFiles.back()->isOpen()) << fd;
     }
-    sigset_t callers;
-    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &callers), 0);
     struct stat nothing = {};
     ASSERT_EQ(::stat("/dev/null", &nothing), 0);
 
@@ -341,23 +393,32 @@ TEST(AddressOpener, TheBrowserStartsWithTheCallersSignalsAndNoneOfTheHostsFilesO
     int notOpened = 0;
     {
         const PipeAsInput input;
+        const HostSignals host({SIGINT, SIGQUIT, SIGTERM, SIGUSR1}, {SIGCHLD, SIGHUP}, {SIGTERM, SIGUSR2});
         EXPECT_TRUE(kelvane::AddressOpener::open(awkwardAddress, {Probe::program().getFullPathName()},
                                                  [&] { ++notOpened; }));
     }
     hostFiles.clear();
     std::optional<juce::StringArray> lines;
     ASSERT_TRUE(kelvane::test::pumpUntil([&] { return (lines = probe.lines()).has_value(); }));
-    ASSERT_EQ(lines->size(), 5) << lines->joinIntoString("\n");
+    ASSERT_EQ(lines->size(), 7) << lines->joinIntoString("\n");
     EXPECT_EQ((*lines)[0], "descriptors") << "the host's files reached the browser";
-    EXPECT_EQ((*lines)[1], "SigBlk:\t" + maskText(callers));
-    EXPECT_EQ((*lines)[2], "stdin " + juce::String(static_cast<juce::uint64>(nothing.st_rdev)))
+    EXPECT_EQ(signalBits((*lines)[1], "SigBlk"), 0u) << (*lines)[1];
+    const auto ignored = signalBits((*lines)[2], "SigIgn"), handled = signalBits((*lines)[3], "SigCgt");
+    EXPECT_EQ(ignored & bitOf(SIGCHLD), 0u) << "the end of a child is ignored: " << (*lines)[2];
+    EXPECT_NE(ignored & bitOf(SIGHUP), 0u) << "what the host ignores is heard: " << (*lines)[2];
+    for (const auto signal : {SIGINT, SIGQUIT, SIGTERM, SIGUSR1})
+    {
+        EXPECT_EQ(ignored & bitOf(signal), 0u) << "signal " << signal << " ignored: " << (*lines)[2];
+        EXPECT_EQ(handled & bitOf(signal), 0u) << "signal " << signal << " handled: " << (*lines)[3];
+    }
+    EXPECT_EQ((*lines)[4], "stdin " + juce::String(static_cast<juce::uint64>(nothing.st_rdev)))
         << "the browser's input is not /dev/null";
-    const auto process = processOf((*lines)[3]);
-    ASSERT_GT(process.pid, 0) << (*lines)[3];
+    const auto process = processOf((*lines)[5]);
+    ASSERT_GT(process.pid, 0) << (*lines)[5];
     EXPECT_NE(process.session, static_cast<int>(::getsid(0))) << "the browser is in the host's session";
-    EXPECT_EQ(process.session, process.pid) << "the browser does not lead a session of its own";
-    EXPECT_EQ(process.group, process.pid) << "the browser does not lead a process group of its own";
-    EXPECT_EQ((*lines)[4], "[" + awkwardAddress.toString(true) + "]");
+    EXPECT_NE(process.group, static_cast<int>(::getpgrp())) << "the browser is in the host's process group";
+    EXPECT_EQ(process.group, process.session) << "the browser's group is not its session's own";
+    EXPECT_EQ((*lines)[6], "[" + awkwardAddress.toString(true) + "]");
     kelvane::test::pumpFor(200ms);
     EXPECT_EQ(notOpened, 0);
 }
@@ -388,13 +449,17 @@ bool systemKeepsEndsForDescriptors()
 // Debian's openers in turn: one that fails soon after it starts (as
 // sensible-browser does when it finds no browser) or cannot start at all
 // passes the turn to the next; one still running after the watch time has
-// taken the address (a browser in the foreground), and the rest stay unstarted.
-// When none takes it the caller hears so once, on the message thread, after
-// the call has returned. A program that ends by a signal, whoever sent it,
-// has failed like one that exits in failure: the click still ends, in the
-// next program or the note. No process of the host's is left behind either
-// way, also in a host that ignores the end of its children or waits for any
-// child in its own handler: the outcome stays the opener's.
+// taken the address (a browser in the foreground), even if it fails later, and
+// the rest stay unstarted. When none takes it the caller hears so once, on the
+// message thread, after the call has returned. A program that ends by a
+// signal, whoever sent it, has failed like one that exits in failure: the
+// click still ends, in the next program or the note. No process of the host's
+// is left behind either way, nor a descriptor, also in a host that ignores the
+// end of its children or waits for any child in its own handler: the outcome
+// stays the opener's. The same on systems that give no process descriptor
+// (older kernels, a sandbox that refuses them: the programs are then watched
+// by their ids), that refuse a start for want of resources, or that keep no
+// end that someone else took (before Linux 6.15).
 TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
 {
     EXPECT_EQ(kelvane::AddressOpener::defaultPrograms(),
@@ -411,6 +476,7 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
     const auto fails = script("fails", "#!/bin/sh\nexit 3\n");
     const auto cannotStart = script("cannot-start", "#!/nonexistent/interpreter\n");
     const auto runsOn = script("runs-on", "#!/bin/sh\nexec sleep 5\n");
+    const auto failsLate = script("fails-late", "#!/bin/sh\nsleep 2.5\nexit 3\n");
     const auto killed = script("killed", "#!/bin/sh\nkill -KILL $$\n");
     const auto missing = (folder / "missing").getFullPathName();
     const auto browser = Probe::program().getFullPathName();
@@ -421,6 +487,8 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
         ignoresChildren,
         waitsForAnyChild
     };
+    using System = kelvane::AddressOpener::System;
+    const System sandbox{EPERM}, noDescriptors{EINVAL, false}, noResources{EAGAIN}, keepsNoEnds{0, true, false};
     struct Case
     {
         const char* what;
@@ -428,6 +496,7 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
         bool browserRuns;
         bool notOpened;
         Host host = Host::plain;
+        System system = {};
     };
     const Case cases[] = {
         {"the first takes it", {browser, fails}, true, false},
@@ -436,6 +505,7 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
         {"all fail", {fails, cannotStart, fails}, false, true},
         {"none found", {missing}, false, true},
         {"one still running has taken it", {runsOn, browser}, false, false},
+        {"one failing after the watch time has taken it", {failsLate, browser}, false, false},
         {"one killed at once passes the turn", {killed, browser}, true, false},
         {"all killed", {killed}, false, true},
         {"a host that ignores its children, the first takes it",
@@ -460,17 +530,51 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
          false,
          Host::waitsForAnyChild},
         {"a host that waits for any child, all fail", {fails, killed}, false, true, Host::waitsForAnyChild},
+        {"a sandbox refuses descriptors, a failing opener passes the turn",
+         {fails, browser},
+         true,
+         false,
+         Host::plain,
+         sandbox},
+        {"no descriptors, a failing opener passes the turn", {fails, browser}, true, false, Host::plain,
+         noDescriptors},
+        {"no descriptors, one still running has taken it", {runsOn, browser}, false, false, Host::plain,
+         noDescriptors},
+        {"no descriptors, all fail", {fails, killed}, false, true, Host::plain, noDescriptors},
+        {"no descriptors, a host that waits for any child, the first takes it",
+         {browser},
+         true,
+         false,
+         Host::waitsForAnyChild,
+         noDescriptors},
+        {"no resources, nothing starts", {browser}, false, true, Host::plain, noResources},
+        {"no ends kept, a host that waits for any child, a failing opener has taken it",
+         {fails, browser},
+         false,
+         false,
+         Host::waitsForAnyChild,
+         keepsNoEnds},
+        {"no ends kept, a host that ignores its children, all fail",
+         {fails},
+         false,
+         false,
+         Host::ignoresChildren,
+         keepsNoEnds},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
+        const kelvane::AddressOpener::ScopedSystem system(c.system);
         // A host that takes its children's ends itself leaves the opener an
         // unknown outcome where the system keeps no record of it: the program
         // is taken to have opened the page (the host's way would make every
         // program look ended and open the page many times).
-        const auto unknownOutcome = c.host != Host::plain && !systemKeepsEndsForDescriptors();
+        const auto unknownOutcome =
+            c.host != Host::plain &&
+            (!c.system.keepsEnds || !c.system.givesDescriptors || !systemKeepsEndsForDescriptors());
         const auto browserRuns = unknownOutcome ? c.programs[0] == browser : c.browserRuns;
         const auto expectNote = !unknownOutcome && c.notOpened;
+        const auto starts = c.programs != juce::StringArray{missing} && c.system.descriptorStartError != EAGAIN;
         Probe probe;
         const auto before = childrenOfThisProcess();
         // The host's way with the end of its children, for the whole click.
@@ -494,7 +598,7 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
         int notOpened = 0;
         const auto started = kelvane::AddressOpener::open(awkwardAddress, c.programs, [&] { ++notOpened; });
         EXPECT_EQ(notOpened, 0) << "told before the call returned";
-        EXPECT_EQ(started, c.programs != juce::StringArray{missing});
+        EXPECT_EQ(started, starts);
 
         if (browserRuns)
         {
@@ -505,15 +609,19 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
             EXPECT_TRUE(kelvane::test::pumpUntil([&] { return notOpened > 0; }));
         }
         // Long enough for the opener to have told whatever it had to, and for a
-        // program after one still running to have started if it were to.
-        kelvane::test::pumpFor(browserRuns || expectNote
-                                   ? 300ms
-                                   : std::chrono::milliseconds(kelvane::AddressOpener::watchMilliseconds) +
-                                         500ms);
+        // program after one still running, or one failing late, to have started if it were to.
+        const auto outlivesTheWatch = c.programs.contains(runsOn) || c.programs.contains(failsLate);
+        kelvane::test::pumpFor(browserRuns || expectNote ? 300ms
+                               : outlivesTheWatch
+                                   ? std::chrono::milliseconds(kelvane::AddressOpener::watchMilliseconds) + 1000ms
+                                   : 500ms);
         EXPECT_EQ(notOpened, expectNote ? 1 : 0);
         EXPECT_EQ(probe.lines().has_value(), browserRuns);
         const auto left = childrenLeftSince(before, 10s);
         EXPECT_TRUE(left.empty()) << left.size() << " process(es) left behind";
+        EXPECT_TRUE(kelvane::test::pumpUntil([] { return processDescriptorsOpen() == 0; }, 10s))
+            << processDescriptorsOpen() << " process descriptor(s) left open";
+        EXPECT_EQ(kelvane::AddressOpener::programsRunning(), 0);
     }
 }
 
@@ -609,27 +717,78 @@ TEST(AddressOpener, AClickCopiesNothingOfALargeHost)
 }
 
 // A host that reaps its orphaned descendants (a session manager, a sandbox, a
-// plug-in scanner) collects nothing of a click: no process in between, and
-// the browser, ended at once or later, waited for by the opener.
-TEST(AddressOpener, ASubreaperHostIsLeftNoProcessOfAClick)
+// plug-in scanner) is left no process in between: the shells are waited for
+// by the opener, and a browser that ends at once by its shell. A browser that
+// outlives the watch time comes to the host, as every orphan of its
+// descendants does, and its end is the host's own to take.
+TEST(AddressOpener, ASubreaperHostIsLeftOnlyTheBrowserThatRunsOn)
 {
     auto numbers = runHost("subreaper");
-    EXPECT_EQ(numbers.count("othersAfterClicks"), 1u);
-    EXPECT_EQ(numbers["othersAfterClicks"], 0);
+    EXPECT_EQ(numbers.count("othersAfterWatch"), 1u);
+    EXPECT_EQ(numbers["othersAfterWatch"], 0);
+    EXPECT_EQ(numbers["browserIsChild"], 1);
+    EXPECT_EQ(numbers["tookBrowsersEnd"], 1) << "the host's wait for the browser did not get its end";
     EXPECT_EQ(numbers.count("leftAfterBrowserEnds"), 1u);
     EXPECT_EQ(numbers["leftAfterBrowserEnds"], 0);
 }
 
 // The framework shut down while the browser runs (the last plug-in window of
-// a host closed): the opener stops watching from the event loop it had, and
-// the browser is still waited for when it ends.
+// a host closed, before the host unloads the plug-in): the opener ends and
+// waits for the shell there and then, and leaves no thread, descriptor or
+// process behind; the browser runs on, no longer the host's.
 TEST(AddressOpener, ShuttingDownWhileTheBrowserRunsLeavesNothing)
 {
     auto numbers = runHost("teardown");
     EXPECT_EQ(numbers.count("watchDescriptors"), 1u);
     EXPECT_EQ(numbers["watchDescriptors"], 0);
+    EXPECT_EQ(numbers.count("childrenAtShutdown"), 1u);
+    EXPECT_EQ(numbers["childrenAtShutdown"], 0) << "a process of the click outlived the framework";
+    EXPECT_EQ(numbers.count("threadsAdded"), 1u);
+    EXPECT_EQ(numbers["threadsAdded"], 0) << "a thread outlived the framework";
     EXPECT_EQ(numbers.count("leftAfterBrowserEnds"), 1u);
     EXPECT_EQ(numbers["leftAfterBrowserEnds"], 0);
+}
+
+// A host that takes every child's end itself, where a process id is used
+// again at once (a process-id namespace of its own, as root may make one): the
+// click's shell ends, the host takes its end, and a child of the host's own
+// gets the shell's id before the message loop runs. The opener neither spins
+// on the ended shell's descriptor nor takes the end of the host's child.
+TEST(AddressOpener, AReusedProcessIdIsNeverTheOpenersToWaitFor)
+{
+    const auto unshare = juce::File("/usr/bin/unshare");
+    const auto namespaceFor = [&](const juce::StringArray& command, juce::String& output)
+    {
+        juce::ChildProcess process;
+        juce::StringArray arguments{unshare.getFullPathName(), "--pid", "--fork", "--mount-proc"};
+        arguments.addArray(command);
+        if (!unshare.existsAsFile() ||
+            !process.start(arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return std::optional<juce::uint32>();
+        output = process.readAllProcessOutput();
+        process.waitForProcessToFinish(120000);
+        return std::optional<juce::uint32>(process.getExitCode());
+    };
+    juce::String output;
+    if (namespaceFor({"/bin/true"}, output) != std::optional<juce::uint32>(0))
+        GTEST_SKIP() << "no process-id namespace can be made here (it needs root): " << output;
+
+    kelvane::test::TemporaryFolder folder;
+    const ScopedVariable where("KELVANE_OPENER_HOST_FOLDER", folder.get().getFullPathName());
+    const auto host = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("OpenerHost");
+    const auto exitCode =
+        namespaceFor({host.getFullPathName(), "reuse", Probe::program().getFullPathName()}, output);
+    ASSERT_EQ(exitCode, std::optional<juce::uint32>(0)) << output;
+    ASSERT_TRUE(output.endsWith("end\n")) << output;
+    std::map<juce::String, juce::int64> numbers;
+    for (const auto& line : juce::StringArray::fromLines(output))
+        if (const auto words = juce::StringArray::fromTokens(line, " ", ""); words.size() == 2)
+            numbers[words[0]] = words[1].getLargeIntValue();
+    if (numbers["reused"] != 1)
+        GTEST_SKIP() << "the namespace gave the host's child another id (no ns_last_pid): " << output;
+    EXPECT_LT(numbers["cpuMilliseconds"], 300) << "the message thread spun for a second";
+    EXPECT_EQ(numbers["ownChildsEnd"], 42) << "the host's own child's end was taken from it";
+    EXPECT_EQ(numbers["programsRunning"], 0);
 }
 
 } // namespace

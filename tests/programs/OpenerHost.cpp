@@ -1,6 +1,7 @@
 // A host for the address opener's tests, in a process of its own, for what a
 // test must not do to the test program: hold a large resident set, install a
-// fork handler, become the reaper of its descendants, shut the framework down.
+// fork handler, become the reaper of its descendants, shut the framework down,
+// take its children's ends itself and give a child a process id of its choice.
 // It clicks through kelvane::AddressOpener with the stand-in browser
 // (OpenerProbe) and prints what it saw, one "<name> <number>" a line, then "end".
 //
@@ -10,12 +11,29 @@
 //                                 handlers that ran)
 //   OpenerHost subreaper <probe>  the reaper of its descendants, two clicks: a
 //                                 browser that stays, one that ends at once;
-//                                 "othersAfterClicks" (processes of its own
-//                                 other than the browser that stays, ended ones
-//                                 included), "leftAfterBrowserEnds"
+//                                 "othersAfterWatch" (processes of its own other
+//                                 than the browser that stays, ended ones
+//                                 included, once the watch time is up),
+//                                 "browserIsChild" (the browser that stays is
+//                                 its child then), "tookBrowsersEnd" (its own
+//                                 wait for that browser got its end),
+//                                 "leftAfterBrowserEnds"
 //   OpenerHost teardown <probe>   the framework shut down while the browser runs:
 //                                 "watchDescriptors" left open after it,
-//                                 "leftAfterBrowserEnds"
+//                                 "childrenAtShutdown" (its children right after
+//                                 it), "threadsAdded" (threads more than before
+//                                 the framework started), "leftAfterBrowserEnds"
+//   OpenerHost reuse <probe>      run as the first process of a process-id
+//                                 namespace of its own: takes every child's end
+//                                 in its own handler; a click whose program
+//                                 fails, then, before the message loop runs, a
+//                                 child of its own with the id of the click's
+//                                 ended process; "reused" (it got that id),
+//                                 "cpuMilliseconds" (the process's processor
+//                                 time while the loop runs for a second),
+//                                 "ownChildsEnd" (the exit code its handler got
+//                                 for its own child, -1 for none),
+//                                 "programsRunning" (left to the opener)
 //
 // The stand-in's record goes to files beside it in KELVANE_OPENER_HOST_FOLDER.
 
@@ -28,10 +46,13 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -123,19 +144,25 @@ int subreaper(const std::string& probe)
     if (stays == 0)
         return 3;
 
-    const auto others = [&]
+    // Once the watch time is up, the shells are gone and the browser that
+    // stays has come to this process, as every orphan of its descendants does.
+    const auto onlyTheBrowser = []
     {
-        auto found = kelvane::test::childProcesses();
-        found.erase(stays);
-        return found.size();
+        const auto found = kelvane::test::childProcesses();
+        return found.size() == 1 ? found.begin()->first : 0;
     };
-    // Until whatever ends of the clicks has ended and been waited for: a
-    // process in between and the browser that ended at once.
-    kelvane::test::pumpUntil([&] { return others() == 0; }, 10s);
-    std::cout << "othersAfterClicks " << others() << "\n";
+    kelvane::test::pumpUntil([&] { return onlyTheBrowser() == stays; }, 10s);
+    auto others = kelvane::test::childProcesses();
+    std::cout << "browserIsChild " << others.count(stays) << "\n";
+    others.erase(stays);
+    std::cout << "othersAfterWatch " << others.size() << "\n";
 
+    // Its end is the host's own to take.
     ::kill(stays, SIGTERM);
-    kelvane::test::pumpUntil([] { return kelvane::test::childProcesses().empty(); }, 10s);
+    int status = 0;
+    const auto took = ::waitpid(stays, &status, 0) == stays && WIFSIGNALED(status);
+    std::cout << "tookBrowsersEnd " << (took ? 1 : 0) << "\n";
+    kelvane::test::pumpFor(100ms);
     std::cout << "leftAfterBrowserEnds " << kelvane::test::childProcesses().size() << "\n";
     return 0;
 }
@@ -153,8 +180,17 @@ int watchDescriptors()
     return count;
 }
 
+int threads()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
 int teardown(const std::string& probe)
 {
+    const auto threadsBefore = threads();
     int stays = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;
@@ -163,13 +199,98 @@ int teardown(const std::string& probe)
     if (stays == 0)
         return 3;
     std::cout << "watchDescriptors " << watchDescriptors() << "\n";
+    std::cout << "childrenAtShutdown " << kelvane::test::childProcesses().size() << "\n";
+    std::cout << "threadsAdded " << threads() - threadsBefore << "\n";
 
     ::kill(stays, SIGTERM);
-    // No message loop now: whatever waits for the browser does so on its own.
+    // No message loop now: nothing of the opener's may wait for the browser.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!kelvane::test::childProcesses().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     std::cout << "leftAfterBrowserEnds " << kelvane::test::childProcesses().size() << "\n";
+    return 0;
+}
+
+// The ends this host's own handler took: process ids and wait statuses.
+constexpr int endsKept = 64;
+std::atomic<int> endsTaken{0};
+std::atomic<int> takenPids[endsKept];
+std::atomic<int> takenStatuses[endsKept];
+
+void takeEveryEnd(int)
+{
+    const auto saved = errno;
+    int status = 0;
+    for (pid_t pid; (pid = ::waitpid(-1, &status, WNOHANG)) > 0;)
+        if (const auto at = endsTaken.load(); at < endsKept)
+        {
+            takenPids[at] = pid;
+            takenStatuses[at] = status;
+            endsTaken = at + 1;
+        }
+    errno = saved;
+}
+
+int statusTakenFor(pid_t pid, int from)
+{
+    for (int i = from; i < endsTaken.load(); ++i)
+        if (takenPids[i].load() == pid)
+            return takenStatuses[i].load();
+    return -1;
+}
+
+double processorMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+int reuse(const std::string& probe)
+{
+    if (::getpid() != 1)
+        return 4;
+    struct sigaction handler = {};
+    handler.sa_handler = takeEveryEnd;
+    handler.sa_flags = SA_RESTART;
+    ::sigaction(SIGCHLD, &handler, nullptr);
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    ::setenv("KELVANE_OPENER_PROBE_RECORD", recordOf("fails").c_str(), 1);
+    ::setenv("KELVANE_OPENER_PROBE_EXIT", "3", 1);
+    if (!kelvane::AddressOpener::open(address, {juce::String(probe)}))
+        return 5;
+    // The first end this host takes is the click's: the browser's is its shell's.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (endsTaken.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    if (endsTaken.load() == 0)
+        return 6;
+    const pid_t ended = takenPids[0];
+    const auto endsBefore = endsTaken.load();
+
+    // A child of the host's own with that id, before the opener has looked.
+    {
+        std::ofstream last("/proc/sys/kernel/ns_last_pid");
+        last << ended - 1 << std::flush;
+    }
+    const auto own = ::fork();
+    if (own == 0)
+    {
+        const timespec pause{1, 500'000'000};
+        ::nanosleep(&pause, nullptr);
+        ::_exit(42);
+    }
+    std::cout << "reused " << (own == ended ? 1 : 0) << "\n";
+
+    const auto before = processorMilliseconds();
+    kelvane::test::pumpFor(1s);
+    std::cout << "cpuMilliseconds " << static_cast<int>(processorMilliseconds() - before) << "\n";
+
+    kelvane::test::pumpUntil([&] { return statusTakenFor(own, endsBefore) != -1; }, 5s);
+    const auto status = statusTakenFor(own, endsBefore);
+    std::cout << "ownChildsEnd " << (status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n";
+    std::cout << "programsRunning " << kelvane::AddressOpener::programsRunning() << "\n";
     return 0;
 }
 
@@ -183,6 +304,7 @@ int main(int argc, char** argv)
     const auto result = mode == "large"       ? large(probe)
                         : mode == "subreaper" ? subreaper(probe)
                         : mode == "teardown"  ? teardown(probe)
+                        : mode == "reuse"     ? reuse(probe)
                                               : 2;
     std::cout << "end" << std::endl;
     return result;

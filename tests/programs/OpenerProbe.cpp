@@ -6,7 +6,7 @@
 // KELVANE_OPENER_PROBE_RECORD, one a line:
 //
 //   descriptors <n> <n> ...
-//   <the SigBlk line of /proc/self/status>
+//   <the SigBlk, SigIgn and SigCgt lines of /proc/self/status>
 //   stdin <device number of a character device, or "none">
 //   process <pid> session <sid> group <pgid>
 //   [<argument>]
@@ -31,12 +31,12 @@ int main(int argc, char** argv)
         if (::fcntl(fd, F_GETFD) != -1)
             descriptors += " " + std::to_string(fd);
 
-    std::string blocked;
+    std::string signals;
     {
         std::ifstream status("/proc/self/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigBlk:", 0) == 0)
-                blocked = line;
+            if (line.rfind("SigBlk:", 0) == 0 || line.rfind("SigIgn:", 0) == 0 || line.rfind("SigCgt:", 0) == 0)
+                signals += line + "\n";
     }
 
     std::string input = "stdin none";
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         return 2;
     {
         std::ofstream out(record);
-        out << descriptors << "\n" << blocked << "\n" << input << "\n" << process << "\n";
+        out << descriptors << "\n" << signals << input << "\n" << process << "\n";
         for (int i = 1; i < argc; ++i)
             out << "[" << argv[i] << "]\n";
         out << "end\n";
