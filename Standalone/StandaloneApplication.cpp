@@ -8,7 +8,10 @@
 //   in the settings when none runs;
 // - keeps the JACK library quiet while it looks for devices;
 // - keeps the keyboard off the window's own buttons, which show no focus;
-// - puts its window back where it was under any window manager.
+// - puts its window back where it was under any window manager;
+// - takes, for its real-window tests, a longer watch time of the openers the
+//   documentation button starts (--opener-watch-ms=<milliseconds>), so that a
+//   loaded machine cannot make a failing opener look like one that opened the page.
 // Compiled into the Standalone only.
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -17,6 +20,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "KeylessFrameworkButtons.h"
+#include "Platform/AddressOpener.h"
 #include "X11Display.h"
 
 #include <cerrno>
@@ -502,8 +506,12 @@ public:
     bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted(const juce::String&) override {}
 
-    void initialise(const juce::String&) override
+    void initialise(const juce::String& commandLine) override
     {
+        for (const auto& argument : juce::StringArray::fromTokens(commandLine, true))
+            if (argument.startsWith(openerWatchOption))
+                AddressOpener::setWatchTime(argument.fromFirstOccurrenceOf("=", false, false).getIntValue());
+
         endingSignals = std::make_unique<EndingSignals>([this] { endAsClosed(); });
 
         {
@@ -584,6 +592,8 @@ private:
         else
             quit();
     }
+
+    static constexpr const char* openerWatchOption = "--opener-watch-ms=";
 
     std::unique_ptr<X11Display> display;
     juce::ApplicationProperties appProperties;

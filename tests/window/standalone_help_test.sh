@@ -26,8 +26,12 @@ exit 1
 SCRIPT
 chmod +x "$home/bin/sensible-browser"
 
-# xdotool, import and the checker run with the ordinary PATH; only the application gets the bare one.
-standalone_start env -u BROWSER PATH="$home/bin" "$app"
+# xdotool, import and the checker run with the ordinary PATH; only the
+# application gets the bare one. The button takes an opener that has not failed
+# within its watch time for one that opened the page, and shows no note: the
+# application watches a minute here, so that no load on the machine can hold
+# the failing opener past it.
+standalone_start env -u BROWSER PATH="$home/bin" "$app" --opener-watch-ms=60000
 look_main
 
 # The note lies under the header's icons, over the sound field's card: its
@@ -36,22 +40,15 @@ note() { echo $((ex + 290)) $((ey + 60)) 380 80; }
 field() { echo $((ex + 300)) $((ey + 106)) 360 14; }
 
 # open_note <name> <screenshot before>: clicks the documentation icon (the
-# second of three, 45 points left of the settings icon) and looks for the note.
-# The button takes an opener that has not failed within two seconds of its
-# start for one that opened the page, and shows no note; on a machine loaded
-# enough to hold the failing opener that long, the click is made again, up to
-# three times, each after the opener was tried and has ended.
+# second of three, 45 points left of the settings icon) once and looks for the note.
 open_note() {
-    local name=$1 before=$2 try
-    for try in 1 2 3; do
-        rm -f "$home/tried"
-        xdotool mousemove $((ex + 610)) $((ey + 35)) click 1
-        wait_until "the note after click $try" 15 shot_passes "$name" changed "$before" $(note) 2000 && return 0
-        [ -e "$home/tried" ] || { echo "FAILED: sensible-browser was never tried"; exit 1; }
-        echo "no note after click $try, which tried sensible-browser: clicking again"
-    done
+    local name=$1 before=$2
+    rm -f "$home/tried"
+    xdotool mousemove $((ex + 610)) $((ey + 35)) click 1
+    wait_until "the note" 60 shot_passes "$name" changed "$before" $(note) 2000 && return 0
     cat "$out/$name.check"
-    echo "FAILED: no note after three clicks"
+    [ -e "$home/tried" ] || echo "FAILED: sensible-browser was never tried"
+    echo "FAILED: no note after the click"
     exit 1
 }
 
