@@ -268,7 +268,8 @@ Started startShell(const std::string& program, const std::string& argument, int 
     ::munmap(stack, stackSize);
     if (pid <= 0)
         return {};
-    // The shell cannot have ended yet: it has a program to run first.
+    // Asked for while the shell has barely begun: it must start its program
+    // and wait for it before it can end, so the id is still the shell's.
     if (descriptor < 0 && systemInUse.givesDescriptors)
         descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U));
     return {pid, usableDescriptor(descriptor)};

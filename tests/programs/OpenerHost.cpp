@@ -190,6 +190,8 @@ int threads()
 
 int teardown(const std::string& probe)
 {
+    // The thread sanitizer's runtime starts a thread of its own with the process's first.
+    std::thread([] {}).join();
     const auto threadsBefore = threads();
     int stays = 0;
     {
