@@ -398,11 +398,11 @@ public:
     ~ProgramWatch() override
     {
         stopTimer();
-        for (auto& [pid, shell] : shells)
+        for (auto& [serial, shell] : shells)
         {
             if (shell.descriptor >= 0 && shell.registered)
                 juce::LinuxEventLoop::unregisterFdCallback(shell.descriptor);
-            endAndWait(pid, shell.descriptor);
+            endAndWait(shell.pid, shell.descriptor);
             if (shell.descriptor >= 0)
                 ::close(shell.descriptor);
         }
@@ -413,6 +413,7 @@ public:
 private:
     struct Shell
     {
+        pid_t pid;
         int descriptor;
         Clock::time_point deadline;
         WhenEnded whenEnded;
@@ -422,28 +423,31 @@ private:
 
     void add(Started shell, Clock::time_point deadline, WhenEnded whenEnded)
     {
-        auto& added = shells[shell.pid] = {shell.descriptor, deadline, std::move(whenEnded)};
+        // Its own number, not its id: an id that someone else took the end of
+        // may come back as the id of the next shell.
+        const auto serial = ++shellsStarted;
+        auto& added = shells[serial] = {shell.pid, shell.descriptor, deadline, std::move(whenEnded)};
         ++watching;
         if (shell.descriptor >= 0)
         {
             juce::LinuxEventLoop::registerFdCallback(shell.descriptor,
-                                                     [pid = shell.pid](int)
+                                                     [serial](int)
                                                      {
                                                          if (current != nullptr)
-                                                             current->ended(pid, true);
+                                                             current->ended(serial, true);
                                                      });
             added.registered = true;
         }
         schedule();
     }
 
-    void ended(pid_t pid, bool readable)
+    void ended(std::uint64_t serial, bool readable)
     {
-        const auto found = shells.find(pid);
+        const auto found = shells.find(serial);
         if (found == shells.end())
             return;
         auto& shell = found->second;
-        const auto status = endOf(pid, shell.descriptor);
+        const auto status = endOf(shell.pid, shell.descriptor);
         if (status == stillRunning)
         {
             // A descriptor that reads as ended for a process that runs is looked
@@ -473,8 +477,8 @@ private:
     void timerCallback() override
     {
         const auto now = Clock::now();
-        std::vector<pid_t> lookAt;
-        for (auto& [pid, shell] : shells)
+        std::vector<std::uint64_t> lookAt;
+        for (auto& [serial, shell] : shells)
         {
             if (!shell.watchTimeUp && now >= shell.deadline)
             {
@@ -482,14 +486,14 @@ private:
                 shell.watchTimeUp = true;
                 if (shell.descriptor >= 0)
                     ::syscall(SYS_pidfd_send_signal, shell.descriptor, SIGKILL, nullptr, 0U);
-                else if (runsUnwaited(pid))
-                    ::kill(pid, SIGKILL);
+                else if (runsUnwaited(shell.pid))
+                    ::kill(shell.pid, SIGKILL);
             }
             if (!shell.registered)
-                lookAt.push_back(pid);
+                lookAt.push_back(serial);
         }
-        for (const auto pid : lookAt)
-            ended(pid, false);
+        for (const auto serial : lookAt)
+            ended(serial, false);
         schedule();
     }
 
@@ -498,7 +502,7 @@ private:
     {
         auto next = Clock::duration::max();
         const auto now = Clock::now();
-        for (const auto& [pid, shell] : shells)
+        for (const auto& [serial, shell] : shells)
         {
             if (!shell.registered)
                 next = std::min<Clock::duration>(next, pollInterval);
@@ -513,7 +517,8 @@ private:
 
     inline static ProgramWatch* current = nullptr;
     inline static std::atomic<int> watching{0};
-    std::map<pid_t, Shell> shells;
+    std::uint64_t shellsStarted = 0;
+    std::map<std::uint64_t, Shell> shells;
 };
 
 // One click: the programs found, tried in turn.
