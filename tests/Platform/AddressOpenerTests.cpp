@@ -488,7 +488,8 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
         waitsForAnyChild
     };
     using System = kelvane::AddressOpener::System;
-    const System sandbox{EPERM}, noDescriptors{EINVAL, false}, noResources{EAGAIN}, keepsNoEnds{0, true, false};
+    const System sandbox{EPERM}, noDescriptors{EINVAL, false}, noResources{EAGAIN},
+        keepsNoEnds{0, true, false};
     struct Case
     {
         const char* what;
@@ -536,9 +537,17 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
          false,
          Host::plain,
          sandbox},
-        {"no descriptors, a failing opener passes the turn", {fails, browser}, true, false, Host::plain,
+        {"no descriptors, a failing opener passes the turn",
+         {fails, browser},
+         true,
+         false,
+         Host::plain,
          noDescriptors},
-        {"no descriptors, one still running has taken it", {runsOn, browser}, false, false, Host::plain,
+        {"no descriptors, one still running has taken it",
+         {runsOn, browser},
+         false,
+         false,
+         Host::plain,
          noDescriptors},
         {"no descriptors, all fail", {fails, killed}, false, true, Host::plain, noDescriptors},
         {"no descriptors, a host that waits for any child, the first takes it",
@@ -574,7 +583,8 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
             (!c.system.keepsEnds || !c.system.givesDescriptors || !systemKeepsEndsForDescriptors());
         const auto browserRuns = unknownOutcome ? c.programs[0] == browser : c.browserRuns;
         const auto expectNote = !unknownOutcome && c.notOpened;
-        const auto starts = c.programs != juce::StringArray{missing} && c.system.descriptorStartError != EAGAIN;
+        const auto starts =
+            c.programs != juce::StringArray{missing} && c.system.descriptorStartError != EAGAIN;
         Probe probe;
         const auto before = childrenOfThisProcess();
         // The host's way with the end of its children, for the whole click.
@@ -611,10 +621,10 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
         // Long enough for the opener to have told whatever it had to, and for a
         // program after one still running, or one failing late, to have started if it were to.
         const auto outlivesTheWatch = c.programs.contains(runsOn) || c.programs.contains(failsLate);
-        kelvane::test::pumpFor(browserRuns || expectNote ? 300ms
-                               : outlivesTheWatch
-                                   ? std::chrono::milliseconds(kelvane::AddressOpener::watchMilliseconds) + 1000ms
-                                   : 500ms);
+        kelvane::test::pumpFor(
+            browserRuns || expectNote ? 300ms
+            : outlivesTheWatch ? std::chrono::milliseconds(kelvane::AddressOpener::watchMilliseconds) + 1000ms
+                               : 500ms);
         EXPECT_EQ(notOpened, expectNote ? 1 : 0);
         EXPECT_EQ(probe.lines().has_value(), browserRuns);
         const auto left = childrenLeftSince(before, 10s);
@@ -775,7 +785,8 @@ TEST(AddressOpener, AReusedProcessIdIsNeverTheOpenersToWaitFor)
 
     kelvane::test::TemporaryFolder folder;
     const ScopedVariable where("KELVANE_OPENER_HOST_FOLDER", folder.get().getFullPathName());
-    const auto host = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("OpenerHost");
+    const auto host =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("OpenerHost");
     const auto exitCode =
         namespaceFor({host.getFullPathName(), "reuse", Probe::program().getFullPathName()}, output);
     ASSERT_EQ(exitCode, std::optional<juce::uint32>(0)) << output;

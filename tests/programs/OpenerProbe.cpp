@@ -35,7 +35,8 @@ int main(int argc, char** argv)
     {
         std::ifstream status("/proc/self/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigBlk:", 0) == 0 || line.rfind("SigIgn:", 0) == 0 || line.rfind("SigCgt:", 0) == 0)
+            if (line.rfind("SigBlk:", 0) == 0 || line.rfind("SigIgn:", 0) == 0 ||
+                line.rfind("SigCgt:", 0) == 0)
                 signals += line + "\n";
     }
 
