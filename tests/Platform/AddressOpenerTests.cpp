@@ -759,6 +759,19 @@ TEST(AddressOpener, ShuttingDownWhileTheBrowserRunsLeavesNothing)
     EXPECT_EQ(numbers["leftAfterBrowserEnds"], 0);
 }
 
+// A sandbox whose filter refuses process descriptors with EPERM, as some do:
+// the program is started again without one and watched by its id, and the
+// click takes its turns as anywhere else.
+TEST(AddressOpener, ASandboxThatRefusesProcessDescriptorsStillOpensThePage)
+{
+    auto numbers = runHost("sandbox");
+    if (numbers["filtered"] != 1)
+        GTEST_SKIP() << "no filter of system calls could be set up here";
+    EXPECT_EQ(numbers["browserRan"], 1) << "the failing opener did not pass the turn to the browser";
+    EXPECT_EQ(numbers["programsRunning"], 0);
+    EXPECT_EQ(numbers["left"], 0);
+}
+
 // A host that takes every child's end itself, where a process id is used
 // again at once (a process-id namespace of its own, as root may make one): the
 // click's shell ends, the host takes its end, and a child of the host's own

@@ -34,6 +34,13 @@
 //                                 "ownChildsEnd" (the exit code its handler got
 //                                 for its own child, -1 for none),
 //                                 "programsRunning" (left to the opener)
+//   OpenerHost sandbox <probe>    under a sandbox's filter that refuses a start
+//                                 asking for a process descriptor, and the
+//                                 opening of one, with EPERM: a click with an
+//                                 opener that fails, then the browser;
+//                                 "filtered" (the filter is in place),
+//                                 "browserRan", "programsRunning", "left"
+//                                 (processes of its own after the click)
 //
 // The stand-in's record goes to files beside it in KELVANE_OPENER_HOST_FOLDER.
 
@@ -43,9 +50,13 @@
 
 #include <juce_events/juce_events.h>
 
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -53,6 +64,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -296,6 +308,60 @@ int reuse(const std::string& probe)
     return 0;
 }
 
+// A sandbox's filter: a start that asks for a process descriptor, and the
+// opening of one, refused with EPERM; the newer start call refused as unknown,
+// so that the C library's thread starts fall back to the older one.
+bool refuseProcessDescriptors()
+{
+#if defined(__x86_64__)
+    constexpr __u32 architecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr __u32 architecture = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    constexpr __u32 askForDescriptor = 0x00001000; // CLONE_PIDFD
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, architecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 3),
+        // The flags' lower half, on the little-endian machines above.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, askForDescriptor, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0 &&
+           ::syscall(__NR_pidfd_open, ::getpid(), 0U) == -1 && errno == EPERM;
+}
+
+int sandbox(const std::string& probe)
+{
+    const auto filtered = refuseProcessDescriptors();
+    std::cout << "filtered " << (filtered ? 1 : 0) << "\n";
+    if (!filtered)
+        return 0;
+    juce::ScopedJuceInitialiser_GUI framework;
+    const auto record = recordOf("sandbox");
+    ::setenv("KELVANE_OPENER_PROBE_RECORD", record.c_str(), 1);
+    kelvane::AddressOpener::open(address, {"/bin/false", juce::String(probe)});
+    std::cout << "browserRan "
+              << (kelvane::test::pumpUntil([&] { return probeProcess(record) != 0; }, 10s) ? 1 : 0) << "\n";
+    kelvane::test::pumpUntil([] { return kelvane::AddressOpener::programsRunning() == 0; }, 10s);
+    std::cout << "programsRunning " << kelvane::AddressOpener::programsRunning() << "\n";
+    kelvane::test::pumpUntil([] { return kelvane::test::childProcesses().empty(); }, 10s);
+    std::cout << "left " << kelvane::test::childProcesses().size() << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -307,6 +373,7 @@ int main(int argc, char** argv)
                         : mode == "subreaper" ? subreaper(probe)
                         : mode == "teardown"  ? teardown(probe)
                         : mode == "reuse"     ? reuse(probe)
+                        : mode == "sandbox"   ? sandbox(probe)
                                               : 2;
     std::cout << "end" << std::endl;
     return result;
