@@ -606,6 +606,12 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
         const juce::ScopeGuard restore{[&] { ::sigaction(SIGCHLD, &previous, nullptr); }};
 
         int notOpened = 0;
+        // The watch time as it is where a program outlives it; elsewhere long
+        // enough that no load on the machine makes a failing program look
+        // like one that took the address.
+        const auto outlivesTheWatch = c.programs.contains(runsOn) || c.programs.contains(failsLate);
+        kelvane::AddressOpener::setWatchTime(outlivesTheWatch ? 0 : 60000);
+        const juce::ScopeGuard watchTimeBack{[] { kelvane::AddressOpener::setWatchTime(0); }};
         const auto started = kelvane::AddressOpener::open(awkwardAddress, c.programs, [&] { ++notOpened; });
         EXPECT_EQ(notOpened, 0) << "told before the call returned";
         EXPECT_EQ(started, starts);
@@ -620,7 +626,6 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
         }
         // Long enough for the opener to have told whatever it had to, and for a
         // program after one still running, or one failing late, to have started if it were to.
-        const auto outlivesTheWatch = c.programs.contains(runsOn) || c.programs.contains(failsLate);
         kelvane::test::pumpFor(
             browserRuns || expectNote ? 300ms
             : outlivesTheWatch ? std::chrono::milliseconds(kelvane::AddressOpener::watchMilliseconds) + 1000ms
@@ -659,6 +664,9 @@ TEST(AddressOpener, WithNoBrowserTheLinkShowsItsAddress)
             file.setExecutePermission(true);
         }
         const ScopedPath path(folder.get().getFullPathName());
+        // No load on the machine may make the failing opener look like one that took the address.
+        kelvane::AddressOpener::setWatchTime(60000);
+        const juce::ScopeGuard watchTimeBack{[] { kelvane::AddressOpener::setWatchTime(0); }};
         QuarnUI::StaticLink link("Docs", address);
         kelvane::test::TestWindow window(link, {100, 100, 600, 200});
         link.setBounds(120, 10, 40, 20);
