@@ -61,9 +61,15 @@ endif()
 # type's devices anew, keeps its window's place under any window manager and
 # keeps the keyboard off the window's own buttons.
 if (TARGET LumbrellStandard_Standalone)
-    target_sources(LumbrellStandard_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/Standalone/StandaloneApplication.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/X11Display.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/KeylessFrameworkButtons.cpp")
+    target_sources(LumbrellStandard_Standalone PRIVATE
+        "${PROJECT_SOURCE_DIR}/Standalone/StandaloneApplication.cpp"
+        "${PROJECT_SOURCE_DIR}/Standalone/Application.cpp"
+        "${PROJECT_SOURCE_DIR}/Standalone/DeviceTypeChoice.cpp"
+        "${PROJECT_SOURCE_DIR}/Standalone/EndingSignals.cpp"
+        "${PROJECT_SOURCE_DIR}/Standalone/JackMessages.cpp"
+        "${PROJECT_SOURCE_DIR}/Standalone/KeylessFrameworkButtons.cpp"
+        "${PROJECT_SOURCE_DIR}/Standalone/WindowPlace.cpp"
+        "${PROJECT_SOURCE_DIR}/Standalone/X11Display.cpp")
     target_compile_definitions(LumbrellStandard_Standalone PRIVATE
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)

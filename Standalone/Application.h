@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "JackMessages.h"
+#include "X11Display.h"
+
+#include <memory>
+
+namespace juce
+{
+class StandaloneFilterWindow;
+}
+
+namespace kelvane::standalone
+{
+class DeviceTypeChoice;
+class EndingSignals;
+class KeylessFrameworkButtons;
+class WindowPlace;
+
+// The framework's window and plug-in holder, run by an application of ours.
+class Application final : public juce::JUCEApplication
+{
+public:
+    // The connection main() checked the display with, if any. It stays open:
+    // closing the only connection to a display resets the X server (a fresh
+    // Xvfb, a bare X server), and the framework's own, or another client's,
+    // might come just then.
+    explicit Application(std::unique_ptr<X11Display> displayAtStart);
+    ~Application() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void anotherInstanceStarted(const juce::String&) override;
+
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+private:
+    void endAsClosed();
+
+    static constexpr const char* openerWatchOption = "--opener-watch-ms=";
+
+    std::unique_ptr<X11Display> display;
+    juce::ApplicationProperties appProperties;
+    JackMessages jackMessages;
+    std::unique_ptr<EndingSignals> endingSignals;
+    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<DeviceTypeChoice> deviceTypeChoice;
+    std::unique_ptr<KeylessFrameworkButtons> keylessButtons;
+    std::unique_ptr<WindowPlace> windowPlace;
+};
+} // namespace kelvane::standalone
