@@ -10,6 +10,8 @@
 #include "Platform/AddressOpener.h"
 #include "WindowPlace.h"
 
+#include <cstdio>
+
 namespace kelvane::standalone
 {
 Application::Application(std::unique_ptr<X11Display> displayAtStart) : display(std::move(displayAtStart))
@@ -52,6 +54,8 @@ void Application::initialise(const juce::String& commandLine)
 
     if (display != nullptr)
     {
+        // The framework's connection is open now, with the framework's handler for its loss.
+        display->watchForLostConnection();
         windowPlace = std::make_unique<WindowPlace>(*mainWindow, *display);
         windowPlace->windowShowing();
     }
@@ -61,6 +65,13 @@ void Application::initialise(const juce::String& commandLine)
 
 void Application::shutdown()
 {
+    // A display that went away ends the loop with nothing saved yet: what the
+    // close button keeps is kept here.
+    const auto displayLost = display != nullptr && display->connectionLost();
+
+    if (displayLost && mainWindow != nullptr)
+        mainWindow->pluginHolder->savePluginState();
+
     // The framework keeps the window's own top-left corner as it goes.
     std::optional<juce::Point<int>> place;
 
@@ -79,8 +90,20 @@ void Application::shutdown()
             settings->setValue("windowY", place->y);
         }
 
-    appProperties.saveIfNeeded();
+    const auto saved = appProperties.saveIfNeeded();
     endingSignals = nullptr;
+
+    if (displayLost)
+    {
+        const auto file = appProperties.getUserSettings()->getFile().getFullPathName();
+        std::fprintf(stderr, "%s lost its display (\"%s\"): %s %s\n", JucePlugin_Name, display->name().c_str(),
+                     saved ? "the state, the audio settings and the window's place are saved in"
+                           : "the state could not be saved in",
+                     file.toRawUTF8());
+        std::fflush(stderr);
+        setApplicationReturnValue(1);
+    }
+
     display = nullptr;
 }
 

@@ -17,7 +17,7 @@ namespace
 constexpr int endingNumbers[]{SIGINT, SIGTERM, SIGHUP};
 }
 
-std::set<int> EndingSignals::ignoredAtStart;
+bool EndingSignals::ignoredAtStart[NSIG]{};
 std::atomic<int> EndingSignals::writeEnd{-1};
 
 void EndingSignals::noteInheritedDispositions()
@@ -29,7 +29,7 @@ void EndingSignals::noteInheritedDispositions()
         };
 
         if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-            ignoredAtStart.insert(number);
+            ignoredAtStart[number] = true;
     }
 }
 
@@ -53,7 +53,7 @@ EndingSignals::EndingSignals(std::function<void()> onSignal) : callback(std::mov
         readEnd, [this](int) { signalled(); }, POLLIN);
 
     for (auto number : endingNumbers)
-        setHandler(number, ignoredAtStart.count(number) != 0 ? SIG_IGN : &handle);
+        setHandler(number, ignoredAtStart[number] ? SIG_IGN : &handle);
 }
 
 EndingSignals::~EndingSignals()
@@ -63,7 +63,7 @@ EndingSignals::~EndingSignals()
 
     // From here on a signal ends the application as if it had no handler.
     for (auto number : endingNumbers)
-        if (ignoredAtStart.count(number) == 0)
+        if (!ignoredAtStart[number])
             setHandler(number, SIG_DFL);
 
     juce::LinuxEventLoop::unregisterFdCallback(readEnd);
@@ -83,9 +83,26 @@ void EndingSignals::setHandler(int number, void (*handler)(int))
     sigaction(number, &action, nullptr);
 }
 
-void EndingSignals::handle(int)
+void EndingSignals::handle(int number)
 {
     const auto savedErrno = errno;
+
+    // Any second one ends the application at once, also one that another
+    // thread takes while this handler runs for the first.
+    static std::atomic<bool> handledOne{false};
+
+    if (handledOne.exchange(true))
+    {
+        setHandler(number, SIG_DFL);
+        raise(number);
+        errno = savedErrno;
+        return;
+    }
+
+    for (auto other : endingNumbers)
+        if (!ignoredAtStart[other])
+            setHandler(other, SIG_DFL);
+
     const auto end = writeEnd.load();
 
     if (end >= 0)

@@ -3,16 +3,16 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
-#include <set>
 
 namespace kelvane::standalone
 {
 // SIGINT, SIGTERM and SIGHUP, handed to the message thread: the handler only
 // writes to a pipe whose reading end the message loop watches. A signal that
 // was ignored when the application started (nohup, a background job) stays
-// ignored. A second signal of the same kind ends the application at once, as
-// if it had no handler, should the first not end it.
+// ignored. Once one has come, a second of any of them ends the application at
+// once, as if it had no handler, should the first not end it.
 class EndingSignals
 {
 public:
@@ -28,7 +28,8 @@ private:
     static void handle(int);
     void signalled();
 
-    static std::set<int> ignoredAtStart;
+    // Whether each was ignored at the start, by number; read by the handler too.
+    static bool ignoredAtStart[NSIG];
     static std::atomic<int> writeEnd;
     int readEnd = -1;
     std::function<void()> callback;

@@ -1,6 +1,7 @@
 #include "X11Display.h"
 
 #include <X11/Xlib.h>
+#include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
 
@@ -20,6 +21,10 @@ struct X11Display::Library
         translateCoordinates =
             reinterpret_cast<decltype(&XTranslateCoordinates)>(dlsym(handle, "XTranslateCoordinates"));
         setErrorHandler = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(handle, "XSetErrorHandler"));
+        setIOErrorHandler =
+            reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(handle, "XSetIOErrorHandler"));
+        // libX11 1.7 and later only.
+        setIOErrorExitHandler = reinterpret_cast<SetIOErrorExitHandler>(dlsym(handle, "XSetIOErrorExitHandler"));
     }
 
     ~Library()
@@ -31,8 +36,11 @@ struct X11Display::Library
     bool isLoaded() const
     {
         return openDisplay != nullptr && closeDisplay != nullptr && getWindowAttributes != nullptr &&
-               translateCoordinates != nullptr && setErrorHandler != nullptr;
+               translateCoordinates != nullptr && setErrorHandler != nullptr && setIOErrorHandler != nullptr;
     }
+
+    using SetIOErrorExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
+
 
     void* handle = nullptr;
     decltype(&XOpenDisplay) openDisplay = nullptr;
@@ -40,7 +48,22 @@ struct X11Display::Library
     decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
     decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
     decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+    decltype(&XSetIOErrorHandler) setIOErrorHandler = nullptr;
+    SetIOErrorExitHandler setIOErrorExitHandler = nullptr;
 };
+
+namespace
+{
+// Xlib's I/O error handler is one for the whole process.
+std::atomic<bool> lost{false};
+XIOErrorHandler handlerBefore = nullptr;
+
+int noteLostConnection(Display* connection)
+{
+    lost = true;
+    return handlerBefore != nullptr ? handlerBefore(connection) : 0;
+}
+} // namespace
 
 std::unique_ptr<X11Display> X11Display::open(std::string& whyNot)
 {
@@ -64,18 +87,50 @@ std::unique_ptr<X11Display> X11Display::open(std::string& whyNot)
         whyNot = "the display \"" + std::string(name) + "\" (DISPLAY) cannot be opened";
         return {};
     }
-    return std::unique_ptr<X11Display>(new X11Display(std::move(library), display));
+
+    // A question asked after the server went away returns, as the framework's do, rather than end the process.
+    if (library->setIOErrorExitHandler != nullptr)
+        library->setIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
+
+    return std::unique_ptr<X11Display>(new X11Display(std::move(library), display, name));
 }
 
-X11Display::X11Display(std::unique_ptr<Library> libraryToUse, void* displayToUse)
-    : library(std::move(libraryToUse)), display(displayToUse)
+X11Display::X11Display(std::unique_ptr<Library> libraryToUse, void* displayToUse, std::string name)
+    : library(std::move(libraryToUse)), display(displayToUse), displayName(std::move(name))
 {
 }
 
 X11Display::~X11Display()
 {
+    stopWatching();
     library->closeDisplay(static_cast<Display*>(display));
 }
+
+void X11Display::watchForLostConnection()
+{
+    if (watching)
+        return;
+
+    watching = true;
+    handlerBefore = library->setIOErrorHandler(&noteLostConnection);
+}
+
+void X11Display::stopWatching()
+{
+    if (!watching)
+        return;
+
+    watching = false;
+    const auto current = library->setIOErrorHandler(handlerBefore);
+
+    // Another handler came after ours: it stays.
+    if (current != &noteLostConnection)
+        library->setIOErrorHandler(current);
+
+    handlerBefore = nullptr;
+}
+
+bool X11Display::connectionLost() const { return lost; }
 
 std::optional<X11Display::Placement> X11Display::placementOf(unsigned long window) const
 {

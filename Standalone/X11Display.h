@@ -26,12 +26,23 @@ public:
     // Where the window is and whether it is on the screen.
     std::optional<Placement> placementOf(unsigned long window) const;
 
+    // From now until stopWatching() or the end, notes when any connection of
+    // the process to an X server breaks, the framework's included: the I/O
+    // error handler in place (the framework's) still runs after.
+    void watchForLostConnection();
+    void stopWatching();
+    bool connectionLost() const;
+
+    const std::string& name() const { return displayName; }
+
     struct Library;
 
 private:
-    X11Display(std::unique_ptr<Library>, void* display);
+    X11Display(std::unique_ptr<Library>, void* display, std::string name);
 
     std::unique_ptr<Library> library;
     void* display;
+    std::string displayName;
+    bool watching = false;
 };
 } // namespace kelvane::standalone
