@@ -70,7 +70,9 @@ if (TARGET LumbrellStandard_Standalone)
         "${PROJECT_SOURCE_DIR}/Standalone/KeylessFrameworkButtons.cpp"
         "${PROJECT_SOURCE_DIR}/Standalone/WindowPlace.cpp"
         "${PROJECT_SOURCE_DIR}/Standalone/X11Display.cpp")
+    # The extension of the state files the Options menu saves and loads.
     target_compile_definitions(LumbrellStandard_Standalone PRIVATE
+        JUCE_STANDALONE_STATE_FILE_SUFFIX=".lumbrellstate"
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
     target_link_libraries(LumbrellStandard_Standalone PRIVATE ${CMAKE_DL_LIBS})
