@@ -10,6 +10,18 @@ WindowPlace::WindowPlace(juce::Component& windowToWatch, const X11Display& displ
 void WindowPlace::windowShowing()
 {
     requested = juce::Desktop::getInstance().getDisplays().logicalToPhysical(window.getPosition());
+
+    // The framework asks for the window's place again at its first paint. A
+    // window manager that frames the window (twm) takes that as a move of the
+    // framed window, placed lower by the title bar or not depending on whether
+    // it framed the window before the paint. Painted once before it shows, the
+    // window asks for its place before any window manager sees it.
+    if (auto* peer = window.getPeer())
+    {
+        peer->repaint(window.getLocalBounds());
+        peer->performAnyPendingRepaintsNow();
+    }
+
     startTimer(20);
 }
 
