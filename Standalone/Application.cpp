@@ -26,9 +26,18 @@ Application::Application(std::unique_ptr<X11Display> displayAtStart) : display(s
 
 Application::~Application() = default;
 
-const juce::String Application::getApplicationName() { return JucePlugin_Name; }
-const juce::String Application::getApplicationVersion() { return JucePlugin_VersionString; }
-bool Application::moreThanOneInstanceAllowed() { return true; }
+const juce::String Application::getApplicationName()
+{
+    return JucePlugin_Name;
+}
+const juce::String Application::getApplicationVersion()
+{
+    return JucePlugin_VersionString;
+}
+bool Application::moreThanOneInstanceAllowed()
+{
+    return true;
+}
 void Application::anotherInstanceStarted(const juce::String&) {}
 
 void Application::initialise(const juce::String& commandLine)
@@ -96,7 +105,8 @@ void Application::shutdown()
     if (displayLost)
     {
         const auto file = appProperties.getUserSettings()->getFile().getFullPathName();
-        std::fprintf(stderr, "%s lost its display (\"%s\"): %s %s\n", JucePlugin_Name, display->name().c_str(),
+        std::fprintf(stderr, "%s lost its display (\"%s\"): %s %s\n", JucePlugin_Name,
+                     display->name().c_str(),
                      saved ? "the state, the audio settings and the window's place are saved in"
                            : "the state could not be saved in",
                      file.toRawUTF8());

@@ -27,7 +27,10 @@ DeviceTypeChoice::~DeviceTypeChoice()
 }
 
 // A settings dialog that opens takes the keyboard: its selector is found then.
-void DeviceTypeChoice::globalFocusChanged(juce::Component*) { showNote(); }
+void DeviceTypeChoice::globalFocusChanged(juce::Component*)
+{
+    showNote();
+}
 
 // The selector's type box tells its listeners before the selector switches
 // type and looks for the new type's devices: the JACK library stays quiet
@@ -40,7 +43,10 @@ void DeviceTypeChoice::comboBoxChanged(juce::ComboBox*)
     triggerAsyncUpdate();
 }
 
-void DeviceTypeChoice::handleAsyncUpdate() { quietSwitch = nullptr; }
+void DeviceTypeChoice::handleAsyncUpdate()
+{
+    quietSwitch = nullptr;
+}
 
 void DeviceTypeChoice::changeListenerCallback(juce::ChangeBroadcaster*)
 {

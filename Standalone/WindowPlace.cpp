@@ -35,7 +35,8 @@ void WindowPlace::timerCallback()
 {
     if (auto* peer = window.getPeer())
     {
-        const auto placement = display.placementOf((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
+        const auto placement =
+            display.placementOf((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
 
         if (placement.has_value() && !placement->viewable && ++ticks < maximumTicks)
             return;

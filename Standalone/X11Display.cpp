@@ -24,7 +24,8 @@ struct X11Display::Library
         setIOErrorHandler =
             reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(handle, "XSetIOErrorHandler"));
         // libX11 1.7 and later only.
-        setIOErrorExitHandler = reinterpret_cast<SetIOErrorExitHandler>(dlsym(handle, "XSetIOErrorExitHandler"));
+        setIOErrorExitHandler =
+            reinterpret_cast<SetIOErrorExitHandler>(dlsym(handle, "XSetIOErrorExitHandler"));
     }
 
     ~Library()
@@ -40,7 +41,6 @@ struct X11Display::Library
     }
 
     using SetIOErrorExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
-
 
     void* handle = nullptr;
     decltype(&XOpenDisplay) openDisplay = nullptr;
@@ -88,9 +88,11 @@ std::unique_ptr<X11Display> X11Display::open(std::string& whyNot)
         return {};
     }
 
-    // A question asked after the server went away returns, as the framework's do, rather than end the process.
+    // A question asked after the server went away returns, as the framework's
+    // do, rather than end the process.
     if (library->setIOErrorExitHandler != nullptr)
-        library->setIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
+        library->setIOErrorExitHandler(
+            display, [](Display*, void*) {}, nullptr);
 
     return std::unique_ptr<X11Display>(new X11Display(std::move(library), display, name));
 }
@@ -130,7 +132,10 @@ void X11Display::stopWatching()
     handlerBefore = nullptr;
 }
 
-bool X11Display::connectionLost() const { return lost; }
+bool X11Display::connectionLost() const
+{
+    return lost;
+}
 
 std::optional<X11Display::Placement> X11Display::placementOf(unsigned long window) const
 {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Options menu's "Save current state..." proposes a file named after the
 # product with the state files' extension, in ~/Documents where that folder
-# exists and in the home folder otherwise (never a file named Documents); Return
-# saves it there. "Load a saved state..." then proposes and lists that file:
-# Return loads it back after "Reset to default state". One row per home, each
+# exists and in the home folder otherwise (never a file named Documents); its
+# "Save" button saves it there. "Load a saved state..." then proposes and lists
+# that file: its "Open" button loads it back after "Reset to default state". One row per home, each
 # with a fresh Standalone. A real window inside its own Xvfb; stops everything
 # it started.
 # Usage: standalone_state_file_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
@@ -45,14 +45,17 @@ menu_pick() {
 }
 
 # chooser <title> <name>: waits for the file chooser's window and for it to be
-# drawn over the editor, then presses Return, which takes the file it proposes.
+# drawn over the editor, then clicks its confirming button ("Save" or "Open",
+# at its bottom right), which takes the file it proposes. (A click needs no
+# keyboard, which the new window may not have yet.)
 chooser() {
     local dialog
-    dialog=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
+    dialog=$(timeout 30 xdotool search --sync --all --onlyvisible --limit 1 --pid "$pid" --name "^$1\$" || true)
     [ -n "$dialog" ] || { echo "FAILED: no \"$1\" window"; exit 1; }
     look "$2" changed "$out/main.png" $((ex + 200)) $((ey + 200)) 300 150 3000
-    xdotool key Return
-    wait_until "the \"$1\" window closes on Return (it proposed no file)" 30 closed "$dialog" || exit 1
+    eval "$(timeout 10 xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D/')"
+    xdotool mousemove $((DX + DWIDTH - 56)) $((DY + DHEIGHT - 24)) click 1
+    wait_until "the \"$1\" window closes on its button (it proposed no file)" 30 closed "$dialog" || exit 1
 }
 closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 

@@ -39,11 +39,14 @@ window_session_end() {
 
 # standalone_start [env arguments...] <standalone-app>: starts the Standalone
 # with the throw-away home (no saved window position, state or audio settings),
-# its output in app.log, as `pid`, and waits for its window, `wid`.
+# its output in app.log, as `pid`, and waits for its window, `wid`: the window
+# of that process (the window of one that just ended may still be on the
+# screen; env and nohup keep the process id).
 standalone_start() {
     HOME="$home" XDG_CONFIG_HOME="$home/.config" "$@" >"$out/app.log" 2>&1 &
     pid=$!
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lumbrell Standard$' | head -1)
+    wid=$(timeout 30 xdotool search --sync --all --onlyvisible --limit 1 --pid "$pid" --name '^Lumbrell Standard$' ||
+        true)
     [ -n "$wid" ] || { echo "the window did not appear"; exit 1; }
 }
 
