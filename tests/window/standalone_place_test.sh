@@ -60,8 +60,7 @@ start_held() {
     HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$out/app.log" 2>&1 &
     pid=$!
     # The application's own window: twm names windows of its own after it.
-    wid=$(timeout 30 xdotool search --sync --all --limit 1 --pid "$pid" --name '^Lumbrell Standard$' || true)
-    [ -n "$wid" ] || { kill -CONT "$wm_pid"; echo "the window did not appear"; exit 1; }
+    window_of "$pid" '^Lumbrell Standard$' || { kill -CONT "$wm_pid"; echo "the window did not appear"; exit 1; }
     [ "$(map_state)" = IsUnMapped ] || { kill -CONT "$wm_pid"; echo "FAIL: the window was mapped past twm"; exit 1; }
     kill -CONT "$wm_pid"
 }

@@ -49,9 +49,9 @@ menu_pick() {
 # at its bottom right), which takes the file it proposes. (A click needs no
 # keyboard, which the new window may not have yet.)
 chooser() {
-    local dialog
-    dialog=$(timeout 30 xdotool search --sync --all --onlyvisible --limit 1 --pid "$pid" --name "^$1\$" || true)
-    [ -n "$dialog" ] || { echo "FAILED: no \"$1\" window"; exit 1; }
+    local main=$wid dialog
+    window_of "$pid" "^$1\$" --onlyvisible || { echo "FAILED: no \"$1\" window"; exit 1; }
+    dialog=$wid wid=$main
     look "$2" changed "$out/main.png" $((ex + 200)) $((ey + 200)) 300 150 3000
     eval "$(timeout 10 xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D/')"
     xdotool mousemove $((DX + DWIDTH - 56)) $((DY + DHEIGHT - 24)) click 1

@@ -45,9 +45,22 @@ window_session_end() {
 standalone_start() {
     HOME="$home" XDG_CONFIG_HOME="$home/.config" "$@" >"$out/app.log" 2>&1 &
     pid=$!
-    wid=$(timeout 30 xdotool search --sync --all --onlyvisible --limit 1 --pid "$pid" --name '^Lumbrell Standard$' ||
-        true)
-    [ -n "$wid" ] || { echo "the window did not appear"; exit 1; }
+    window_of "$pid" '^Lumbrell Standard$' --onlyvisible || { echo "the window did not appear"; exit 1; }
+}
+
+# window_of <pid> <name pattern> [xdotool search options...]: waits for a
+# window of that process with that name, as `wid`. A search fails when a window
+# it looks at goes away meanwhile (one of a process that just ended): it is
+# made again.
+window_of() {
+    local process=$1 pattern=$2
+    shift 2
+    wid=""
+    found_window() {
+        wid=$(timeout 10 xdotool search --all "$@" --limit 1 --pid "$process" --name "$pattern" 2>/dev/null) &&
+            [ -n "$wid" ]
+    }
+    wait_until "a window \"$pattern\" of process $process" 30 found_window "$@"
 }
 
 # standalone_audio_settings <home> <device type> [<output> <input>]: the
