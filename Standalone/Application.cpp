@@ -4,6 +4,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "Application.h"
+#include "AudioDeviceWatch.h"
 #include "DeviceTypeChoice.h"
 #include "EndingSignals.h"
 #include "KeylessFrameworkButtons.h"
@@ -61,6 +62,12 @@ void Application::initialise(const juce::String& commandLine)
     deviceTypeChoice = std::make_unique<DeviceTypeChoice>(mainWindow->getDeviceManager(), jackMessages);
     keylessButtons = std::make_unique<KeylessFrameworkButtons>(*mainWindow);
 
+    // What plays, or that nothing does, in the window's notice area.
+    deviceWatch = std::make_unique<AudioDeviceWatch>(
+        mainWindow->getDeviceManager(),
+        [this] { return std::make_shared<JackMessages::ScopedQuiet>(jackMessages); },
+        [this](const juce::String& notice) { mainWindow->setNotice(notice); });
+
     if (display != nullptr)
     {
         // The framework's connection is open now, with the framework's handler for its loss.
@@ -88,6 +95,7 @@ void Application::shutdown()
         place = windowPlace->placeToKeep();
 
     windowPlace = nullptr;
+    deviceWatch = nullptr;
     keylessButtons = nullptr;
     deviceTypeChoice = nullptr;
     mainWindow = nullptr;

@@ -15,6 +15,7 @@ class StandaloneFilterWindow;
 
 namespace kelvane::standalone
 {
+class AudioDeviceWatch;
 class DeviceTypeChoice;
 class EndingSignals;
 class KeylessFrameworkButtons;
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<EndingSignals> endingSignals;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<DeviceTypeChoice> deviceTypeChoice;
+    std::unique_ptr<AudioDeviceWatch> deviceWatch;
     std::unique_ptr<KeylessFrameworkButtons> keylessButtons;
     std::unique_ptr<WindowPlace> windowPlace;
 };

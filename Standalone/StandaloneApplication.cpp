@@ -7,6 +7,8 @@
 //   so that a JACK server started after the application is found, and says
 //   in the settings when none runs (DeviceTypeChoice);
 // - keeps the JACK library quiet while it looks for devices (JackMessages);
+// - says in the window when nothing plays, and joins the chosen devices
+//   again once they are back (AudioDeviceWatch);
 // - keeps the keyboard off the window's own buttons, which show no focus
 //   (KeylessFrameworkButtons);
 // - puts its window back where it was under any window manager (WindowPlace);

@@ -58,12 +58,14 @@ endif()
 # The Standalone runs under an application of ours around the framework's
 # window (Standalone/): it checks for a display before the framework makes the
 # window, ends on signals as its close button does, looks for a chosen device
-# type's devices anew, keeps its window's place under any window manager and
-# keeps the keyboard off the window's own buttons.
+# type's devices anew, says in the window when nothing plays and joins the
+# chosen devices again once they are back, keeps its window's place under any
+# window manager and keeps the keyboard off the window's own buttons.
 if (TARGET LumbrellStandard_Standalone)
     target_sources(LumbrellStandard_Standalone PRIVATE
         "${PROJECT_SOURCE_DIR}/Standalone/StandaloneApplication.cpp"
         "${PROJECT_SOURCE_DIR}/Standalone/Application.cpp"
+        "${PROJECT_SOURCE_DIR}/Standalone/AudioDeviceWatch.cpp"
         "${PROJECT_SOURCE_DIR}/Standalone/DeviceTypeChoice.cpp"
         "${PROJECT_SOURCE_DIR}/Standalone/EndingSignals.cpp"
         "${PROJECT_SOURCE_DIR}/Standalone/JackMessages.cpp"

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The Standalone application when its JACK server ends and starts again, and
+# with no audio device at all. When the server ends, the window's notice area
+# says so, whether the input is muted (the notice takes the muted input's
+# place) or not (the notice area appears); once the server runs again, the
+# application joins it by itself with the same ports and connections, and the
+# notice area is as before. The JACK library prints none of its complaints
+# about the lost server. With no device open at all (no sound card, no JACK
+# server, nothing chosen), the notice says that nothing plays and how to
+# choose a device. The application's own log lines say which notice shows.
+# A private JACK server with the dummy driver and a real window, inside its own
+# Xvfb; stops everything it started.
+# Usage: standalone_jack_ends_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
+set -euo pipefail
+source "$(dirname "$0")/../window/window_session.sh"
+
+[ "${1:-}" = --inside-display ] || run_in_own_display 300 1024x768x24 "$@"
+shift
+app=$1
+checker=$2
+out=$3
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
+
+source "$(dirname "$0")/jack_session.sh"
+jack_session_begin "" kelvane_ends
+settings="$work/.config/Lumbrell Standard.settings"
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- jackd"; cat "$work/jackd.log" 2>/dev/null || true
+    echo "--- the Standalone"; cat "$out/app.log" 2>/dev/null || true
+    exit 1
+}
+
+stopped_notice="The JACK server has stopped: no sound until it runs again."
+nothing_notice="Nothing plays: no audio device is open. Choose one in Settings..."
+
+# The Standalone is the session's client: the teardown stops it before the server.
+app_start() {
+    JACK_DEFAULT_SERVER="$server" "$app" >"$out/app.log" 2>&1 8>&- &
+    jalv_pid=$!
+    pid=$jalv_pid
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lumbrell Standard$' | head -1)
+    [ -n "$wid" ] || fail "the window did not appear"
+    look_main
+}
+# Ends it as its close button does: with status 0.
+app_stop() {
+    local status=0
+    kill -TERM "$jalv_pid"
+    wait_until "the Standalone ends" 30 has_ended "$jalv_pid" || fail "the Standalone did not end"
+    wait "$jalv_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "the Standalone ended with status $status"
+    jalv_pid="" pid=""
+}
+server_stop() {
+    stop_process "$jackd_pid" 10 || fail "the JACK server did not end"
+    jackd_pid=""
+}
+
+ports() { jack_lsp -s "$server" 2>/dev/null | grep '^Lumbrell Standard:' || true; }
+joined() { [ "$(ports | wc -l)" -eq 4 ]; }
+wait_joined() {
+    wait_until "the Standalone registers its ports $1" 30 joined || fail "no ports of the Standalone $1"
+    local unwired
+    unwired=$(standalone_wired_to_system) || fail "$unwired ($1)"
+}
+logged() { grep -qF "$1" "$out/app.log"; }
+# The JACK library's complaints about a server that is not there or went away.
+library_quiet() {
+    if grep -iE 'cannot (read|connect)|JackSocket|server is not running|jack_client_open|JackShm' "$out/app.log"; then
+        fail "the JACK library's messages reached the terminal $1"
+    fi
+}
+height_is() { eval "$(xdotool getwindowgeometry --shell "$wid")" && [ "$HEIGHT" -eq "$1" ]; }
+# The notice's text: the notice area's left part (its "Settings..." button is
+# on the right), the 30 pixels above the editor.
+notice_text_area() { locate; echo $((ex + 5)) $((ey - 25)) 560 20; }
+
+# 1. Muted input: the notice takes the muted input's place and gives it back.
+jack_server_start || fail "JACK server did not start"
+standalone_audio_settings "$work" JACK system system
+app_start
+wait_joined "at the start"
+cp "$out/main.png" "$out/muted.png"
+text_area=$(notice_text_area)
+
+server_stop
+look stopped changed "$out/muted.png" $text_area 40
+wait_until "the log says the server stopped" 30 logged "$stopped_notice" || fail "no notice of the stopped server"
+library_quiet "as the server ended"
+echo "ok: the notice says the JACK server stopped"
+
+jack_server_start || fail "JACK server did not start again"
+wait_joined "once the server runs again"
+wait_until "the log says it plays again" 30 logged "playing on system (JACK)" || fail "no log line of playing again"
+look rejoined same "$out/muted.png" $text_area
+library_quiet "while the server was away"
+echo "ok: joined the server again with the same ports and connections; the muted input's notice is back"
+
+# 2. Input not muted: no notice area while it plays; it appears when the
+# server ends and goes when the Standalone joins again.
+app_stop
+sed -i 's|</PROPERTIES>|  <VALUE name="shouldMuteInput" val="0"/>\n</PROPERTIES>|' "$settings"
+app_start
+wait_joined "with the input not muted"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+playing_height=$HEIGHT
+server_stop
+wait_until "the notice area appears" 30 height_is $((playing_height + 30)) ||
+    fail "the window is ${HEIGHT} high, not $((playing_height + 30)): no notice area"
+wait_until "the log says the server stopped, input not muted" 30 logged "$stopped_notice" ||
+    fail "no notice of the stopped server with the input not muted"
+jack_server_start || fail "JACK server did not start again"
+wait_joined "once the server runs again, input not muted"
+wait_until "the notice area goes" 30 height_is "$playing_height" ||
+    fail "the window is ${HEIGHT} high, not $playing_height: the notice area stays"
+library_quiet "with the input not muted"
+echo "ok: with the input not muted, the notice area shows only while the server is away"
+
+# 3. No device at all: no server, nothing chosen, no sound card.
+app_stop
+server_stop
+if grep -qs '^ *[0-9]' /proc/asound/cards; then
+    echo "PASS (the case of no device at all left out: this machine has a sound card)"
+    exit 0
+fi
+rm -f "$settings"
+app_start
+look nothing changed "$out/muted.png" $text_area 40
+look nothing-not-stopped changed "$out/stopped.png" $text_area 40
+wait_until "the log says nothing plays" 30 logged "$nothing_notice" || fail "no notice that nothing plays"
+library_quiet "with no device at all"
+app_stop
+echo "PASS: the notice says when the server stopped and when nothing plays; the Standalone joins the server again"
