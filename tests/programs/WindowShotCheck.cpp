@@ -4,6 +4,7 @@
 //   WindowShotCheck changed <before.png> <after.png> <x> <y> <width> <height> [<at-least>]
 //   WindowShotCheck same <before.png> <after.png> <x> <y> <width> <height>
 //   WindowShotCheck hue <shot.png> <x> <y> <width> <height> <hue> <tolerance> <at-least>
+//   WindowShotCheck colour <shot.png> <x> <y> <width> <height> <rrggbb> <tolerance> <at-least>
 //   WindowShotCheck brightness <shot.png> <x> <y> <width> <height> <at-least>
 //   WindowShotCheck darker <bright.png> <dark.png> <x> <y> <width> <height> <ratio>
 // Positions are in screen pixels; the editor's own positions are added to its
@@ -130,6 +131,16 @@ int main(int argc, char** argv)
         check(n >= wanted, juce::String(n) + " pixels of hue " + juce::String(argv[7]) + ", " +
                                juce::String(wanted) + " wanted");
     }
+    else if (mode == "colour" && argc == 10)
+    {
+        const Shot shot{load(argv[2]), 0, 0};
+        const auto colour = juce::Colour::fromString("ff" + juce::String(argv[7]));
+        const int tolerance = std::atoi(argv[8]), wanted = std::atoi(argv[9]);
+        const auto n = shot.count(areaFrom(argv + 3).getIntersection(shot.image.getBounds()),
+                                  [&](juce::Colour c) { return close(c, colour, tolerance); });
+        check(n >= wanted, juce::String(n) + " pixels of colour " + juce::String(argv[7]) + ", " +
+                               juce::String(wanted) + " wanted");
+    }
     else if (mode == "brightness" && argc == 8)
     {
         const auto mean = kelvane::test::meanBrightness(load(argv[2]), areaFrom(argv + 3));
@@ -159,7 +170,8 @@ int main(int argc, char** argv)
         std::cerr
             << "usage: WindowShotCheck main|about|settings <png> <x> <y> | changed <a> <b> <x> <y> <w> <h> "
                "[n] | same <a> <b> <x> <y> <w> <h>"
-               " | hue <png> <x> <y> <w> <h> <hue> <tolerance> <n> | brightness <png> <x> <y> <w> <h> <min>"
+               " | hue <png> <x> <y> <w> <h> <hue> <tolerance> <n>"
+               " | colour <png> <x> <y> <w> <h> <rrggbb> <tolerance> <n> | brightness <png> <x> <y> <w> <h> <min>"
                " | darker <a> <b> <x> <y> <w> <h> <ratio>\n";
         return 2;
     }
