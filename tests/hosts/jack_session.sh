@@ -49,6 +49,12 @@ jack_session_begin() {
     fi
 }
 
+# jack_ports [jack_lsp options...]: jack_lsp on the session's server, ended
+# after 5 seconds: the JACK library (jack2 1.9.21) can hang in
+# jack_client_close, waiting on a lock of its own, when the graph changes as
+# the tool leaves. A wait that asks again then gets its answer.
+jack_ports() { timeout 5 jack_lsp -s "$server" "$@"; }
+
 # Starts the server; fails if it is not up within 30 seconds (a loaded machine).
 jack_server_start() {
     jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 8>&- &
@@ -69,7 +75,7 @@ jalv_start() {
     JACK_DEFAULT_SERVER="$server" jalv -n lumbrell "$@" "$uri" < "$work/commands" > "$work/jalv.log" 2>&1 8>&- &
     jalv_pid=$!
     wait_until "jalv registers its ports" 30 \
-        bash -c "jack_lsp -s '$server' 2>/dev/null | grep -q '^lumbrell:'"
+        bash -c "timeout 5 jack_lsp -s '$server' 2>/dev/null | grep -q '^lumbrell:'"
 }
 
 # Ends jalv and waits until its ports are gone, so the next one takes the name.
@@ -78,7 +84,7 @@ jalv_stop() {
     stop_process "$jalv_pid" 10 || true
     jalv_pid=""
     wait_until "jalv's ports go" 10 \
-        bash -c "! jack_lsp -s '$server' 2>/dev/null | grep -q '^lumbrell:'"
+        bash -c "! timeout 5 jack_lsp -s '$server' 2>/dev/null | grep -q '^lumbrell:'"
 }
 
 # standalone_wired_to_system: whether the Standalone's two inputs are fed by
@@ -86,7 +92,7 @@ jalv_stop() {
 # the first pair that is not connected on stdout when not.
 standalone_wired_to_system() {
     local connections pair port peer
-    connections=$(jack_lsp -s "$server" -c 2>/dev/null)
+    connections=$(jack_ports -c 2>/dev/null)
     for pair in "in_1 system:capture_1" "in_2 system:capture_2" "out_1 system:playback_1" "out_2 system:playback_2"; do
         read -r port peer <<<"$pair"
         # jack_lsp -c lists each port, then its connections indented below it.

@@ -59,12 +59,12 @@ server_stop() {
     jackd_pid=""
 }
 
-ports() { jack_lsp -s "$server" 2>/dev/null | grep '^Lumbrell Standard:' || true; }
+ports() { jack_ports 2>/dev/null | grep '^Lumbrell Standard:' || true; }
 joined() { [ "$(ports | wc -l)" -eq 4 ]; }
+wired() { standalone_wired_to_system >"$work/unwired"; }
 wait_joined() {
     wait_until "the Standalone registers its ports $1" 30 joined || fail "no ports of the Standalone $1"
-    local unwired
-    unwired=$(standalone_wired_to_system) || fail "$unwired ($1)"
+    wait_until "the Standalone's ports are connected $1" 30 wired || fail "$(cat "$work/unwired") ($1)"
 }
 logged() { grep -qF "$1" "$out/app.log"; }
 # The JACK library's complaints about a server that is not there or went away.

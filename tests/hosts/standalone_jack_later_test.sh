@@ -105,9 +105,10 @@ choose() {
 }
 
 logged() { grep -qF "$1" "$out/app.log"; }
-ports() { jack_lsp -s "$server" 2>/dev/null | grep '^Lumbrell Standard:' || true; }
+ports() { jack_ports 2>/dev/null | grep '^Lumbrell Standard:' || true; }
 joined() { [ "$(ports | wc -l)" -eq 4 ]; }
-left() { [ -z "$(ports)" ]; }
+left() { local all; all=$(jack_ports 2>/dev/null) && ! grep -q '^Lumbrell Standard:' <<<"$all"; }
+wired() { standalone_wired_to_system >"$work/unwired"; }
 
 # With ALSA chosen, then JACK with no server running: the note appears.
 wait_until "the settings show ALSA with no note" 30 no_note alsa || fail "the settings never showed ALSA"
@@ -123,9 +124,9 @@ echo "ok: the settings and the notice say that no JACK server runs, the JACK lib
 jack_server_start || fail "JACK server did not start"
 wait_until "the Standalone registers its ports" 30 joined || {
     import -window root "$out/jack.png"
-    fail "no ports of the Standalone once the server runs (screenshot in $out): $(jack_lsp -s "$server" 2>&1)"
+    fail "no ports of the Standalone once the server runs (screenshot in $out): $(jack_ports 2>&1)"
 }
-unwired=$(standalone_wired_to_system) || fail "$unwired"
+wait_until "the Standalone's ports are connected" 30 wired || fail "$(cat "$work/unwired")"
 no_server_messages "while the server started"
 echo "ok: joined the server once it ran"
 
@@ -135,10 +136,10 @@ wait_until "the Standalone leaves the server" 30 left || fail "the Standalone's 
 choose JACK
 wait_until "the Standalone registers its ports again" 30 joined || {
     import -window root "$out/jack.png"
-    fail "no ports of the Standalone after choosing JACK (screenshot in $out): $(jack_lsp -s "$server" 2>&1)"
+    fail "no ports of the Standalone after choosing JACK (screenshot in $out): $(jack_ports 2>&1)"
 }
 import -window root "$out/jack.png"
 ports
-unwired=$(standalone_wired_to_system) || fail "$unwired"
+wait_until "the Standalone's ports are connected again" 30 wired || fail "$(cat "$work/unwired")"
 has_ended "$jalv_pid" && fail "the Standalone ended"
 echo "PASS: JACK chosen before and after its server started joins it"

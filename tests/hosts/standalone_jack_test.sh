@@ -31,14 +31,14 @@ standalone_audio_settings "$work" JACK system system
 # The Standalone is the session's client: the teardown stops it before the server.
 JACK_DEFAULT_SERVER="$server" "$app" > "$work/app.log" 2>&1 &
 jalv_pid=$!
-ports() { jack_lsp -s "$server" 2>/dev/null | grep '^Lumbrell Standard:' || true; }
+ports() { jack_ports 2>/dev/null | grep '^Lumbrell Standard:' || true; }
 joined() { [ "$(ports | wc -l)" -ge 4 ]; }
-wait_until "the Standalone registers its ports" 30 joined || fail "no ports of the Standalone: $(jack_lsp -s "$server" 2>&1)"
+wait_until "the Standalone registers its ports" 30 joined || fail "no ports of the Standalone: $(jack_ports 2>&1)"
 echo "the Standalone's ports on the JACK server:"
 ports
 
 # Two inputs fed by the system's capture ports, two outputs feeding its playback ports.
-jack_lsp -s "$server" -c 2>/dev/null || true
+jack_ports -c 2>/dev/null || true
 unwired=$(standalone_wired_to_system) || fail "$unwired"
 has_ended "$jalv_pid" && fail "the Standalone ended"
 echo "PASS: the Standalone runs on JACK"
