@@ -27,7 +27,7 @@ AudioDeviceWatch::AudioDeviceWatch(juce::AudioDeviceManager& managerToWatch, Qui
     : manager(managerToWatch), makeJackQuiet(std::move(keepJackQuiet)), show(std::move(showNotice))
 {
     manager.addChangeListener(this);
-    update(false);
+    updateSafely(false);
     startTimer(tickMilliseconds);
 }
 
@@ -39,12 +39,26 @@ AudioDeviceWatch::~AudioDeviceWatch()
 
 void AudioDeviceWatch::changeListenerCallback(juce::ChangeBroadcaster*)
 {
-    update(false);
+    updateSafely(false);
 }
 
 void AudioDeviceWatch::timerCallback()
 {
-    update(++ticksSinceLook >= ticksPerLook);
+    updateSafely(++ticksSinceLook >= ticksPerLook);
+}
+
+// Nothing may be thrown at the framework's listeners, timers or the
+// application's start; a look that failed (out of memory) comes again at the
+// next tick.
+void AudioDeviceWatch::updateSafely(bool timeToLook) noexcept
+{
+    try
+    {
+        update(timeToLook);
+    }
+    catch (...)
+    {
+    }
 }
 
 void AudioDeviceWatch::update(bool timeToLook)
@@ -77,9 +91,9 @@ void AudioDeviceWatch::update(bool timeToLook)
 
     if (device != nullptr && device == playingDevice && !plays(device))
     {
-        // It stopped under us. Closed, it no longer shows a rate of 0 Hz in
-        // the settings; its type's devices are looked for from the next look
-        // on (a server that is ending may still take a client now).
+        // It stopped under us. Closed, the settings no longer show it as the
+        // current device; its type's devices are looked for from the next
+        // look on (a server that is ending may still take a client now).
         playingDevice = nullptr;
         stoppedUnderUs = true;
         lookedAtType = true;

@@ -31,6 +31,7 @@ private:
     void changeListenerCallback(juce::ChangeBroadcaster*) override;
     void timerCallback() override;
 
+    void updateSafely(bool timeToLook) noexcept;
     void update(bool timeToLook);
     void lookForDevices();
     juce::String currentNotice() const;

@@ -7,7 +7,9 @@
 # notice area is as before. The JACK library prints none of its complaints
 # about the lost server. With no device open at all (no sound card, no JACK
 # server, nothing chosen), the notice says that nothing plays and how to
-# choose a device. The application's own log lines say which notice shows.
+# choose a device. Ended while the server is away, it ends as its close
+# button ends it and keeps its audio set-up. The application's own log lines
+# say which notice shows.
 # A private JACK server with the dummy driver and a real window, inside its own
 # Xvfb; stops everything it started.
 # Usage: standalone_jack_ends_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
@@ -119,9 +121,14 @@ wait_until "the notice area goes" 30 height_is "$playing_height" ||
 library_quiet "with the input not muted"
 echo "ok: with the input not muted, the notice area shows only while the server is away"
 
-# 3. No device at all: no server, nothing chosen, no sound card.
-app_stop
+# 3. Ended while the server is away, its audio set-up kept; then started with
+# no device at all: no server, nothing chosen, no sound card.
 server_stop
+wait_until "the notice area appears again" 30 height_is $((playing_height + 30)) ||
+    fail "the window is ${HEIGHT} high, not $((playing_height + 30)): no notice area"
+app_stop
+grep -q 'deviceType="JACK"' "$settings" && grep -q 'audioOutputDeviceName="system"' "$settings" ||
+    fail "the audio set-up was not kept: $(grep DEVICESETUP "$settings")"
 if grep -qs '^ *[0-9]' /proc/asound/cards; then
     echo "PASS (the case of no device at all left out: this machine has a sound card)"
     exit 0
