@@ -94,8 +94,25 @@ wait_until "the log says the server stopped" 30 logged "$stopped_notice" || fail
 library_quiet "as the server ended"
 echo "ok: the notice says the JACK server stopped"
 
+# The notice's "Settings..." button opens the settings: while the server is
+# away they show no device (the framework showed the lost one, at 0 Hz), and
+# the joined device's rows (channels, rate, buffer) once it is back.
+locate
+xdotool mousemove $((X + WIDTH - 41)) $((ey - 15)) click 1
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Audio/MIDI Settings$' | head -1 || true)
+[ -n "$dialog" ] || fail "the settings dialog did not appear"
+dialog_height() { eval "$(xdotool getwindowgeometry --shell "$dialog")" && echo "$HEIGHT"; }
+away_height=$(dialog_height)
+taller() { [ "$(dialog_height)" -gt "$away_height" ]; }
+
 jack_server_start || fail "JACK server did not start again"
 wait_joined "once the server runs again"
+wait_until "the settings show the joined device" 30 taller ||
+    fail "the settings showed the lost device while the server was away (${away_height} pixels high)"
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove $((X + 20)) $((Y + HEIGHT - 15)) key Escape
+settings_gone() { ! xdotool search --onlyvisible --name '^Audio/MIDI Settings$' >/dev/null; }
+wait_until "the settings close" 30 settings_gone || fail "the settings did not close"
 wait_until "the log says it plays again" 30 logged "playing on system (JACK)" || fail "no log line of playing again"
 look rejoined same "$out/muted.png" $text_area
 library_quiet "while the server was away"
@@ -112,6 +129,7 @@ playing_height=$HEIGHT
 server_stop
 wait_until "the notice area appears" 30 height_is $((playing_height + 30)) ||
     fail "the window is ${HEIGHT} high, not $((playing_height + 30)): no notice area"
+import -window root "$out/stopped-not-muted.png"
 wait_until "the log says the server stopped, input not muted" 30 logged "$stopped_notice" ||
     fail "no notice of the stopped server with the input not muted"
 jack_server_start || fail "JACK server did not start again"
