@@ -150,7 +150,8 @@ void AudioDeviceWatch::lookForDevices()
     // choice of none stays, and nothing is waited for.
     const auto takeFirstDevices = typeListedNothing;
 
-    if (lookedAtType && !takeFirstDevices && setup.inputDeviceName.isEmpty() && setup.outputDeviceName.isEmpty())
+    if (lookedAtType && !takeFirstDevices && setup.inputDeviceName.isEmpty() &&
+        setup.outputDeviceName.isEmpty())
         return;
 
     type->scanForDevices();

@@ -15,8 +15,7 @@ namespace kelvane::standalone
 // it looks for that type's devices every few seconds, opening the chosen ones
 // with the chosen channels, so the same ports and connections, once they are
 // listed again. Runs on the message thread.
-class AudioDeviceWatch final : private juce::ChangeListener,
-                               private juce::Timer
+class AudioDeviceWatch final : private juce::ChangeListener, private juce::Timer
 {
 public:
     // Keeps the JACK library's messages quiet for as long as what it returns lives.
@@ -24,7 +23,8 @@ public:
     // Shows the notice; an empty one while a device plays.
     using NoticeShower = std::function<void(const juce::String&)>;
 
-    AudioDeviceWatch(juce::AudioDeviceManager& managerToWatch, QuietMaker keepJackQuiet, NoticeShower showNotice);
+    AudioDeviceWatch(juce::AudioDeviceManager& managerToWatch, QuietMaker keepJackQuiet,
+                     NoticeShower showNotice);
     ~AudioDeviceWatch() override;
 
 private:

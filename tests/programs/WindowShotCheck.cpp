@@ -171,7 +171,8 @@ int main(int argc, char** argv)
             << "usage: WindowShotCheck main|about|settings <png> <x> <y> | changed <a> <b> <x> <y> <w> <h> "
                "[n] | same <a> <b> <x> <y> <w> <h>"
                " | hue <png> <x> <y> <w> <h> <hue> <tolerance> <n>"
-               " | colour <png> <x> <y> <w> <h> <rrggbb> <tolerance> <n> | brightness <png> <x> <y> <w> <h> <min>"
+               " | colour <png> <x> <y> <w> <h> <rrggbb> <tolerance> <n> | brightness <png> <x> <y> <w> <h> "
+               "<min>"
                " | darker <a> <b> <x> <y> <w> <h> <ratio>\n";
         return 2;
     }
