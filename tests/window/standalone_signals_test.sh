@@ -57,18 +57,6 @@ end_with() {
     pid=""
 }
 
-# drag_off_default <name>: drags the "Ambience Gain" triangle off its default
-# (the first panel's triangle along y = 140 stands at x = 134 at 0 dB) and
-# waits until the window shows it moved.
-drag_off_default() {
-    xdotool mousemove $((ex + 150)) $((ey + 140)) mousedown 1
-    for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $((ex + 150 + step * 5)) $((ey + 140))
-        sleep 0.05
-    done
-    xdotool mouseup 1
-    look "$1" changed "$out/main.png" $((ex + 185)) $((ey + 114)) 50 17 30
-}
 
 # Whether the application's process ignores SIGHUP (bit 0 of SigIgn).
 ignores_hup() { (($(printf '%d' "0x$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$pid/status")") & 1)); }

@@ -18,17 +18,9 @@ window_session_begin "$3"
 
 name="Lumbrell Standard.lumbrellstate"
 
-# The "Ambience Gain" value text (the first panel's top right), which a drag of
-# its triangle (along y = 140, at x = 134 at 0 dB) changes.
+# The "Ambience Gain" value text (the first panel's top right), which
+# drag_off_default changes.
 value1() { echo $((ex + 185)) $((ey + 114)) 50 17; }
-drag_off_default() {
-    xdotool mousemove $((ex + 150)) $((ey + 140)) mousedown 1
-    for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $((ex + 150 + step * 5)) $((ey + 140))
-        sleep 0.05
-    done
-    xdotool mouseup 1
-}
 
 # menu_pick <name> <entry's distance below the "Options" button's centre>:
 # opens the Options menu with a click on the button, moves onto the entry and
@@ -67,8 +59,7 @@ for documents in no yes; do
     standalone_start "$app"
     look_main
 
-    drag_off_default
-    look "dragged-$documents" changed "$out/main.png" $(value1) 30
+    drag_off_default "dragged-$documents"
     menu_pick save 44
     chooser "Save current state" "save-$documents"
     if [ ! -f "$wanted" ]; then

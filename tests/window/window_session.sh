@@ -167,3 +167,17 @@ located_main() { locate && shot_passes main main "$ex" "$ey"; }
 look_main() {
     wait_until "the window never passed the 'main' check" 30 located_main || { cat "$out/main.check"; exit 1; }
 }
+
+# drag_off_default <name>: drags the "Ambience Gain" triangle off its default
+# (the first panel's triangle along y = 140 stands at x = 134 at 0 dB) and
+# waits until the window shows its value text (the panel's top right) moved;
+# keeps <name>.png.
+drag_off_default() {
+    xdotool mousemove $((ex + 150)) $((ey + 140)) mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((ex + 150 + step * 5)) $((ey + 140))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    look "$1" changed "$out/main.png" $((ex + 185)) $((ey + 114)) 50 17 30
+}
