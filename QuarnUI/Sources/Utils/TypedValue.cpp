@@ -23,13 +23,17 @@ bool startsWithInfinity(juce::String text)
 bool startsWithNumber(const juce::String& text)
 {
     auto t = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *t == '-';
     if (*t == '-' || *t == '+')
         ++t;
     if (isDigit(*t))
         return true;
     if (*t == '.')
         return isDigit(t[1]);
-    return startsWithInfinity(juce::String(t));
+    // Only "-inf", the lowest value as a gain shows it: "inf" or "+inf" would
+    // be read as the highest, a jump to full level from what may be a slip of
+    // the minus key.
+    return negative && startsWithInfinity(juce::String(t));
 }
 
 void setFromTypedText(QuarnBasics::AudioProcessorParameter& parameter, const juce::String& text)

@@ -8,8 +8,9 @@ namespace QuarnUI
 {
 
 // Whether typed text starts with a number, after blanks and one sign: a digit,
-// a point before a digit, or "inf" as a word (a gain's lowest value shows as
-// "-inf"). What follows the number (a unit, a suffix) is the parameter's to read.
+// a point before a digit, or "-inf" as a word (a gain's lowest value shows so;
+// an unsigned or positive infinity is no number here). What follows the number
+// (a unit, a suffix) is the parameter's to read.
 bool startsWithNumber(const juce::String& text);
 
 // Sets the parameter to the value the typed text stands for. Text with no
