@@ -192,12 +192,18 @@ TEST(MeterDataEngineTest, LayoutChangesOnAnotherThreadWhileTheMessageThreadReads
     auto spectrum = std::make_shared<SpectrumKernel>(analyzer);
     auto levels = LevelKernel::create(reader);
 
+    // Each change waits for a read of the message thread since the one
+    // before, so reads and changes interleave however the threads are
+    // scheduled (a loaded machine could otherwise run every change first).
     std::atomic<bool> done{false};
+    std::atomic<int> passes{0};
     std::thread host(
         [&]
         {
             for (int i = 0; i < 12; ++i)
             {
+                while (passes.load() <= i)
+                    std::this_thread::yield();
                 prepare(i % 2 == 0 ? Set::create5point1() : Set::stereo());
                 play(fftSize / 2);
             }
@@ -212,9 +218,11 @@ TEST(MeterDataEngineTest, LayoutChangesOnAnotherThreadWhileTheMessageThreadReads
         test::pumpPending();
         readsSeen += levels->peaksDB().size() + levels->rmsDB().size() + levels->peakHoldsDB().size();
         readsSeen += spectrum->readSpectrum().size();
+        ++passes;
         std::this_thread::yield();
     }
     host.join();
+    EXPECT_GE(passes.load(), 12);
     EXPECT_GT(readsSeen, 0u);
 
     ASSERT_TRUE(
