@@ -128,8 +128,18 @@ int main(int argc, char** argv)
     if (jack_activate(probe.client) != 0)
         return 1;
 
-    const auto targetInputs = portsOf(probe.client, target, JackPortIsInput);
-    const auto targetOutputs = portsOf(probe.client, target, JackPortIsOutput);
+    // The client may still be registering its ports (a host shows its first
+    // port before its audio ports): looked for again until the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto targetInputs = portsOf(probe.client, target, JackPortIsInput);
+    auto targetOutputs = portsOf(probe.client, target, JackPortIsOutput);
+    while ((targetInputs.size() < kChannels || targetOutputs.size() < kChannels) &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        targetInputs = portsOf(probe.client, target, JackPortIsInput);
+        targetOutputs = portsOf(probe.client, target, JackPortIsOutput);
+    }
     if (targetInputs.size() < kChannels || targetOutputs.size() < kChannels)
     {
         std::fprintf(stderr, "probe: %s has %zu audio inputs and %zu audio outputs\n", target.c_str(),
@@ -143,7 +153,6 @@ int main(int argc, char** argv)
     }
 
     const auto enough = rate * kChannels * (probe.leftOnly ? 2 : 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (probe.samplesHeard.load() < enough && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     jack_deactivate(probe.client);
