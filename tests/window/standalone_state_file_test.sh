@@ -3,8 +3,10 @@
 # product with the state files' extension, in ~/Documents where that folder
 # exists and in the home folder otherwise (never a file named Documents); its
 # "Save" button saves it there. "Load a saved state..." then proposes and lists
-# that file: its "Open" button loads it back after "Reset to default state". One row per home, each
-# with a fresh Standalone. A real window inside its own Xvfb; stops everything
+# that file: its "Open" button loads it back after "Reset to default state".
+# It lists a state without the extension too (saved by an older version), and
+# a double click on it loads it. One row per home, each with a fresh
+# Standalone. A real window inside its own Xvfb; stops everything
 # it started.
 # Usage: standalone_state_file_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
 set -euo pipefail
@@ -51,6 +53,18 @@ chooser() {
 }
 closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 
+# chooser_pick <title> <name> <row>: as chooser, but double-clicks the list's
+# row <row> (1 the first, rows 22 pixels apart), which takes that file.
+chooser_pick() {
+    local main=$wid dialog
+    window_of "$pid" "^$1\$" --onlyvisible || { echo "FAILED: no \"$1\" window"; exit 1; }
+    dialog=$wid wid=$main
+    look "$2" changed "$out/main.png" $((ex + 200)) $((ey + 200)) 300 150 3000
+    eval "$(timeout 10 xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D/')"
+    xdotool mousemove $((DX + 100)) $((DY + 76 + 22 * $3)) click --repeat 2 --delay 80 1
+    wait_until "the \"$1\" window closes on a double click of row $3 (no file there)" 30 closed "$dialog" || exit 1
+}
+
 failed=0
 for documents in no yes; do
     rm -rf "${home:?}"/* "$home"/.[!.]*
@@ -77,6 +91,16 @@ for documents in no yes; do
         chooser "Load a saved state" "load-$documents"
         look "loaded-$documents" same "$out/dragged-$documents.png" $(value1)
         echo "ok (Documents: $documents): saved as $wanted and loaded back"
+
+        # A state saved before states had an extension is still listed, and
+        # loads: the second row, after the one just saved.
+        cp "$wanted" "$(dirname "$wanted")/old state"
+        menu_pick reset-old 96
+        look "reset-old-$documents" same "$out/main.png" $(value1)
+        menu_pick load-old 64
+        chooser_pick "Load a saved state" "load-old-$documents" 2
+        look "loaded-old-$documents" same "$out/dragged-$documents.png" $(value1)
+        echo "ok (Documents: $documents): a state without the extension is listed and loads"
     fi
 
     stop_process "$pid" 10 || true
