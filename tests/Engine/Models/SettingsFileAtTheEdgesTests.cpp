@@ -518,9 +518,11 @@ TEST(FileIOUtilsTest, EveryFailureOfTheSystemSaysWhyInTheErrorsInfo)
     };
     for (const auto& [args, expected] : runs)
     {
+        // Read once it has ended: its line may reach us in parts.
         kelvane::test::PeerProcess peer(args);
-        ASSERT_TRUE(peer.waitFor("code ")) << peer.getOutput();
-        EXPECT_TRUE(peer.getOutput().contains(expected)) << args.joinIntoString(" ") << ": " << peer.getOutput();
+        ASSERT_TRUE(peer.waitForExit().has_value()) << peer.getOutput();
+        const auto output = peer.getOutput();
+        EXPECT_TRUE(output.contains(expected)) << args.joinIntoString(" ") << ": " << output;
     }
     setMode(hidden.getParentDirectory(), 0755);
 }

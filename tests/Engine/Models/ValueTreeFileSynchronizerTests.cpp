@@ -714,7 +714,7 @@ TEST_F(SynchronizerTest, SaveRefusedForPermissionsKeepsThePreviousFile)
 
     kelvane::test::PeerProcess peer({"save-unprivileged", file.getFullPathName()});
     ASSERT_TRUE(peer.isStarted());
-    ASSERT_TRUE(peer.waitFor("code ")) << peer.getOutput();
+    ASSERT_TRUE(peer.waitForExit().has_value()) << peer.getOutput();
     EXPECT_TRUE(peer.getOutput().contains("code 4")) << peer.getOutput();
 
     juce::MemoryBlock after;
