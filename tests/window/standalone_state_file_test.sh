@@ -38,32 +38,27 @@ menu_pick() {
     xdotool click 1
 }
 
-# chooser <title> <name>: waits for the file chooser's window and for it to be
-# drawn over the editor, then clicks its confirming button ("Save" or "Open",
-# at its bottom right), which takes the file it proposes. (A click needs no
-# keyboard, which the new window may not have yet.)
+# chooser <title> <name> [row]: waits for the file chooser's window and for it
+# to be drawn over the editor, then clicks its confirming button ("Save" or
+# "Open", at its bottom right), which takes the file it proposes; with a row,
+# double-clicks that row of its list instead (1 the first, rows 22 pixels
+# apart), which takes that file. (A click needs no keyboard, which the new
+# window may not have yet.)
 chooser() {
     local main=$wid dialog
     window_of "$pid" "^$1\$" --onlyvisible || { echo "FAILED: no \"$1\" window"; exit 1; }
     dialog=$wid wid=$main
     look "$2" changed "$out/main.png" $((ex + 200)) $((ey + 200)) 300 150 3000
     eval "$(timeout 10 xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D/')"
-    xdotool mousemove $((DX + DWIDTH - 56)) $((DY + DHEIGHT - 24)) click 1
-    wait_until "the \"$1\" window closes on its button (it proposed no file)" 30 closed "$dialog" || exit 1
+    if [ -z "${3:-}" ]; then
+        xdotool mousemove $((DX + DWIDTH - 56)) $((DY + DHEIGHT - 24)) click 1
+        wait_until "the \"$1\" window closes on its button (it proposed no file)" 30 closed "$dialog" || exit 1
+    else
+        xdotool mousemove $((DX + 100)) $((DY + 76 + 22 * $3)) click --repeat 2 --delay 80 1
+        wait_until "the \"$1\" window closes on a double click of row $3 (no file there)" 30 closed "$dialog" || exit 1
+    fi
 }
 closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
-
-# chooser_pick <title> <name> <row>: as chooser, but double-clicks the list's
-# row <row> (1 the first, rows 22 pixels apart), which takes that file.
-chooser_pick() {
-    local main=$wid dialog
-    window_of "$pid" "^$1\$" --onlyvisible || { echo "FAILED: no \"$1\" window"; exit 1; }
-    dialog=$wid wid=$main
-    look "$2" changed "$out/main.png" $((ex + 200)) $((ey + 200)) 300 150 3000
-    eval "$(timeout 10 xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D/')"
-    xdotool mousemove $((DX + 100)) $((DY + 76 + 22 * $3)) click --repeat 2 --delay 80 1
-    wait_until "the \"$1\" window closes on a double click of row $3 (no file there)" 30 closed "$dialog" || exit 1
-}
 
 failed=0
 for documents in no yes; do
@@ -98,7 +93,7 @@ for documents in no yes; do
         menu_pick reset-old 96
         look "reset-old-$documents" same "$out/main.png" $(value1)
         menu_pick load-old 64
-        chooser_pick "Load a saved state" "load-old-$documents" 2
+        chooser "Load a saved state" "load-old-$documents" 2
         look "loaded-old-$documents" same "$out/dragged-$documents.png" $(value1)
         echo "ok (Documents: $documents): a state without the extension is listed and loads"
     fi
