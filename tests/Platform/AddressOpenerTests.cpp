@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -246,19 +245,6 @@ std::uint64_t signalBits(const juce::String& line, const char* name)
 constexpr std::uint64_t bitOf(int signal)
 {
     return std::uint64_t{1} << (signal - 1);
-}
-
-// The process descriptors this process holds open.
-int processDescriptorsOpen()
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-    {
-        std::error_code error;
-        if (std::filesystem::read_symlink(entry.path(), error).string().find("pidfd") != std::string::npos)
-            ++count;
-    }
-    return count;
 }
 
 // The host's way with signals while this lives: handlers of its own, some
@@ -634,8 +620,9 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
         EXPECT_EQ(probe.lines().has_value(), browserRuns);
         const auto left = childrenLeftSince(before, 10s);
         EXPECT_TRUE(left.empty()) << left.size() << " process(es) left behind";
-        EXPECT_TRUE(kelvane::test::pumpUntil([] { return processDescriptorsOpen() == 0; }, 10s))
-            << processDescriptorsOpen() << " process descriptor(s) left open";
+        EXPECT_TRUE(
+            kelvane::test::pumpUntil([] { return kelvane::test::processDescriptorsOpen() == 0; }, 10s))
+            << kelvane::test::processDescriptorsOpen() << " process descriptor(s) left open";
         EXPECT_EQ(kelvane::AddressOpener::programsRunning(), 0);
     }
 }

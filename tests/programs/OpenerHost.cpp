@@ -179,19 +179,6 @@ int subreaper(const std::string& probe)
     return 0;
 }
 
-// Descriptors of this process that watch a process.
-int watchDescriptors()
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-    {
-        std::error_code error;
-        if (std::filesystem::read_symlink(entry.path(), error).string().find("pidfd") != std::string::npos)
-            ++count;
-    }
-    return count;
-}
-
 int threads()
 {
     int count = 0;
@@ -212,7 +199,7 @@ int teardown(const std::string& probe)
     }
     if (stays == 0)
         return 3;
-    std::cout << "watchDescriptors " << watchDescriptors() << "\n";
+    std::cout << "watchDescriptors " << kelvane::test::processDescriptorsOpen() << "\n";
     std::cout << "childrenAtShutdown " << kelvane::test::childProcesses().size() << "\n";
     std::cout << "threadsAdded " << threads() - threadsBefore << "\n";
 

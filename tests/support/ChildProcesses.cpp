@@ -42,4 +42,16 @@ std::map<int, bool> childProcesses()
     }
     return found;
 }
+
+int processDescriptorsOpen()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string().find("pidfd") != std::string::npos)
+            ++count;
+    }
+    return count;
+}
 } // namespace kelvane::test

@@ -7,4 +7,7 @@ namespace kelvane::test
 // The processes whose parent is this one, each with whether it has ended and
 // was never waited for (a zombie).
 std::map<int, bool> childProcesses();
+
+// How many process descriptors (pidfds) this process holds open.
+int processDescriptorsOpen();
 } // namespace kelvane::test
