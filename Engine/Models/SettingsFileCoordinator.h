@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Engine/Models/FileIOUtils.h"
+#include "Engine/Models/SettingsChanges.h"
 #include "Platform/SharedInterProcessLock.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,11 +26,8 @@ class ValueTreeFileSynchronizer;
 // instance's or process's change of another property, and an instance that has
 // not read the file yet has nothing of its own in a write but what it changed.
 //
-// The file keeps, beside the settings, when each property was last changed,
-// by whichever process: a change is put over the file only when it was made
-// after the one the file holds, so an owed change that lands late never
-// overwrites a later one made elsewhere meanwhile. A file without those times
-// (an older one) holds the oldest changes; older versions ignore them.
+// The file keeps when each property was last changed (see SettingsChanges):
+// an owed change that lands late never overwrites a later one made elsewhere.
 //
 // A change whose save failed stays owed, in its instance's tree too, and is
 // saved again on its own, less often each time it fails, until it is saved;
@@ -41,9 +38,10 @@ class ValueTreeFileSynchronizer;
 // A busy lock costs at most one wait per round, however many instances there
 // are: the first attempt waits a bounded time, and until a round gets the lock
 // again the instances' own calls do not wait at all; what they owe is kept,
-// and one process-wide timer on the message thread makes one short attempt
-// per coordinator every retry interval. File notices only mark a read as owed
-// and bring the next round forward, so a batch of notices is one read.
+// and one process-wide timer on the message thread (SettingsRoundsTimer)
+// makes one short attempt per coordinator every retry interval. File notices
+// only mark a read as owed and bring the next round forward, so a batch of
+// notices is one read.
 //
 // What an instance still owes when it goes is taken over and written by a
 // later round, also once the last instance of the file has gone; whatever is
@@ -78,26 +76,13 @@ public:
     void noticed(ValueTreeFileSynchronizer& member);
 
 private:
-    class Rounds;
-
-    struct Change
-    {
-        std::uint64_t order = 0;
-        // When the user made it, in microseconds of the wall clock, later for
-        // every later change in this process; compared with other processes'.
-        std::int64_t stamp = 0;
-        juce::Identifier property; // none: the whole tree
-        juce::var value;
-        bool removed = false;
-        juce::ValueTree tree; // the whole tree, for a change without a property
-    };
-    using Changes = std::map<juce::String, Change>;
+    friend class SettingsRoundsTimer;
 
     struct Member
     {
         ValueTreeFileSynchronizer* synchronizer = nullptr;
         bool readOwed = false;
-        Changes changes;
+        SettingsChanges changes;
     };
 
     enum class Attempt
@@ -107,15 +92,38 @@ private:
         last   // nobody will try again
     };
 
+    struct Round;
+    // What a round took to write: each writer's changes, and the orphans'.
+    struct Taken
+    {
+        std::vector<ValueTreeFileSynchronizer*> writers;
+        std::vector<SettingsChanges> perWriter;
+        SettingsChanges orphans;
+        bool orphaned = false;
+        std::vector<SettingsChanges::Change> all() const;
+    };
+
+    // Every coordinator of the process that is still in use.
+    static std::vector<std::shared_ptr<SettingsFileCoordinator>> all();
+
     // One round; the mutex is held. False when the lock was not had.
     bool round(ValueTreeFileSynchronizer* caller, Attempt attempt);
     bool roundUnguarded(ValueTreeFileSynchronizer* caller, Attempt attempt);
     void roundNow(ValueTreeFileSynchronizer& caller);
+
+    // The steps of a round.
+    bool enterLock(Round& r);
+    void lockNotHad(Round& r, SharedInterProcessLock::Entry entry, const juce::String& problem);
+    void readFile(Round& r);
+    Taken takeOwed();
+    bool write(Round& r, const Taken& taken, juce::ValueTree& content);
+    void owedAgain(Round& r, Taken& taken);
+    void handOut(Round& r, const juce::ValueTree& content, const Taken& taken, bool saved);
+
     void lockUnusable(ValueTreeFileSynchronizer* caller, const juce::String& problem);
-    void saveFailed(const FileIOUtils::ErrorInfo& error, const std::vector<ValueTreeFileSynchronizer*>& writers,
-                    ValueTreeFileSynchronizer* caller, Attempt attempt, bool orphaned);
-    juce::ValueTree merge(const juce::ValueTree& stored, std::vector<Change>& changes) const;
-    void record(Changes& into, Change change);
+    void saveFailed(const FileIOUtils::ErrorInfo& error,
+                    const std::vector<ValueTreeFileSynchronizer*>& writers, ValueTreeFileSynchronizer* caller,
+                    Attempt attempt, bool orphaned);
     bool owes() const;
     Member* find(ValueTreeFileSynchronizer& member);
     void retryIn(std::chrono::milliseconds delay);
@@ -132,7 +140,7 @@ private:
 
     mutable std::recursive_mutex mutex;
     std::vector<Member> members;
-    Changes orphans;            // owed by instances that have gone
+    SettingsChanges orphans;    // owed by instances that have gone
     juce::ValueTree newestTree; // the newest whole tree of a writer, for a file with nothing to keep
     std::uint64_t changeCount = 0;
     bool busy = false;
