@@ -8,6 +8,8 @@
 namespace kelvane
 {
 
+class ProcessWideLock;
+
 // An inter-process lock that also excludes the other threads and objects of
 // this process. A file lock alone does neither: the system grants it to every
 // caller that holds the same open file. All objects with the same name share
@@ -23,10 +25,11 @@ namespace kelvane
 // The user's own folder with a wrong mode is made the user's alone again.
 //
 // The lock is the file at its path: one removed or replaced while held does
-// not let a second holder in (see Shared). A thread that holds one lock and
-// enters another of the same folder whose file is missing waits until it
-// lets go of the first, so it should enter with a time-out. A child forked
-// without exec does not keep the lock: it closes the lock's descriptors.
+// not let a second holder in (see ProcessWideLock). A thread that holds one
+// lock and enters another of the same folder whose file is missing waits
+// until it lets go of the first, so it should enter with a time-out. A child
+// forked without exec does not keep the lock: it closes the lock's
+// descriptors.
 class SharedInterProcessLock
 {
 public:
@@ -58,6 +61,8 @@ public:
     // This user's lock file of the given name, e.g.
     // /tmp/kelvane-locks-1000/kelvane-lumbrell-lock.
     static juce::File getFile(const juce::String& name);
+    // The folder of this user's lock files, e.g. /tmp/kelvane-locks-1000.
+    static juce::File getUserFolder();
 
     // Where the users' lock folders are made: "/tmp" unless a test points it
     // elsewhere. Affects the entries made after it.
@@ -86,12 +91,11 @@ public:
         const bool locked;
     };
 
-    // The process-wide part, one per name.
-    struct Shared;
-
 private:
     juce::String name;
-    std::shared_ptr<Shared> shared;
+    // The process-wide part, shared by the objects whose names come to one
+    // file.
+    std::shared_ptr<ProcessWideLock> shared;
 };
 
 } // namespace kelvane
