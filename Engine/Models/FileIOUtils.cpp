@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -244,6 +245,11 @@ int writeAll(int fd, const void* data, std::size_t size)
     return 0;
 }
 
+// The number in a temporary file's name: always this many lower-case
+// hexadecimal digits, so that the clean-up can tell a save's file from a
+// user's file of a like name.
+constexpr int temporaryNumberDigits = 16;
+
 // A name part no other save uses at the same time: the shared random
 // generator is not for several threads, and the process id keeps other
 // processes apart. The exclusive create catches what is left.
@@ -251,8 +257,12 @@ juce::String uniqueSuffix()
 {
     static std::atomic<std::uint32_t> count{0};
     const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return juce::String::toHexString(static_cast<juce::int64>(
-        (now * 0x9e3779b97f4a7c15ull) ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++count));
+    const auto number =
+        (now * 0x9e3779b97f4a7c15ull) ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++count;
+    char digits[temporaryNumberDigits + 1] = {};
+    std::snprintf(digits, sizeof(digits), "%0*llx", temporaryNumberDigits,
+                  static_cast<unsigned long long>(number));
+    return digits;
 }
 
 // Flushes the folder's entries, so that after a power cut the file's name
@@ -412,8 +422,9 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
 
 namespace
 {
-// Whether the name is the target's temporary name: its name without
-// extension, "_temp", a hexadecimal number, its extension.
+// Whether the name is one that a save of the target writes: its name without
+// extension, "_temp", the number's digits, its extension. A like name with
+// other digits or upper-case ones is a user's.
 bool isTemporaryNameOf(const juce::String& name, const juce::File& target)
 {
     const auto stem = target.getFileNameWithoutExtension() + "_temp";
@@ -422,7 +433,7 @@ bool isTemporaryNameOf(const juce::String& name, const juce::File& target)
         !name.endsWith(extension))
         return false;
     const auto number = name.substring(stem.length(), name.length() - extension.length());
-    return number.length() <= 16 && number.containsOnly("0123456789abcdefABCDEF");
+    return number.length() == temporaryNumberDigits && number.containsOnly("0123456789abcdef");
 }
 } // namespace
 

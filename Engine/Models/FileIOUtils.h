@@ -124,7 +124,9 @@ inline constexpr std::chrono::seconds abandonedAfter{60};
 
 // Removes the temporary files that killed saves of the file left beside its
 // target (through links, beside the file they end at): regular files of this
-// user with the target's temporary name, unchanged for the given time. The
+// user with a name that a save of the target writes (the target's name
+// without extension, "_temp", 16 lower-case hexadecimal digits, its
+// extension), unchanged for the given time. The
 // caller holds what keeps other saves of the file out; the age spares a save
 // that does not. How many were removed.
 int removeAbandonedTemporaryFiles(const juce::File& file, std::chrono::seconds olderThan = abandonedAfter);

@@ -814,11 +814,37 @@ TEST_F(SynchronizerTest, TheLockSerialisesWritersInSeparateProcesses)
     }
 }
 
+// The name of the temporary file that a save of the target writes, seen by a
+// rename that fails.
+juce::String temporaryNameOfASave(const juce::File& target)
+{
+    static juce::String seen;
+    struct RenameStandIn
+    {
+        RenameStandIn()
+        {
+            kelvane::FileIOUtils::renameFunction = [](const char* from, const char*)
+            {
+                seen = juce::File(juce::CharPointer_UTF8(from)).getFileName();
+                errno = EXDEV;
+                return -1;
+            };
+        }
+        ~RenameStandIn() { kelvane::FileIOUtils::renameFunction = nullptr; }
+    };
+    seen.clear();
+    const RenameStandIn standIn;
+    kelvane::ValueTreeUtils::saveValueTree(target, storageWith("level", "1"), {});
+    return seen;
+}
+
 // What saves killed between making their temporary file and the rename left
 // beside the settings file (through a link: beside the file it ends at) goes
-// at the next save: the user's own regular files of the temporary name,
-// unchanged for a minute. A younger one, as a save in progress elsewhere has,
-// another user's, a link, a folder and other names stay.
+// at the next save: the user's own regular files of a name that a save
+// writes, unchanged for a minute. A younger one, as a save in progress
+// elsewhere has, one changed at a time still to come (a clock set back),
+// another user's, a link, a folder, and the user's files of like names that
+// no save writes (other digits, upper case, other names) stay.
 TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
 {
     enum class Kind
@@ -830,22 +856,33 @@ TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
     };
     struct Entry
     {
-        const char* name;
+        juce::String name;
         Kind kind;
-        bool old;
+        // Seconds since it last changed.
+        int age;
         bool goes;
     };
-    const Entry entries[] = {
-        {"Lumbrell Standard_temp1f3a9c0e.settings", Kind::mine, true, true},
-        {"Lumbrell Standard_tempfffffffffa1b2c3d.settings", Kind::mine, true, true},
-        {"Lumbrell Standard_temp2b.settings", Kind::mine, false, false},
-        {"Lumbrell Standard_temp3c.settings", Kind::others, true, false},
-        {"Lumbrell Standard_temp4d.settings", Kind::link, true, false},
-        {"Lumbrell Standard_temp5e.settings", Kind::directory, true, false},
-        {"Lumbrell Standard_tempxyz.settings", Kind::mine, true, false},
-        {"Lumbrell Standard_temp.settings", Kind::mine, true, false},
-        {"Lumbrell Standard_temp6f.settings.bak", Kind::mine, true, false},
-        {"Other_temp7a.settings", Kind::mine, true, false},
+    const auto name = [](const char* number, const char* extension = ".settings")
+    { return juce::String("Lumbrell Standard_temp") + number + extension; };
+    std::vector<Entry> entries = {
+        {name("fffffffffa1b2c3d"), Kind::mine, 120, true},
+        {name("00000000001f3a9c"), Kind::mine, 61, true},
+        {name("0123456789abcdef"), Kind::mine, 50, false},
+        {name("0123456789abcde0"), Kind::mine, 0, false},
+        {name("0123456789abcde1"), Kind::mine, -3600, false},
+        {name("0123456789abcde2"), Kind::others, 120, false},
+        {name("0123456789abcde3"), Kind::link, 120, false},
+        {name("0123456789abcde4"), Kind::directory, 120, false},
+        {name("FFFFFFFFFA1B2C3D"), Kind::mine, 120, false},
+        {name("CAFE"), Kind::mine, 120, false},
+        {name("1"), Kind::mine, 120, false},
+        {name("1f3a9c0e"), Kind::mine, 120, false},
+        {name("0fffffffffa1b2c3d"), Kind::mine, 120, false},
+        {name("ffffffffa1b2c3d"), Kind::mine, 120, false},
+        {name("xyzxyzxyzxyzxyzx"), Kind::mine, 120, false},
+        {name(""), Kind::mine, 120, false},
+        {name("fffffffffa1b2c3e", ".settings.bak"), Kind::mine, 120, false},
+        {"Other_tempfffffffffa1b2c3d.settings", Kind::mine, 120, false},
     };
     const bool root = ::geteuid() == 0;
     const auto path = [](const juce::File& f) { return f.getFullPathName().toRawUTF8(); };
@@ -864,10 +901,26 @@ TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
         }
         store(target, storageWith("soundField", "1"));
 
+        // What saves killed before their rename leave, by the names they
+        // wrote: enough of them that the random number likely starts with a
+        // 0 in one.
+        auto all = entries;
+        for (int save = 0; save < 64; ++save)
+        {
+            const auto written = temporaryNameOfASave(own);
+            ASSERT_TRUE(written.startsWith("Lumbrell Standard_temp")) << written;
+            all.push_back({written, Kind::mine, 120, true});
+        }
+
         const auto beside = target.getParentDirectory();
-        const timespec twoMinutesAgo{::time(nullptr) - 120, 0};
-        const timespec times[] = {twoMinutesAgo, twoMinutesAgo};
-        for (const auto& entry : entries)
+        // What the link points at: an old regular file of the user's, which
+        // a link followed would pass for a left temporary file.
+        const auto pointedAt = beside.getChildFile("elsewhere");
+        ASSERT_TRUE(pointedAt.replaceWithText("the user's"));
+        const timespec old{::time(nullptr) - 120, 0};
+        const timespec oldTimes[] = {old, old};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path(pointedAt), oldTimes, 0), 0);
+        for (const auto& entry : all)
         {
             const auto made = beside.getChildFile(entry.name);
             if (entry.kind == Kind::others && !root)
@@ -888,8 +941,10 @@ TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
             {
                 ASSERT_EQ(::chown(path(made), 65534, 65534), 0);
             }
-            if (entry.old)
+            if (entry.age != 0)
             {
+                const timespec then{::time(nullptr) - entry.age, 0};
+                const timespec times[] = {then, then};
                 ASSERT_EQ(::utimensat(AT_FDCWD, path(made), times, AT_SYMLINK_NOFOLLOW), 0);
             }
         }
@@ -897,13 +952,14 @@ TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
         Instance instance{own, lockName};
         instance.storage.setPluginVersion("2");
         EXPECT_EQ(storedTree(own)[IDs::pluginVersion].toString(), "2");
-        for (const auto& entry : entries)
+        for (const auto& entry : all)
         {
             if (entry.kind == Kind::others && !root)
                 continue;
             struct stat info{};
             EXPECT_EQ(::lstat(path(beside.getChildFile(entry.name)), &info) != 0, entry.goes) << entry.name;
         }
+        EXPECT_TRUE(pointedAt.existsAsFile());
         EXPECT_TRUE(own.isSymbolicLink() == linked);
     }
 }
