@@ -1,5 +1,7 @@
 #include "Platform/LockFileIdentity.h"
 
+#include "Platform/ProcessFileSizeLimit.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -31,6 +33,9 @@ bool LockFileIdentity::writeTo(int handle, const struct stat& info)
 {
     const auto text = of(info);
     const auto length = static_cast<ssize_t>(text.getNumBytesAsUTF8());
+    // Past the process's file-size limit the write would end it.
+    if (!ProcessFileSizeLimit::allows(static_cast<std::uint64_t>(length)))
+        return false;
     return ::ftruncate(handle, 0) == 0 &&
            ::pwrite(handle, text.toRawUTF8(), static_cast<std::size_t>(length), 0) == length;
 }

@@ -1,5 +1,7 @@
 #include "Engine/Models/FileIOUtils.h"
 
+#include "Platform/ProcessFileSizeLimit.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -353,6 +355,12 @@ ErrorInfo replaceFileContent(const juce::File& file, const void* data, std::size
     struct stat link;
     if (!exists && ::lstat(target.getFullPathName().toRawUTF8(), &link) == 0)
         return {ErrorInfo::notAFile, systemError(missing)};
+
+    // Past the limit a write ends the process, or comes up short where the
+    // host ignores SIGXFSZ: a save that cannot fit writes nothing.
+    const auto limit = fileSizeLimitFunction.load();
+    if (!ProcessFileSizeLimit::allows(size, limit != nullptr ? limit() : ProcessFileSizeLimit::get()))
+        return {ErrorInfo::writeFailed, systemError(EFBIG)};
 
     // Beside the target, so the rename stays on one file system: its name
     // without extension, "_temp", a random number, its extension.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -114,7 +115,9 @@ juce::File finalTarget(const juce::File& file);
 // target's mode and owner, every write checked and synced, then renamed over
 // the target, and the folder synced. A failed rename is code 7 and leaves the
 // target as it was; the temporary file never stays. A target that is not a
-// regular file is code 2. A failure of the system says why in the info, in
+// regular file is code 2. Content larger than the process's file-size limit
+// is code 7 ("File too large") before anything is written, whatever the
+// process does on SIGXFSZ. A failure of the system says why in the info, in
 // the system's words.
 ErrorInfo replaceFileContent(const juce::File& target, const void* data, std::size_t size);
 
@@ -145,5 +148,11 @@ inline std::atomic<SyncFunction> syncFunction{nullptr};
 // that fails as a full disk or a failing device does.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 inline std::atomic<WriteFunction> writeFunction{nullptr};
+
+// The process's file-size limit that replaceFileContent keeps within (in
+// bytes, the largest value for none); tests put one in that counts the saves
+// that got as far as their write.
+using FileSizeLimitFunction = std::uint64_t (*)();
+inline std::atomic<FileSizeLimitFunction> fileSizeLimitFunction{nullptr};
 
 } // namespace kelvane::FileIOUtils

@@ -1,8 +1,10 @@
-// Saves a settings tree under a file-size limit, as a full disk or a quota
-// cuts a write short, and prints the save's code. The limit holds for the
-// whole process, so it runs in a process of its own.
+// Saves a settings tree under a file-size limit and prints the save's code
+// and info. The limit holds for the whole process, so it runs in a process of
+// its own, with SIGXFSZ ignored (a write past the limit then comes up short or
+// fails, as on a full disk) or at its default, as most hosts leave it (a write
+// past the limit then ends the process).
 //
-//   LimitedSave <file> <limit in bytes> <visualizer> <padding length> [key]
+//   LimitedSave <file> <limit in bytes> <visualizer> <padding length> <key, or -> <ignore|default>
 
 #include "Engine/Models/IDs.h"
 #include "Engine/Models/ValueTreeUtils.h"
@@ -15,9 +17,10 @@
 int main(int argc, char** argv)
 {
     const juce::StringArray args(argv, argc);
-    if (args.size() < 5)
+    if (args.size() < 7 || (args[6] != "ignore" && args[6] != "default"))
     {
-        std::cerr << "usage: LimitedSave <file> <limit> <visualizer> <padding> [key]" << std::endl;
+        std::cerr << "usage: LimitedSave <file> <limit> <visualizer> <padding> <key, or -> <ignore|default>"
+                  << std::endl;
         return 1;
     }
 
@@ -28,12 +31,10 @@ int main(int argc, char** argv)
         tree.setProperty(kelvane::IDs::pluginVersion, juce::String::repeatedString("0", padding), nullptr);
 
     kelvane::ValueTreeUtils::ValueTreeSaveOption option;
-    if (args.size() > 5)
+    if (args[5] != "-")
         option.translator = std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(args[5]);
 
-    // Ignored, the signal leaves the writes that cross the limit short or
-    // failed, as a full disk does.
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, args[6] == "ignore" ? SIG_IGN : SIG_DFL);
     const auto limit = static_cast<rlim_t>(args[2].getLargeIntValue());
     const rlimit size{limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::cout << "code " << kelvane::ValueTreeUtils::saveValueTree(juce::File(args[1]), tree, option).code
-              << std::endl;
+    const auto result = kelvane::ValueTreeUtils::saveValueTree(juce::File(args[1]), tree, option);
+    std::cout << "code " << result.code << " " << result.info << std::endl;
     return 0;
 }

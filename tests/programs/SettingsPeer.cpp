@@ -21,6 +21,12 @@
 //       and info ("code <n> <info>").
 //   SettingsPeer load-unprivileged <file>
 //       reads the file as an ordinary user and prints the same.
+//   SettingsPeer limited <file> <key> <lock> <limit in bytes>
+//       with SIGXFSZ at its default, as most hosts leave it, and the
+//       file-size limit: starts an instance, sets the visualiser to "level",
+//       prints what the file then holds ("file holds <visualizer>"), lifts
+//       the limit and runs its message loop until the change is in the file
+//       ("saved") or half a minute has passed ("not saved").
 
 #include "Engine/Models/IDs.h"
 #include "Engine/Models/ValueTreeFileSynchronizer.h"
@@ -31,8 +37,10 @@
 #include <juce_events/juce_events.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -43,11 +51,11 @@ struct PrintingHandler : kelvane::ValueTreeFileSynchronizer::IErrorHandler
 {
     void fileLoadError(const kelvane::FileIOUtils::ErrorInfo& e) override
     {
-        std::cout << "load-error " << e.code << std::endl;
+        std::cout << "load-error " << e.code << " " << e.info << std::endl;
     }
     void fileSaveError(const kelvane::FileIOUtils::ErrorInfo& e) override
     {
-        std::cout << "save-error " << e.code << std::endl;
+        std::cout << "save-error " << e.code << " " << e.info << std::endl;
     }
 };
 
@@ -200,6 +208,46 @@ int loadUnprivileged(const juce::StringArray& args)
     return 0;
 }
 
+juce::String storedVisualizer(const juce::StringArray& args)
+{
+    const auto loaded = kelvane::ValueTreeUtils::loadValueTree(
+        juce::File(args[2]), {std::make_shared<kelvane::FileIOUtils::BlowFishEncryptionTranslator>(args[3])});
+    const auto* tree = std::get_if<juce::ValueTree>(&loaded);
+    return tree != nullptr ? (*tree)[kelvane::IDs::currentVisualizer].toString() : juce::String("an error");
+}
+
+int limited(const juce::StringArray& args)
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit unlimited{};
+    ::getrlimit(RLIMIT_FSIZE, &unlimited);
+    const rlimit limit{static_cast<rlim_t>(args[5].getLargeIntValue()), unlimited.rlim_max};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+    {
+        std::cout << "cannot limit" << std::endl;
+        return 2;
+    }
+
+    Instance instance{args};
+    instance.synchronizer.updateValueTreeIfNeeded();
+    instance.storage.setCurrentVisualizer(kelvane::Visualizer::level);
+    std::cout << "file holds " << storedVisualizer(args) << std::endl;
+
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        if (storedVisualizer(args) == "level")
+        {
+            std::cout << "saved" << std::endl;
+            return 0;
+        }
+    }
+    std::cout << "not saved" << std::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -225,6 +273,8 @@ int main(int argc, char** argv)
         return saveUnprivileged(args);
     if (mode == "load-unprivileged" && args.size() >= 3)
         return loadUnprivileged(args);
+    if (mode == "limited" && args.size() >= 6)
+        return limited(args);
 
     std::cerr << "unknown command" << std::endl;
     return 1;

@@ -314,77 +314,95 @@ TEST(ValueTreeSaveTest, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)
     EXPECT_EQ(folder.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
 
-// The save in a process of its own under a file-size limit, which stands for
-// a full disk or a quota: a write that crosses the limit comes up short, and
-// the ones after it fail. Returns what the process printed.
+// The save in a process of its own under a file-size limit, with SIGXFSZ
+// ignored or at its default (as most hosts leave it: a write past the limit
+// then ends the process). Returns what the process printed, nothing when it
+// was ended.
 juce::String saveUnderSizeLimit(const juce::File& file, juce::int64 limit, int padding,
-                                const juce::String& key)
+                                const juce::String& key, bool signalIgnored)
 {
-    juce::StringArray args{juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                               .getSiblingFile("LimitedSave")
-                               .getFullPathName(),
-                           file.getFullPathName(), juce::String(limit), "soundField", juce::String(padding)};
-    if (key.isNotEmpty())
-        args.add(key);
+    const juce::StringArray args{juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                                     .getSiblingFile("LimitedSave")
+                                     .getFullPathName(),
+                                 file.getFullPathName(),
+                                 juce::String(limit),
+                                 "soundField",
+                                 juce::String(padding),
+                                 key.isNotEmpty() ? key : juce::String("-"),
+                                 signalIgnored ? "ignore" : "default"};
     juce::ChildProcess process;
     if (!process.start(args))
         return "not started";
     return process.readAllProcessOutput().trim();
 }
 
-// A save cut short anywhere, through the plain or the enciphered writer, in
-// one write of the stream's buffer or in several: an error, and the previous
-// file stays whole with no temporary file beside it.
-TEST(ValueTreeSaveTest, ASaveCutShortIsAnErrorAndLeavesThePreviousFile)
+// A save larger than the process's file-size limit, through the plain or the
+// enciphered writer, in one write of the stream's buffer or in several, is
+// refused before it writes, whatever the process does on SIGXFSZ: the process
+// lives, the error says why, and the previous file stays whole with no
+// temporary file beside it. A save that just fits is made.
+TEST(ValueTreeSaveTest, ASaveLargerThanTheFileSizeLimitIsRefusedAndLeavesThePreviousFile)
 {
     struct Case
     {
         const char* name;
         const char* key;
         int padding;
-        // The limit as a share of the new content's length.
+        // The limit as a share of the new content's length, or how many
+        // bytes less when negative.
         double share;
     };
     const Case cases[] = {
         {"plain, half", "", 0, 0.5},
         {"plain, all but the last byte", "", 0, -1},
+        {"plain, no byte at all", "", 0, 0},
         {"enciphered, half", "abcdefgh", 0, 0.5},
         {"enciphered, all but the last byte", "abcdefgh", 0, -1},
         {"plain, larger than the stream's buffer, half", "", 100000, 0.5},
         {"enciphered, larger than the stream's buffer, half", "abcdefgh", 100000, 0.5},
+        {"plain, just fits", "", 0, 1},
+        {"enciphered, just fits", "abcdefgh", 0, 1},
     };
-    for (const auto& c : cases)
+    for (const bool signalIgnored : {true, false})
     {
-        SCOPED_TRACE(c.name);
-        TemporaryFolder folder;
+        SCOPED_TRACE(signalIgnored ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            TemporaryFolder folder;
 
-        // How long the new content is, from a save without a limit.
-        auto changed = sampleTree();
-        changed.setProperty(kelvane::IDs::currentVisualizer, "soundField", nullptr);
-        if (c.padding > 0)
-            changed.setProperty(kelvane::IDs::pluginVersion, juce::String::repeatedString("0", c.padding),
-                                nullptr);
-        ValueTreeUtils::ValueTreeSaveOption option;
-        if (juce::String(c.key).isNotEmpty())
-            option.translator = blowfish(c.key);
-        const auto measure = folder / "measure/x.settings";
-        ASSERT_EQ(ValueTreeUtils::saveValueTree(measure, changed, option).code, 0);
-        const auto length = measure.getSize();
-        ASSERT_TRUE(measure.getParentDirectory().deleteRecursively());
-        const auto limit = c.share < 0 ? length - 1 : static_cast<juce::int64>(length * c.share);
+            // How long the new content is, from a save without a limit.
+            auto changed = sampleTree();
+            changed.setProperty(kelvane::IDs::currentVisualizer, "soundField", nullptr);
+            if (c.padding > 0)
+                changed.setProperty(kelvane::IDs::pluginVersion, juce::String::repeatedString("0", c.padding),
+                                    nullptr);
+            ValueTreeUtils::ValueTreeSaveOption option;
+            if (juce::String(c.key).isNotEmpty())
+                option.translator = blowfish(c.key);
+            const auto measure = folder / "measure/x.settings";
+            ASSERT_EQ(ValueTreeUtils::saveValueTree(measure, changed, option).code, 0);
+            juce::MemoryBlock saved;
+            measure.loadFileAsData(saved);
+            ASSERT_TRUE(measure.getParentDirectory().deleteRecursively());
+            const auto length = static_cast<juce::int64>(saved.getSize());
+            const auto limit = c.share < 0 ? length + static_cast<juce::int64>(c.share)
+                                           : static_cast<juce::int64>(static_cast<double>(length) * c.share);
+            const bool fits = limit >= length;
 
-        const auto file = folder / "x.settings";
-        ASSERT_EQ(ValueTreeUtils::saveValueTree(file, sampleTree(), option).code, 0);
-        juce::MemoryBlock before;
-        file.loadFileAsData(before);
+            const auto file = folder / "x.settings";
+            ASSERT_EQ(ValueTreeUtils::saveValueTree(file, sampleTree(), option).code, 0);
+            juce::MemoryBlock before;
+            file.loadFileAsData(before);
 
-        EXPECT_EQ(saveUnderSizeLimit(file, limit, c.padding, c.key), "code 7");
+            EXPECT_EQ(saveUnderSizeLimit(file, limit, c.padding, c.key, signalIgnored),
+                      fits ? "code 0" : "code 7 File too large");
 
-        juce::MemoryBlock after;
-        file.loadFileAsData(after);
-        EXPECT_EQ(after.getSize(), before.getSize());
-        EXPECT_TRUE(after == before);
-        EXPECT_EQ(folder.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+            juce::MemoryBlock after;
+            file.loadFileAsData(after);
+            EXPECT_TRUE(after == (fits ? saved : before)) << after.getSize() << " bytes";
+            EXPECT_EQ(folder.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+        }
     }
 }
 

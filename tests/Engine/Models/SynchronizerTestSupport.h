@@ -5,6 +5,7 @@
 #include "Engine/Models/SettingsFile.h"
 #include "Engine/Models/ValueTreeSharedStorage.h"
 #include "Engine/Models/ValueTreeUtils.h"
+#include "Platform/ProcessFileSizeLimit.h"
 #include "Platform/SharedInterProcessLock.h"
 #include "ModelTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 
 #include <vector>
 
@@ -79,8 +81,9 @@ inline juce::ValueTree storageWith(const juce::String& visualizer, const juce::v
     return tree;
 }
 
-// Cuts every write of this process to files short beyond a size, as a full
-// disk or a quota does, while it lives; reads are not touched.
+// Limits the size of the files this process writes while it lives, with
+// SIGXFSZ ignored, so that a write past the limit fails (as on a full disk or
+// a quota) rather than ending the tests; reads are not touched.
 class FileSizeLimit
 {
 public:
@@ -106,14 +109,21 @@ private:
 
 // Puts a write of the saves' content in place of the system's while it lives:
 // it fails with the error given, as a full disk or a failing device does, or
-// passes the write on (no error). Counts the writes tried.
+// passes the write on (no error). Counts the saves that got as far as their
+// write (through the file-size limit each of them looks at first, which is
+// the process's own).
 class WriteStandIn
 {
 public:
-    WriteStandIn() { FileIOUtils::writeFunction = &write; }
+    WriteStandIn()
+    {
+        FileIOUtils::writeFunction = &write;
+        FileIOUtils::fileSizeLimitFunction = &limit;
+    }
     ~WriteStandIn()
     {
         FileIOUtils::writeFunction = nullptr;
+        FileIOUtils::fileSizeLimitFunction = nullptr;
         error = 0;
     }
 
@@ -121,18 +131,23 @@ public:
     WriteStandIn& operator=(const WriteStandIn&) = delete;
 
     void failWith(int systemError) { error = systemError; }
-    int tried() const { return count; }
+    int savesTried() const { return count; }
 
 private:
     static ssize_t write(int fd, const void* data, std::size_t size)
     {
-        ++count;
         if (const int failure = error.load(); failure != 0)
         {
             errno = failure;
             return -1;
         }
         return ::write(fd, data, size);
+    }
+
+    static std::uint64_t limit()
+    {
+        ++count;
+        return ProcessFileSizeLimit::get();
     }
 
     static inline std::atomic<int> error{0};

@@ -535,17 +535,41 @@ TEST_F(SynchronizerTest, AChangeWhoseSaveFailedIsSavedOnItsOwnOnceTheDiskTakesIt
         allow();
         store(file, storageWith("soundField", "elsewhere"));
         refuse();
-        const auto tried = writes.tried();
+        const auto tried = writes.savesTried();
         EXPECT_TRUE(pumpUntil([&] { return instance.storage.pluginVersion() == "elsewhere"; }));
         EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level) << "the owed change stays";
 
         // The notice's round and one of the timer's at least.
-        EXPECT_TRUE(pumpUntil([&] { return writes.tried() >= tried + 2; }));
+        EXPECT_TRUE(pumpUntil([&] { return writes.savesTried() >= tried + 2; }));
         EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "soundField");
         allow();
         EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::currentVisualizer].toString() == "level"; }));
         EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "elsewhere");
         EXPECT_EQ(instance.boxes.size(), 1u) << instance.boxes.back();
+    }
+}
+
+// A host with a file-size limit smaller than the settings file, and SIGXFSZ
+// at its default as most hosts leave it, is not ended by a save: nothing of
+// the settings (their lock included) writes past the limit. The save is an
+// error that says why, the file keeps what it held, and once the limit allows
+// it the change is saved as any failed save is.
+TEST_F(SynchronizerTest, AFileSizeLimitSmallerThanTheFileEndsNoHostAndTheChangeIsSavedOnceItAllows)
+{
+    for (const int limit : {0, 100})
+    {
+        SCOPED_TRACE("a limit of " + juce::String(limit) + " bytes");
+        store(file, storageWith("soundField", "1"));
+        kelvane::SharedInterProcessLock::getFile(lockName).deleteFile();
+
+        kelvane::test::PeerProcess peer({"limited", file.getFullPathName(), key, lockName, juce::String(limit)});
+        EXPECT_EQ(peer.waitForExit(), std::optional<juce::uint32>(0));
+        const auto output = peer.getOutput();
+        EXPECT_TRUE(output.contains("save-error 7 File too large\nfile holds soundField\n")) << output;
+        EXPECT_TRUE(output.endsWith("saved\n")) << output;
+        EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
+        EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1)
+            << "no temporary file stays";
     }
 }
 
