@@ -100,7 +100,9 @@ PluginProcessor<edition>::PluginProcessor()
     fileSynchronizer = std::make_unique<GenericValueTreeFileSynchronizer>(
         sharedStorage, SettingsFile::locate(getName()), SettingsFile::key(), SettingsFile::lockName());
 
-    sharedStorage.setPluginVersion(version);
+    // Not the user's change: a failed save of it says so once per failing
+    // spell, not once per instance.
+    fileSynchronizer->changeAsThePlugIn([this] { sharedStorage.setPluginVersion(version); });
 
     pluginStateReplacingService = std::make_unique<PluginStateReplacingService>(pluginState);
 

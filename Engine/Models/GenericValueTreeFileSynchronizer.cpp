@@ -8,7 +8,8 @@ GenericValueTreeFileSynchronizer::GenericValueTreeFileSynchronizer(ValueTreeObje
                                                                    const juce::String& cipherKey,
                                                                    const juce::String& lockName,
                                                                    GenericErrorHandler::Presenter presenter)
-    : ValueTreeFileSynchronizer(targetObject, settingsFile, cipherKey, lockName), errorHandler(std::move(presenter))
+    : ValueTreeFileSynchronizer(targetObject, settingsFile, cipherKey, lockName),
+      errorHandler(settingsFile, std::move(presenter))
 {
     addErrorHandler(&errorHandler);
     // An existing file replaces the freshly defaulted tree before any save.

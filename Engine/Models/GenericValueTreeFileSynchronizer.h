@@ -12,7 +12,8 @@ class GenericValueTreeFileSynchronizer : public ValueTreeFileSynchronizer
 {
 public:
     GenericValueTreeFileSynchronizer(ValueTreeObject& target, const juce::File& file, const juce::String& key,
-                                     const juce::String& lockName, GenericErrorHandler::Presenter presenter = {});
+                                     const juce::String& lockName,
+                                     GenericErrorHandler::Presenter presenter = {});
     ~GenericValueTreeFileSynchronizer() override;
 
 private:

@@ -88,10 +88,12 @@ void putWhole(juce::ValueTree& merged, const SettingsChanges::Change& change)
 } // namespace
 
 SettingsChanges::Change SettingsChanges::make(const juce::ValueTree& whole, const juce::ValueTree& changed,
-                                              const juce::Identifier* property, std::uint64_t order)
+                                              const juce::Identifier* property, std::uint64_t order,
+                                              bool users)
 {
     Change change;
     change.order = order;
+    change.users = users;
     change.stamp = nextStamp();
     if (property != nullptr && changed == whole)
     {
@@ -116,6 +118,12 @@ void SettingsChanges::takeOver(SettingsChanges& other)
     for (auto& [name, change] : other.byProperty)
         record(std::move(change));
     other.byProperty.clear();
+}
+
+bool SettingsChanges::holdsUsersChange() const
+{
+    return std::any_of(byProperty.begin(), byProperty.end(),
+                       [](const auto& entry) { return entry.second.users; });
 }
 
 std::vector<SettingsChanges::Change> SettingsChanges::list() const

@@ -31,18 +31,20 @@ public:
         juce::var value;
         bool removed = false;
         juce::ValueTree tree; // the whole tree, for a change without a property
+        bool users = true;    // else the plug-in's own
     };
 
     // A change of `whole`, the instance's tree, now: of one property when
     // `changed` is that tree and a property is given, else of the whole tree.
     static Change make(const juce::ValueTree& whole, const juce::ValueTree& changed,
-                       const juce::Identifier* property, std::uint64_t order);
+                       const juce::Identifier* property, std::uint64_t order, bool users);
 
     // Keeps the newer of the change and the one of its property held already.
     void record(Change change);
     // Records every change of `other`, which is left empty.
     void takeOver(SettingsChanges& other);
     bool empty() const noexcept { return byProperty.empty(); }
+    bool holdsUsersChange() const;
     std::vector<Change> list() const;
 
     // The stored tree with the changes put over it, oldest first. A file with

@@ -52,12 +52,6 @@ bool onMessageThread()
     return manager != nullptr && manager->currentThreadHasLockedMessageManager();
 }
 
-// The error's text with its cause, for the log.
-juce::String describe(const FileIOUtils::ErrorInfo& error)
-{
-    return error.getText() + (error.info.isEmpty() ? juce::String() : " " + error.info);
-}
-
 } // namespace
 
 std::shared_ptr<SettingsFileCoordinator>
@@ -117,6 +111,7 @@ void SettingsFileCoordinator::leave(ValueTreeFileSynchronizer& member)
     // an instance that is going.
     auto owed = std::move(m->changes);
     members.erase(members.begin() + (m - members.data()));
+    spells.forget(&member);
     orphans.takeOver(owed);
 
     if (orphans.empty())
@@ -132,16 +127,16 @@ void SettingsFileCoordinator::leave(ValueTreeFileSynchronizer& member)
 }
 
 void SettingsFileCoordinator::changed(ValueTreeFileSynchronizer& member, const juce::ValueTree& tree,
-                                      const juce::Identifier* property)
+                                      const juce::Identifier* property, bool usersChange)
 {
     const std::lock_guard<std::recursive_mutex> guard(mutex);
     auto* m = find(member);
     if (m == nullptr)
         return;
     const auto& whole = member.target.state;
-    m->changes.record(SettingsChanges::make(whole, tree, property, ++changeCount));
+    m->changes.record(SettingsChanges::make(whole, tree, property, ++changeCount, usersChange));
     newestTree = whole.createCopy();
-    roundNow(member);
+    roundNow(member, usersChange);
 }
 
 void SettingsFileCoordinator::read(ValueTreeFileSynchronizer& member)
@@ -164,13 +159,13 @@ void SettingsFileCoordinator::noticed(ValueTreeFileSynchronizer& member)
     }
 }
 
-void SettingsFileCoordinator::roundNow(ValueTreeFileSynchronizer& caller)
+void SettingsFileCoordinator::roundNow(ValueTreeFileSynchronizer& caller, bool usersChange)
 {
     // A call made while a round applies what it read waits for the next one.
     if (inRound)
         retryIn({});
     else
-        round(&caller, Attempt::call);
+        round(&caller, Attempt::call, usersChange);
 }
 
 bool SettingsFileCoordinator::owesAnything() const
@@ -195,16 +190,23 @@ SettingsFileCoordinator::Member* SettingsFileCoordinator::find(ValueTreeFileSync
 // What one round knows as it goes.
 struct SettingsFileCoordinator::Round
 {
-    Round(ValueTreeFileSynchronizer* c, Attempt a) : caller(c), attempt(a) {}
+    Round(ValueTreeFileSynchronizer* c, Attempt a, bool users) : caller(c), attempt(a), usersChange(users) {}
 
     ValueTreeFileSynchronizer* const caller;
     const Attempt attempt;
+    // Made for the caller's change of the user's: a failed save of it is told.
+    const bool usersChange;
     // Other instances' trees are theirs to change on the message thread only.
     bool everyone = onMessageThread();
     std::shared_ptr<FileIOUtils::BlowFishEncryptionTranslator> cipher;
     juce::ValueTree stored; // invalid when the file could not be read
 
-    bool reaches(const Member& m) const { return everyone || m.synchronizer == caller; }
+    bool reaches(const ValueTreeFileSynchronizer* s) const { return everyone || s == caller; }
+    bool reaches(const Member& m) const { return reaches(m.synchronizer); }
+    SettingsFailureSpells::Reaches reaching() const
+    {
+        return [this](ValueTreeFileSynchronizer* s) { return reaches(s); };
+    }
 };
 
 std::vector<SettingsChanges::Change> SettingsFileCoordinator::Taken::all() const
@@ -218,22 +220,26 @@ std::vector<SettingsChanges::Change> SettingsFileCoordinator::Taken::all() const
     return changes;
 }
 
-bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt attempt)
+bool SettingsFileCoordinator::round(ValueTreeFileSynchronizer* caller, Attempt attempt, bool usersChange)
 {
     // A failure ends the round, never its caller: rounds run in timer
     // callbacks, tree listeners and constructors.
     bool had = true;
-    guarded("reading or saving the settings", [&] { had = roundUnguarded(caller, attempt); });
+    guarded("reading or saving the settings",
+            [&]
+            {
+                Round r{caller, attempt, usersChange};
+                had = roundUnguarded(r);
+            });
     return had;
 }
 
-bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, Attempt attempt)
+bool SettingsFileCoordinator::roundUnguarded(Round& r)
 {
     if (!owes())
         return true;
     lastFailure.clear();
 
-    Round r{caller, attempt};
     if (!enterLock(r))
         return false;
     const juce::ScopedValueSetter<bool> busyWithRound(inRound, true);
@@ -252,11 +258,7 @@ bool SettingsFileCoordinator::roundUnguarded(ValueTreeFileSynchronizer* caller, 
     if (!saved)
         owedAgain(r, taken);
     else
-    {
-        saveRetry = {};
-        saveFailureShown = false;
-        saveFailureLogged = false;
-    }
+        spells.saveDone(r.reaching());
     handOut(r, SettingsChanges::settingsOf(content), taken, saved);
     return true;
 }
@@ -275,9 +277,7 @@ bool SettingsFileCoordinator::enterLock(Round& r)
         return false;
     }
     busy = false;
-    reported = false;
-    unusableLogged = false;
-    unusableShown = false;
+    spells.lockHeld();
     return true;
 }
 
@@ -289,13 +289,9 @@ void SettingsFileCoordinator::lockNotHad(Round& r, SharedInterProcessLock::Entry
     lastFailure = unusable ? "the settings lock cannot be used: " + problem
                            : juce::String("the settings lock is still held elsewhere");
     if (unusable)
-        lockUnusable(r.caller, problem);
-    else if (!reported)
-    {
-        reported = true;
-        juce::Logger::writeToLog("Settings: another instance holds the settings lock; keeping the current "
-                                 "settings and trying again");
-    }
+        spells.lockUnusable(problem, owingChanges(r), owingReads(r));
+    else
+        spells.lockBusy();
     retryIn(ValueTreeFileSynchronizer::retryInterval);
 }
 
@@ -303,16 +299,12 @@ void SettingsFileCoordinator::readFile(Round& r)
 {
     auto loaded = ValueTreeUtils::loadValueTree(file, {r.cipher});
     if (const auto* error = std::get_if<FileIOUtils::ErrorInfo>(&loaded))
-    {
-        for (auto& m : members)
-            if (m.readOwed && r.reaches(m))
-                guarded("an error handler",
-                        [&] {
-                            m.synchronizer->errorHandlers.call([error](auto& h) { h.fileLoadError(*error); });
-                        });
-    }
+        spells.readFailed(*error, owingReads(r));
     else
+    {
         r.stored = std::get<juce::ValueTree>(loaded);
+        spells.readDone(r.reaching());
+    }
 }
 
 SettingsFileCoordinator::Taken SettingsFileCoordinator::takeOwed()
@@ -327,7 +319,6 @@ SettingsFileCoordinator::Taken SettingsFileCoordinator::takeOwed()
         taken.perWriter.push_back(std::move(m.changes));
         m.changes = {};
     }
-    taken.orphaned = !orphans.empty();
     taken.orphans = std::move(orphans);
     orphans = {};
     return taken;
@@ -350,7 +341,13 @@ bool SettingsFileCoordinator::write(Round& r, const Taken& taken, juce::ValueTre
     const auto result = ValueTreeUtils::saveValueTree(file, merged, {r.cipher});
     if (result.isError())
     {
-        saveFailed(result, taken.writers, r.caller, r.attempt, taken.orphaned);
+        lastFailure = SettingsFailureSpells::describe(result);
+        SettingsFailureSpells::Instances writers;
+        for (auto* writer : taken.writers)
+            if (r.reaches(writer))
+                writers.insert(writer == r.caller ? writers.begin() : writers.end(), writer);
+        const bool usersOwn = r.usersChange && !writers.empty() && writers.front() == r.caller;
+        spells.saveFailed(result, writers, usersOwn ? r.caller : nullptr);
         return false;
     }
     content = merged;
@@ -368,8 +365,7 @@ void SettingsFileCoordinator::owedAgain(Round& r, Taken& taken)
     orphans.takeOver(taken.orphans);
 
     // Tried again on its own, less often each time, unless nobody will.
-    const auto next = saveRetry.count() > 0 ? saveRetry : ValueTreeFileSynchronizer::firstSaveRetry;
-    saveRetry = std::min(next * 2, ValueTreeFileSynchronizer::longestSaveRetry);
+    const auto next = spells.nextSaveRetry();
     if (r.attempt != Attempt::last)
         retryIn(next);
 }
@@ -404,63 +400,22 @@ void SettingsFileCoordinator::handOut(Round& r, const juce::ValueTree& content, 
         retryIn({});
 }
 
-void SettingsFileCoordinator::lockUnusable(ValueTreeFileSynchronizer* caller, const juce::String& problem)
+SettingsFailureSpells::Instances SettingsFileCoordinator::owingReads(const Round& r) const
 {
-    // Nothing can be read or saved until the lock can be used: said once
-    // while it lasts, in the log with its cause and to the user as a failed
-    // save (or read, when nothing is owed to the file).
-    if (!unusableLogged)
-    {
-        unusableLogged = true;
-        juce::Logger::writeToLog("Settings: the settings lock cannot be used, so the settings are "
-                                 "neither read nor saved: " +
-                                 problem);
-    }
-    if (unusableShown)
-        return;
-    const FileIOUtils::ErrorInfo error{FileIOUtils::ErrorInfo::openFailed,
-                                       "The settings lock cannot be used: " + problem};
-    const bool everyone = onMessageThread();
-    for (const bool saving : {true, false})
-    {
-        for (auto& m : members)
-            if ((everyone || m.synchronizer == caller) && (saving ? !m.changes.empty() : m.readOwed))
-            {
-                unusableShown = true;
-                if (saving)
-                    m.synchronizer->errorHandlers.call([&error](auto& h) { h.fileSaveError(error); });
-                else
-                    m.synchronizer->errorHandlers.call([&error](auto& h) { h.fileLoadError(error); });
-            }
-        if (unusableShown)
-            return;
-    }
+    SettingsFailureSpells::Instances owing;
+    for (const auto& m : members)
+        if (m.readOwed && r.reaches(m))
+            owing.insert(m.synchronizer == r.caller ? owing.begin() : owing.end(), m.synchronizer);
+    return owing;
 }
 
-void SettingsFileCoordinator::saveFailed(const FileIOUtils::ErrorInfo& error,
-                                         const std::vector<ValueTreeFileSynchronizer*>& writers,
-                                         ValueTreeFileSynchronizer* caller, Attempt attempt, bool orphaned)
+SettingsFailureSpells::Instances SettingsFileCoordinator::owingChanges(const Round& r) const
 {
-    lastFailure = describe(error);
-    // The user hears of each change of their own whose save fails, and of
-    // the others once while saves keep failing: a retry adds no box.
-    const bool everyone = onMessageThread();
-    bool told = false;
-    for (auto* writer : writers)
-    {
-        const bool own = writer == caller && attempt == Attempt::call;
-        if (!own && (saveFailureShown || (writer != caller && !everyone)))
-            continue;
-        guarded("an error handler",
-                [&] { writer->errorHandlers.call([&error](auto& h) { h.fileSaveError(error); }); });
-        told = true;
-    }
-    saveFailureShown = saveFailureShown || told;
-    if ((orphaned || !told) && !saveFailureLogged)
-    {
-        saveFailureLogged = true;
-        juce::Logger::writeToLog("Settings: the settings could not be saved: " + describe(error));
-    }
+    SettingsFailureSpells::Instances owing;
+    for (const auto& m : members)
+        if (!m.changes.empty() && r.reaches(m))
+            owing.insert(m.synchronizer == r.caller ? owing.begin() : owing.end(), m.synchronizer);
+    return owing;
 }
 
 void SettingsFileCoordinator::retryIn(std::chrono::milliseconds delay)
@@ -498,10 +453,14 @@ void SettingsFileCoordinator::lastAttempt()
     const std::lock_guard<std::recursive_mutex> guard(mutex);
     if (orphans.empty() || inRound)
         return;
-    if (!round(nullptr, Attempt::last) || !orphans.empty())
-        juce::Logger::writeToLog(
-            "Settings: the last change of the settings could not be saved: " +
-            (lastFailure.isNotEmpty() ? lastFailure : juce::String("a failure in the file work")));
+    if (round(nullptr, Attempt::last) && orphans.empty())
+        return;
+    // Only a change the user made is one they lose; the plug-in's own (the
+    // version it writes) is no change of theirs.
+    const auto why = lastFailure.isNotEmpty() ? lastFailure : juce::String("a failure in the file work");
+    juce::Logger::writeToLog(orphans.holdsUsersChange()
+                                 ? "Settings: the last change of the settings could not be saved: " + why
+                                 : "Settings: the settings file could not be brought up to date: " + why);
 }
 
 } // namespace kelvane

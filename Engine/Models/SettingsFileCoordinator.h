@@ -2,6 +2,7 @@
 
 #include "Engine/Models/FileIOUtils.h"
 #include "Engine/Models/SettingsChanges.h"
+#include "Engine/Models/SettingsFailureSpells.h"
 #include "Platform/SharedInterProcessLock.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -31,9 +32,8 @@ class ValueTreeFileSynchronizer;
 //
 // A change whose save failed stays owed, in its instance's tree too, and is
 // saved again on its own, less often each time it fails, until it is saved;
-// meanwhile the instance still takes the file's other settings. The user
-// hears of it at each change of their own and at most once otherwise while
-// saves keep failing; the log once, with the cause.
+// meanwhile the instance still takes the file's other settings. The user and
+// the log hear of failures once per failing spell (see SettingsFailureSpells).
 //
 // A busy lock costs at most one wait per round, however many instances there
 // are: the first attempt waits a bounded time, and until a round gets the lock
@@ -67,9 +67,10 @@ public:
     void leave(ValueTreeFileSynchronizer& member);
 
     // A change of the member's tree, on the thread that made it: one property,
-    // or, without one, the whole tree. Written at once when the lock allows.
+    // or, without one, the whole tree; the user's, or the plug-in's own.
+    // Written at once when the lock allows.
     void changed(ValueTreeFileSynchronizer& member, const juce::ValueTree& tree,
-                 const juce::Identifier* property);
+                 const juce::Identifier* property, bool usersChange);
     // Reads the file for the member now when the lock allows, else owes it.
     void read(ValueTreeFileSynchronizer& member);
     // The file changed: the member owes a read, done by the next round.
@@ -99,7 +100,6 @@ private:
         std::vector<ValueTreeFileSynchronizer*> writers;
         std::vector<SettingsChanges> perWriter;
         SettingsChanges orphans;
-        bool orphaned = false;
         std::vector<SettingsChanges::Change> all() const;
     };
 
@@ -107,9 +107,9 @@ private:
     static std::vector<std::shared_ptr<SettingsFileCoordinator>> all();
 
     // One round; the mutex is held. False when the lock was not had.
-    bool round(ValueTreeFileSynchronizer* caller, Attempt attempt);
-    bool roundUnguarded(ValueTreeFileSynchronizer* caller, Attempt attempt);
-    void roundNow(ValueTreeFileSynchronizer& caller);
+    bool round(ValueTreeFileSynchronizer* caller, Attempt attempt, bool usersChange = false);
+    bool roundUnguarded(Round& r);
+    void roundNow(ValueTreeFileSynchronizer& caller, bool usersChange = false);
 
     // The steps of a round.
     bool enterLock(Round& r);
@@ -120,10 +120,9 @@ private:
     void owedAgain(Round& r, Taken& taken);
     void handOut(Round& r, const juce::ValueTree& content, const Taken& taken, bool saved);
 
-    void lockUnusable(ValueTreeFileSynchronizer* caller, const juce::String& problem);
-    void saveFailed(const FileIOUtils::ErrorInfo& error,
-                    const std::vector<ValueTreeFileSynchronizer*>& writers, ValueTreeFileSynchronizer* caller,
-                    Attempt attempt, bool orphaned);
+    // Those the round reaches that owe a read, or changes, the caller first.
+    SettingsFailureSpells::Instances owingReads(const Round& r) const;
+    SettingsFailureSpells::Instances owingChanges(const Round& r) const;
     bool owes() const;
     Member* find(ValueTreeFileSynchronizer& member);
     void retryIn(std::chrono::milliseconds delay);
@@ -144,13 +143,8 @@ private:
     juce::ValueTree newestTree; // the newest whole tree of a writer, for a file with nothing to keep
     std::uint64_t changeCount = 0;
     bool busy = false;
-    bool reported = false;
-    bool unusableLogged = false;
-    bool unusableShown = false;
     bool inRound = false;
-    std::chrono::milliseconds saveRetry{0}; // while saves fail: the wait before the next
-    bool saveFailureShown = false;
-    bool saveFailureLogged = false;
+    SettingsFailureSpells spells;
     juce::String lastFailure; // why the last round saved nothing it owed
     std::optional<std::chrono::steady_clock::time_point> due;
 };

@@ -18,12 +18,12 @@ ValueTreeFileSynchronizer::ValueTreeFileSynchronizer(ValueTreeObject& targetObje
     // A folder that cannot be made shows up as an error at the next save;
     // the watcher follows it from whenever it exists.
     guarded("watching the settings file's folder",
-        [&]
-        {
-            const auto folder = file.getParentDirectory();
-            FileIOUtils::createDirectories(folder);
-            watcher.addFolder(folder);
-        });
+            [&]
+            {
+                const auto folder = file.getParentDirectory();
+                FileIOUtils::createDirectories(folder);
+                watcher.addFolder(folder);
+            });
     watcher.addListener(this);
 }
 
@@ -50,13 +50,19 @@ void ValueTreeFileSynchronizer::valueTreePropertyChanged(juce::ValueTree& tree,
                                                          const juce::Identifier& property)
 {
     if (!updating)
-        guarded("noting a change", [&] { coordinator->changed(*this, tree, &property); });
+        guarded("noting a change", [&] { coordinator->changed(*this, tree, &property, !pluginsOwnChange); });
 }
 
 void ValueTreeFileSynchronizer::valueTreeChanged(juce::ValueTree& tree)
 {
     if (!updating)
-        guarded("noting a change", [&] { coordinator->changed(*this, tree, nullptr); });
+        guarded("noting a change", [&] { coordinator->changed(*this, tree, nullptr, !pluginsOwnChange); });
+}
+
+void ValueTreeFileSynchronizer::changeAsThePlugIn(const std::function<void()>& change)
+{
+    const juce::ScopedValueSetter<bool> own(pluginsOwnChange, true);
+    change();
 }
 
 void ValueTreeFileSynchronizer::updateValueTreeIfNeeded()

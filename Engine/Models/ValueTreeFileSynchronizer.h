@@ -7,6 +7,7 @@
 #include "Platform/gin/FileSystemWatcher.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace kelvane
@@ -33,6 +34,10 @@ public:
         virtual ~IErrorHandler() = default;
         virtual void fileLoadError(const FileIOUtils::ErrorInfo& error) = 0;
         virtual void fileSaveError(const FileIOUtils::ErrorInfo& error) = 0;
+        // The file was read, or what failed to be saved was saved, after a
+        // failure this handler was told of.
+        virtual void fileLoaded() {}
+        virtual void fileSaved() {}
     };
 
     // An empty key reads and writes plain XML. The owner reads the file
@@ -49,6 +54,12 @@ public:
     // what is owed put over it first. While the lock is busy the read is owed.
     // A file notice owes one, done by the next round.
     void updateValueTreeIfNeeded();
+
+    // Runs the change, whose changes of the target's tree are the plug-in's
+    // own (the version it writes when it is made), not the user's: a failed
+    // save of them shows no box of its own, only its failing spell's, and one
+    // still owed when the process ends is no lost change of the user's.
+    void changeAsThePlugIn(const std::function<void()>& change);
 
     // A property of the target's tree changed: that property is saved.
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -72,6 +83,7 @@ public:
 
 private:
     friend class SettingsFileCoordinator;
+    friend class SettingsFailureSpells;
 
     // Takes the file's content into the tree, without saving, when it differs.
     void apply(const juce::ValueTree& content);
@@ -79,6 +91,7 @@ private:
     ValueTreeObject& target;
     juce::File file;
     bool updating = false;
+    bool pluginsOwnChange = false;
     std::shared_ptr<SettingsFileCoordinator> coordinator;
     gin::FileSystemWatcher watcher;
     juce::ListenerList<IErrorHandler> errorHandlers;

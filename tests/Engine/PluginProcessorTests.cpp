@@ -1,5 +1,6 @@
 #include "Engine/BusLayouts.h"
 #include "Engine/Models/IDs.h"
+#include "Engine/Models/SynchronizerTestSupport.h"
 #include "Engine/PluginProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/RealtimeGuard.h"
@@ -144,6 +145,47 @@ TEST(PluginProcessorTest, ConstructionBuildsTheInstanceAndWritesOneStartUpLine)
 
     const auto plugin = juce::ValueTree::readFromData(nullptr, 0);
     EXPECT_FALSE(plugin.isValid());
+}
+
+// Counts the settings' error boxes of the instances instead of showing them,
+// while it lives, and how many are still up.
+struct CountedBoxes
+{
+    CountedBoxes() { kelvane::GenericErrorHandler::showFunction = &show; }
+    ~CountedBoxes() { kelvane::GenericErrorHandler::showFunction = nullptr; }
+    static kelvane::GenericErrorHandler::Closer show(const juce::String&, const juce::String& message)
+    {
+        EXPECT_TRUE(message.startsWith("Failed to save the plugin data.")) << message;
+        ++shown;
+        ++up;
+        return [] { --up; };
+    }
+    static inline std::atomic<int> shown{0}, up{0};
+};
+
+// The version that each new instance writes into the shared settings is not
+// the user's change: a session of 20 instances on a full disk shows one box,
+// which closes by itself once the version is saved.
+TEST(PluginProcessorTest, InstancesMadeOnAFullDiskShowOneBoxNotOneEach)
+{
+    const CountedBoxes boxes;
+    // The test's own settings file (see the tests' main), which earlier
+    // instances of this process may have written the version into.
+    const auto settings = kelvane::SettingsFile::locate("Lumbrell Standard");
+    ASSERT_TRUE(settings.getFullPathName().startsWith(juce::SystemStats::getEnvironmentVariable("HOME", "/none")));
+    settings.deleteFile();
+    kelvane::test::WriteStandIn writes;
+    writes.failWith(ENOSPC);
+
+    std::vector<std::unique_ptr<Processor>> processors;
+    for (int i = 0; i < 20; ++i)
+        processors.push_back(std::make_unique<Processor>());
+    EXPECT_EQ(boxes.shown.load(), 1);
+    EXPECT_EQ(processors.back()->getSharedStorage().pluginVersion(), "1.14.5");
+
+    writes.failWith(0);
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return boxes.up == 0; }));
+    EXPECT_EQ(boxes.shown.load(), 1);
 }
 
 TEST(PluginProcessorTest, TheFirstChainIsBuiltOnTheMessageThreadOnceAudioHasFadedOut)

@@ -12,10 +12,11 @@
 //   SettingsPeer hold <file> <key> <lock> <visualizer>
 //       writes a tree with the visualiser and the version "peer" under the
 //       lock, prints "holding" and keeps the lock until it is ended.
-//   SettingsPeer close-owing <file> <key> <lock> <version> <ms>
-//       starts an instance, sets the version, closes the instance, prints
-//       "closed", runs its message loop for <ms> and prints "done" before
-//       the framework shuts down.
+//   SettingsPeer close-owing <file> <key> <lock> <version> <ms> [plugin]
+//       starts an instance, sets the version (as the user would, or with
+//       "plugin" as the plug-in writes it when made), closes the instance,
+//       prints "closed", runs its message loop for <ms> and prints "done"
+//       before the framework shuts down.
 //   SettingsPeer save-unprivileged <file>
 //       saves a tree as an ordinary user (dropping root) and prints its code
 //       and info ("code <n> <info>").
@@ -165,7 +166,10 @@ int closeOwing(const juce::StringArray& args)
     {
         Instance instance{args};
         instance.synchronizer.updateValueTreeIfNeeded();
-        instance.storage.setPluginVersion(args[5]);
+        if (args[7] == "plugin")
+            instance.synchronizer.changeAsThePlugIn([&] { instance.storage.setPluginVersion(args[5]); });
+        else
+            instance.storage.setPluginVersion(args[5]);
     }
     std::cout << "closed" << std::endl;
     juce::MessageManager::getInstance()->runDispatchLoopUntil(args[6].getIntValue());

@@ -676,7 +676,8 @@ TEST_F(SynchronizerTest, AFailureInsideARoundStaysThereAndTheLockIsLetGo)
         std::unique_ptr<kelvane::GenericValueTreeFileSynchronizer> synchronizer;
         EXPECT_NO_THROW(synchronizer = std::make_unique<kelvane::GenericValueTreeFileSynchronizer>(
                             model, own, kelvane::test::key, lockName,
-                            [](const juce::String&, const juce::String&) {}));
+                            [](const juce::String&, const juce::String&)
+                            { return kelvane::GenericErrorHandler::Closer(); }));
         if (synchronizer == nullptr)
             continue;
 
@@ -714,24 +715,31 @@ TEST_F(SynchronizerTest, AFifoInTheFilesPlaceIsAnErrorAndNeverAWait)
 
     auto made = std::make_unique<Instance>(file, lockName);
     ASSERT_EQ(made->boxes.size(), 1u);
-    EXPECT_EQ(made->boxes[0], "Error|Failed to load the plugin data.\r\n[Error]: Target exists but not a file.");
+    EXPECT_EQ(made->boxes[0], "Error|Failed to load the plugin data.\r\n[Error]: Target exists but not a file." +
+                                  kelvane::test::fileLine(file));
     made->storage.setCurrentVisualizer(kelvane::Visualizer::level);
     ASSERT_EQ(made->boxes.size(), 2u);
-    EXPECT_EQ(made->boxes[1],
-              "Error|Failed to save the plugin data.\r\n[ErrorCode]: Target exists but not a file.");
+    EXPECT_EQ(made->boxes[1], "Error|Failed to save the plugin data.\r\n[ErrorCode]: Target exists but not a file." +
+                                  kelvane::test::fileLine(file));
 
-    // One that met a regular file first, and then the fifo.
+    // One that met a regular file first, and then the fifo: the first
+    // instance's boxes close as the file is read and saved again; the fifo
+    // is one more failing spell of reads, shown in one of the two instances.
     ASSERT_TRUE(juce::File(file).deleteFile());
     Instance met{file, lockName};
     met.storage.setPluginVersion("1");
     ASSERT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "1");
+    EXPECT_EQ(made->boxesUp(), 0);
     ASSERT_TRUE(juce::File(file).deleteFile());
     makeFifo(file);
-    EXPECT_TRUE(pumpUntil([&] { return !met.boxes.empty(); })) << "the timer's round reports it";
+    const auto boxes = [&] { return made->boxes.size() + met.boxes.size(); };
+    EXPECT_TRUE(pumpUntil([&] { return boxes() == 3; })) << "the timer's round reports it";
     met.storage.setPluginVersion("2");
-    EXPECT_TRUE(pumpUntil([&] { return met.boxes.size() >= 2; }));
-    for (const auto& box : met.boxes)
-        EXPECT_TRUE(box.endsWith("Target exists but not a file.")) << box;
+    EXPECT_TRUE(pumpUntil([&] { return met.boxes.size() + made->boxes.size() >= 4; }));
+    EXPECT_TRUE(met.boxes.back().startsWith("Error|Failed to save")) << "the user's own change is told";
+    for (const auto* instance : {made.get(), &met})
+        for (const auto& box : instance->boxes)
+            EXPECT_TRUE(box.endsWith("Target exists but not a file." + kelvane::test::fileLine(file))) << box;
 
     struct stat info{};
     ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &info), 0);

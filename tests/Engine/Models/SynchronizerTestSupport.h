@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -27,24 +28,44 @@ namespace kelvane::test
 inline const juce::String key{"abcdefgh"};
 
 // One plug-in instance's shared storage, kept in step with a settings file.
+// Its boxes are kept as "title|message", each with whether it is still up.
 struct Instance
 {
     Instance(const juce::File& file, const juce::String& lockName)
         : synchronizer(storage, file, key, lockName,
                        [this](const juce::String& title, const juce::String& message)
-                       { boxes.push_back(title + "|" + message); })
+                       {
+                           boxes.push_back(title + "|" + message);
+                           up.push_back(true);
+                           return [this, index = up.size() - 1] { up[index] = false; };
+                       })
     {
         storage.addChangeListener(&changes);
     }
 
     ~Instance() { storage.removeChangeListener(&changes); }
 
+    // The version written as the plug-in writes it when it is made.
+    void writeVersion(const juce::String& version)
+    {
+        synchronizer.changeAsThePlugIn([&] { storage.setPluginVersion(version); });
+    }
+
+    int boxesUp() const { return static_cast<int>(std::count(up.begin(), up.end(), true)); }
+
     juce::ValueTree tree{IDs::sharedStorage};
     ValueTreeSharedStorage storage{tree};
     std::vector<juce::String> boxes;
+    std::vector<bool> up;
     GenericValueTreeFileSynchronizer synchronizer;
     CountingChangeListener changes;
 };
+
+// The line of a box that names the settings file.
+inline juce::String fileLine(const juce::File& file)
+{
+    return "\r\n[File]: " + file.getFullPathName();
+}
 
 // The tree in the file as it is stored, with the times of its changes.
 inline juce::ValueTree rawStoredTree(const juce::File& file, const juce::String& cipherKey = key)

@@ -34,6 +34,7 @@ namespace
 using kelvane::Visualizer;
 using kelvane::FileIOUtils::ErrorInfo;
 using kelvane::test::CountingChangeListener;
+using kelvane::test::fileLine;
 using kelvane::test::Instance;
 using kelvane::test::key;
 using kelvane::test::storageWith;
@@ -437,13 +438,14 @@ TEST_F(SynchronizerTest, SettingsPathThatIsAFolderReportsOnLoadAndSave)
     Instance instance{file, lockName};
 
     ASSERT_EQ(instance.boxes.size(), 1u);
-    EXPECT_EQ(instance.boxes[0], "Error|Failed to load the plugin data.\r\n[Error]: Target exists but not a file.");
+    EXPECT_EQ(instance.boxes[0],
+              "Error|Failed to load the plugin data.\r\n[Error]: Target exists but not a file." + fileLine(file));
     EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::soundField);
 
     instance.storage.setCurrentVisualizer(Visualizer::level);
     ASSERT_EQ(instance.boxes.size(), 2u);
     EXPECT_EQ(instance.boxes[1],
-              "Error|Failed to save the plugin data.\r\n[ErrorCode]: Target exists but not a file.");
+              "Error|Failed to save the plugin data.\r\n[ErrorCode]: Target exists but not a file." + fileLine(file));
     EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level) << "the tree keeps the change";
     EXPECT_TRUE(file.isDirectory());
 }
@@ -530,7 +532,7 @@ TEST_F(SynchronizerTest, AChangeWhoseSaveFailedIsSavedOnItsOwnOnceTheDiskTakesIt
         ASSERT_EQ(instance.boxes.size(), 1u);
         EXPECT_EQ(instance.boxes[0], juce::String("Error|Failed to save the plugin data.\r\n[ErrorCode]: Failed to "
                                                   "write the file.\r\n[Info]: ") +
-                                         cause);
+                                         cause + fileLine(file));
 
         allow();
         store(file, storageWith("soundField", "elsewhere"));
@@ -600,7 +602,8 @@ TEST_F(SynchronizerTest, AChangeMadeWhileARoundAppliesTheFileReachesTheFile)
     {
         explicit Late(const juce::File& f, const juce::String& lock, std::function<void()> react)
             : reacting(std::move(react)), storage(reacting.tree),
-              synchronizer(storage, f, key, lock, [](const juce::String&, const juce::String&) {})
+              synchronizer(storage, f, key, lock, [](const juce::String&, const juce::String&)
+                           { return kelvane::GenericErrorHandler::Closer(); })
         {
         }
         Reacting reacting;
@@ -718,7 +721,11 @@ TEST_F(SynchronizerTest, HandlersAreCalledLastRegisteredFirstAndOnlyOnce)
     synchronizer.updateValueTreeIfNeeded();
     EXPECT_EQ(order, (std::vector<juce::String>{"second", "first"}));
 
-    // A handler removed while the handlers are being called is not called.
+    // A handler removed while the handlers are being called is not called:
+    // in the next failing spell, as a spell is told once.
+    ASSERT_TRUE(file.deleteRecursively());
+    synchronizer.updateValueTreeIfNeeded();
+    ASSERT_TRUE(file.createDirectory());
     order.clear();
     second.onCall = [&] { synchronizer.removeErrorHandler(&first); };
     synchronizer.updateValueTreeIfNeeded();
@@ -989,7 +996,9 @@ TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
 }
 
 // A process whose last instance closed owing a change that cannot be saved
-// says at its end why: the file's own cause, not the lock's.
+// says at its end why: the file's own cause, not the lock's. It speaks of a
+// lost change only when the user made one: the plug-in's own write of its
+// version is none.
 TEST_F(SynchronizerTest, AProcessEndingOwingAChangeItCannotSaveLogsWhy)
 {
     struct Case
@@ -1019,14 +1028,24 @@ TEST_F(SynchronizerTest, AProcessEndingOwingAChangeItCannotSaveLogsWhy)
     };
     for (const auto& [name, make, cause] : cases)
     {
-        SCOPED_TRACE(name);
-        const auto unsaved = make();
-        kelvane::test::PeerProcess peer({"close-owing", unsaved.getFullPathName(), key, lockName, "closed owing", "300"});
-        EXPECT_EQ(peer.waitForExit(), std::optional<juce::uint32>(0)) << peer.getOutput();
-        const auto output = peer.getOutput();
-        EXPECT_TRUE(output.contains(juce::String("Settings: the last change of the settings could not be saved: ") + cause))
-            << output;
-        EXPECT_FALSE(output.contains("lock")) << output;
+        for (const bool usersChange : {true, false})
+        {
+            SCOPED_TRACE(juce::String(name) + (usersChange ? ", the user's change" : ", the plug-in's own write"));
+            const auto unsaved = make();
+            kelvane::test::PeerProcess peer({"close-owing", unsaved.getFullPathName(), key, lockName, "closed owing",
+                                             "300", usersChange ? "user" : "plugin"});
+            EXPECT_EQ(peer.waitForExit(), std::optional<juce::uint32>(0)) << peer.getOutput();
+            const auto output = peer.getOutput();
+            const auto line =
+                juce::String(usersChange ? "Settings: the last change of the settings could not be saved: "
+                                         : "Settings: the settings file could not be brought up to date: ") +
+                cause;
+            EXPECT_TRUE(output.contains(line)) << output;
+            EXPECT_FALSE(output.contains("lock")) << output;
+            EXPECT_EQ(output.contains("change"), usersChange) << output;
+            (folder / "fifo").deleteRecursively();
+            (folder / "blocker").deleteRecursively();
+        }
     }
 }
 
