@@ -1,7 +1,4 @@
-#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
-#include <juce_audio_utils/juce_audio_utils.h>
-// The framework's window needs the modules above first.
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+#include "ApplicationWindow.h"
 
 #include "Application.h"
 #include "AudioDeviceWatch.h"
@@ -9,6 +6,8 @@
 #include "EndingSignals.h"
 #include "KeylessFrameworkButtons.h"
 #include "Platform/AddressOpener.h"
+#include "SaveFailureBox.h"
+#include "SettingsFileWriter.h"
 #include "WindowPlace.h"
 
 #include <cstdio>
@@ -47,16 +46,17 @@ void Application::initialise(const juce::String& commandLine)
         if (argument.startsWith(openerWatchOption))
             AddressOpener::setWatchTime(argument.fromFirstOccurrenceOf("=", false, false).getIntValue());
 
-    endingSignals = std::make_unique<EndingSignals>([this] { endAsClosed(); });
+    endingSignals = std::make_unique<EndingSignals>([this] { quit(); });
+    settingsWriter = std::make_unique<SettingsFileWriter>(*appProperties.getUserSettings());
 
     {
         // The framework looks for every device type's devices as it makes the window.
         const JackMessages::ScopedQuiet quiet(jackMessages);
 
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow>(
+        mainWindow = std::make_unique<ApplicationWindow>(
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
-            appProperties.getUserSettings(), false);
+            appProperties.getUserSettings(), [this] { closeRequested(); });
     }
 
     deviceTypeChoice = std::make_unique<DeviceTypeChoice>(mainWindow->getDeviceManager(), jackMessages);
@@ -79,20 +79,24 @@ void Application::initialise(const juce::String& commandLine)
     mainWindow->setVisible(true);
 }
 
+// However it ends (its close button, a signal, a lost display), what the
+// close button keeps is kept before anything is taken down, and a save that
+// fails is said.
 void Application::shutdown()
 {
-    // A display that went away ends the loop with nothing saved yet: what the
-    // close button keeps is kept here.
     const auto displayLost = display != nullptr && display->connectionLost();
 
-    if (displayLost && mainWindow != nullptr)
-        mainWindow->pluginHolder->savePluginState();
+    // A signal while the close button's box asks: its question is moot.
+    delete saveFailureBox.getComponent();
 
-    // The framework keeps the window's own top-left corner as it goes.
-    std::optional<juce::Point<int>> place;
+    std::optional<juce::String> failure;
 
-    if (windowPlace != nullptr)
-        place = windowPlace->placeToKeep();
+    if (!closedWithoutSaving)
+        failure = keepSettings();
+
+    const auto status = displayLost || failure.has_value() ? 1 : 0;
+    sayHowItEnded(displayLost, failure);
+    setApplicationReturnValue(status);
 
     windowPlace = nullptr;
     deviceWatch = nullptr;
@@ -100,29 +104,52 @@ void Application::shutdown()
     deviceTypeChoice = nullptr;
     mainWindow = nullptr;
 
-    if (place.has_value())
-        if (auto* settings = appProperties.getUserSettings())
-        {
-            settings->setValue("windowX", place->x);
-            settings->setValue("windowY", place->y);
-        }
-
-    const auto saved = appProperties.saveIfNeeded();
+    // The framework's window noted where it is as it went: the file keeps
+    // what was kept above, and nothing is written after the save.
+    appProperties.getUserSettings()->setNeedsToBeSaved(false);
     endingSignals = nullptr;
+    display = nullptr;
+}
 
-    if (displayLost)
+// The plug-in's state, the audio set-up and the window's place into the
+// settings file; nothing, or why they could not be saved.
+std::optional<juce::String> Application::keepSettings()
+{
+    if (mainWindow != nullptr)
     {
-        const auto file = appProperties.getUserSettings()->getFile().getFullPathName();
-        std::fprintf(stderr, "%s lost its display (\"%s\"): %s %s\n", JucePlugin_Name,
-                     display->name().c_str(),
-                     saved ? "the state, the audio settings and the window's place are saved in"
-                           : "the state could not be saved in",
-                     file.toRawUTF8());
-        std::fflush(stderr);
-        setApplicationReturnValue(1);
+        mainWindow->pluginHolder->savePluginState();
+        mainWindow->pluginHolder->saveAudioDeviceState();
     }
 
-    display = nullptr;
+    if (windowPlace != nullptr)
+    {
+        const auto place = windowPlace->placeToKeep();
+        auto* settings = appProperties.getUserSettings();
+        settings->setValue("windowX", place.x);
+        settings->setValue("windowY", place.y);
+    }
+
+    return settingsWriter->writeOwed();
+}
+
+void Application::sayHowItEnded(bool displayLost, const std::optional<juce::String>& failure) const
+{
+    if (!displayLost && !failure.has_value())
+        return;
+
+    const auto file = settingsWriter->file().getFullPathName();
+    const auto what = failure.has_value()
+                          ? "the state, the audio settings and the window's place could not be saved in " + file +
+                                ": " + *failure
+                          : "the state, the audio settings and the window's place are saved in " + file;
+
+    if (displayLost)
+        std::fprintf(stderr, "%s lost its display (\"%s\"): %s\n", JucePlugin_Name, display->name().c_str(),
+                     what.toRawUTF8());
+    else
+        std::fprintf(stderr, "%s: %s\n", JucePlugin_Name, what.toRawUTF8());
+
+    std::fflush(stderr);
 }
 
 void Application::systemRequestedQuit()
@@ -145,13 +172,39 @@ void Application::systemRequestedQuit()
     }
 }
 
-// What the window's close button does: keep the plug-in's state and end;
-// the audio set-up and the window's place are kept as the window goes.
-void Application::endAsClosed()
+// The window's close button: the settings saved, the application ends; a
+// save that fails asks the user first, and the window stays meanwhile.
+void Application::closeRequested()
 {
-    if (mainWindow != nullptr)
-        mainWindow->closeButtonPressed();
-    else
+    if (auto* box = saveFailureBox.getComponent())
+    {
+        box->toFront(true);
+        return;
+    }
+
+    const auto failure = keepSettings();
+
+    if (!failure.has_value())
+    {
         quit();
+        return;
+    }
+
+    saveFailureBox = SaveFailureBox::show(settingsWriter->file(), *failure,
+                                          [this](SaveFailureBox::Choice choice)
+                                          {
+                                              saveFailureBox = nullptr;
+
+                                              if (choice == SaveFailureBox::Choice::tryAgain)
+                                                  closeRequested();
+                                              else if (choice == SaveFailureBox::Choice::closeWithoutSaving)
+                                                  endWithoutSaving();
+                                          });
+}
+
+void Application::endWithoutSaving()
+{
+    closedWithoutSaving = true;
+    quit();
 }
 } // namespace kelvane::standalone

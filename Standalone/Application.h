@@ -7,6 +7,7 @@
 #include "X11Display.h"
 
 #include <memory>
+#include <optional>
 
 namespace juce
 {
@@ -19,6 +20,7 @@ class AudioDeviceWatch;
 class DeviceTypeChoice;
 class EndingSignals;
 class KeylessFrameworkButtons;
+class SettingsFileWriter;
 class WindowPlace;
 
 // The framework's window and plug-in holder, run by an application of ours.
@@ -42,7 +44,10 @@ public:
     void systemRequestedQuit() override;
 
 private:
-    void endAsClosed();
+    void closeRequested();
+    void endWithoutSaving();
+    std::optional<juce::String> keepSettings();
+    void sayHowItEnded(bool displayLost, const std::optional<juce::String>& failure) const;
 
     static constexpr const char* openerWatchOption = "--opener-watch-ms=";
 
@@ -50,10 +55,13 @@ private:
     juce::ApplicationProperties appProperties;
     JackMessages jackMessages;
     std::unique_ptr<EndingSignals> endingSignals;
+    std::unique_ptr<SettingsFileWriter> settingsWriter;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<DeviceTypeChoice> deviceTypeChoice;
     std::unique_ptr<AudioDeviceWatch> deviceWatch;
     std::unique_ptr<KeylessFrameworkButtons> keylessButtons;
     std::unique_ptr<WindowPlace> windowPlace;
+    juce::Component::SafePointer<juce::Component> saveFailureBox;
+    bool closedWithoutSaving = false;
 };
 } // namespace kelvane::standalone

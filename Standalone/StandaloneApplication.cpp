@@ -3,6 +3,10 @@
 // - says that it needs an X11 display, and ends, when there is none;
 // - ends on SIGINT, SIGTERM and SIGHUP as its close button ends it, keeping
 //   the plug-in's state and the audio set-up (EndingSignals);
+// - saves its settings file itself, before anything is taken down, and says
+//   when it cannot: a box at its close button (ApplicationWindow,
+//   SaveFailureBox), a line and a failure status at any other end
+//   (SettingsFileWriter);
 // - looks for a device type's devices anew when the user chooses that type,
 //   so that a JACK server started after the application is found, and says
 //   in the settings when none runs (DeviceTypeChoice);

@@ -62,16 +62,9 @@ endif()
 # chosen devices again once they are back, keeps its window's place under any
 # window manager and keeps the keyboard off the window's own buttons.
 if (TARGET LumbrellStandard_Standalone)
-    target_sources(LumbrellStandard_Standalone PRIVATE
-        "${PROJECT_SOURCE_DIR}/Standalone/StandaloneApplication.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/Application.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/AudioDeviceWatch.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/DeviceTypeChoice.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/EndingSignals.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/JackMessages.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/KeylessFrameworkButtons.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/WindowPlace.cpp"
-        "${PROJECT_SOURCE_DIR}/Standalone/X11Display.cpp")
+    # Every source of the folder, as for the product library.
+    file(GLOB KELVANE_STANDALONE_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/Standalone/*.cpp")
+    target_sources(LumbrellStandard_Standalone PRIVATE ${KELVANE_STANDALONE_SOURCES})
     # The extension of the state files the Options menu saves and loads.
     target_compile_definitions(LumbrellStandard_Standalone PRIVATE
         JUCE_STANDALONE_STATE_FILE_SUFFIX=".lumbrellstate"

@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# SIGINT (Ctrl+C in the terminal that started it), SIGTERM and SIGHUP end the
-# Standalone application as its close button does: it ends with status 0 and
-# its settings file keeps the plug-in's state as the user left it (a parameter
-# dragged off its default) and its audio set-up. Started under nohup, it keeps
-# running on SIGHUP. A display that goes away (the X server killed under it)
-# keeps the same, with one line that says so and a failure status. A second
-# signal, while the first is being handled, ends it at once. A real window
-# inside its own Xvfb; stops everything it started.
+# SIGINT (Ctrl+C in the terminal that started it), SIGTERM, SIGHUP and the
+# window's close button end the Standalone application keeping what the close
+# button keeps: it ends with status 0 and its settings file keeps the plug-in's
+# state as the user left it (a parameter dragged off its default) and its audio
+# set-up. Started under nohup, it keeps running on SIGHUP. A display that goes
+# away (the X server killed under it) keeps the same, with one line that says
+# so and a failure status. A second signal, while the first is being handled,
+# ends it at once.
+# A save that fails is never silent: with the settings folder on a full disk
+# (a small tmpfs in a private mount namespace, filled once the change is made),
+# a signal or a lost display ends it with one line naming the file and the
+# system's reason and a failure status; the close button shows a box that says
+# the same and keeps the window until the user answers it: "Try Again" once the
+# disk has room saves and ends, "Close Without Saving" ends leaving the file as
+# it was. A real window inside its own Xvfb; stops everything it started.
 # Usage: standalone_signals_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
 set -euo pipefail
 source "$(dirname "$0")/window_session.sh"
 
-[ "${1:-}" = --inside-display ] || run_in_own_display 240 1024x768x24 "$@"
+[ "${1:-}" = --inside-display ] || run_in_own_display 300 1024x768x24 "$@"
 shift
+# The full disk's rows mount a tmpfs over the settings folder: in a private
+# mount namespace of the run's own, where one can be made (as root).
+if [ "${1:-}" != --in-namespace ]; then
+    if unshare -m --propagation private true 2>/dev/null; then
+        exec unshare -m --propagation private bash "$0" --inside-display --in-namespace "$@"
+    fi
+    namespace=""
+else
+    shift
+    namespace=yes
+fi
 app=$1
 checker=$2
 window_session_begin "$3"
@@ -20,20 +38,30 @@ settings="$home/.config/Lumbrell Standard.settings"
 
 # An audio set-up as the settings dialog saves it (ALSA, whatever device this
 # machine has); the application writes it again, with whether the input is
-# muted beside it, as it ends.
+# muted beside it, as it ends. In the namespace the settings folder is a small
+# tmpfs of its own, which the full rows fill.
 seed() {
-    rm -rf "$home/.config"
+    if [ -n "$namespace" ]; then
+        umount "$home/.config" 2>/dev/null || true
+        mkdir -p "$home/.config"
+        mount -t tmpfs -o size=1m kelvane-settings "$home/.config"
+    else
+        rm -rf "$home/.config"
+    fi
     standalone_audio_settings "$home" ALSA
 }
+fill_disk() { dd if=/dev/zero of="$home/.config/filler" bs=4k >/dev/null 2>&1 || true; }
 
 value() { sed -n "s/.*<VALUE name=\"$1\" val=\"\\([^\"]*\\)\".*/\\1/p" "$settings"; }
 
 # own_display: a second X server of this run's own, which a row may kill,
 # as the display everything that follows uses; its process id as `xvfb_pid`.
 xvfb_pid=""
-trap 'window_session_end; [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid" 10 || true' EXIT
+trap '[ -z "$namespace" ] || umount "$home/.config" 2>/dev/null || true
+      window_session_end; [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid" 10 || true' EXIT
 own_display() {
     local number
+    rm -f "$home/display-number"
     Xvfb -displayfd 1 -screen 0 1024x768x24 -noreset >"$home/display-number" 2>"$out/xvfb.log" &
     xvfb_pid=$!
     wait_until "the second X server starts" 30 test -s "$home/display-number" || exit 1
@@ -42,21 +70,44 @@ own_display() {
     export DISPLAY=":$number"
 }
 
-# end_with <signal, or "display">: sends the signal, or kills the X server the
-# application shows its window on (the run's second one), and waits for the
-# application to end; its status as `status`.
+# end_with <signal, "display", "close-retry" or "close-without">: sends the
+# signal, kills the X server the application shows its window on (the run's
+# second one), or clicks the window's close button, and waits for the
+# application to end; its status as `status`. The close rows expect the box
+# that a failed save shows, and check that the window stays while it asks:
+# "close-retry" frees the disk and answers with Return ("Try Again"),
+# "close-without" clicks "Close Without Saving" (the wider of its two buttons,
+# right of the first, across the box's middle).
+box_name='^The settings could not be saved$'
 end_with() {
-    if [ "$1" = display ]; then
-        kill "$xvfb_pid"
-    else
-        kill -s "$1" "$pid"
-    fi
+    case $1 in
+        display) kill "$xvfb_pid" ;;
+        close-*)
+            locate
+            xdotool mousemove 0 0 sleep 0.2 mousemove $((X + WIDTH - 14)) $((Y + 13)) sleep 0.2 click 1
+            local main=$wid
+            window_of "$pid" "$box_name" --onlyvisible || { echo "FAIL ($1): no box"; cat "$out/app.log"; exit 1; }
+            import -window root "$out/box-$1.png"
+            if has_ended "$pid" || ! xdotool search --onlyvisible --pid "$pid" --name '^Lumbrell Standard$' |
+                grep -qx "$main"; then
+                echo "FAIL ($1): the window did not stay while the box asks"
+                exit 1
+            fi
+            eval "$(xdotool getwindowgeometry --shell "$wid")"
+            if [ "$1" = close-retry ]; then
+                rm -f "$home/.config/filler"
+                xdotool key Return
+            else
+                xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 95 / 100 - 20)) sleep 0.2 click 1
+            fi
+            ;;
+        *) kill -s "$1" "$pid" ;;
+    esac
     wait_until "the Standalone ends after $1" 30 has_ended "$pid" || { cat "$out/app.log"; exit 1; }
     status=0
     wait "$pid" || status=$?
     pid=""
 }
-
 
 # Whether the application's process ignores SIGHUP (bit 0 of SigIgn).
 ignores_hup() { (($(printf '%d' "0x$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$pid/status")") & 1)); }
@@ -68,6 +119,7 @@ standalone_start env --default-signal=INT,TERM,HUP "$app"
 look_main
 end_with INT
 untouched=$(value filterState)
+cp "$settings" "$home/as-written.settings"
 
 failed=0
 
@@ -91,20 +143,41 @@ else
     echo "ok (SIGHUP, then SIGTERM): ended at once by the second (status $status)"
 fi
 
-# One row per way to end: how it is started, how it ends, the status (0 or
-# not) and whether a line says that the display was lost. Under nohup, SIGHUP is sent before the drag, which shows
-# that the application still runs; SIGTERM ends it. The display's row runs on
-# a second X server, which it kills.
+# One row per way to end: how it is started, how it ends, whether the disk is
+# full at the end, whether a parameter is dragged (none: the session changes
+# nothing of the file it started from, as the application wrote it), the
+# status (0 or not), whether a line says that the display was lost, whether a
+# line says that the settings could not be saved, and whether the file keeps
+# the change. Under nohup, SIGHUP is sent before the drag, which shows that the
+# application still runs; SIGTERM ends it. The display's rows run on a second
+# X server, which they kill.
 rows=(
-    "plain INT 0 no"
-    "plain TERM 0 no"
-    "plain HUP 0 no"
-    "nohup TERM 0 no"
-    "plain display 1 yes"
+    "plain INT free drag 0 no no changed"
+    "plain TERM free drag 0 no no changed"
+    "plain HUP free drag 0 no no changed"
+    "nohup TERM free drag 0 no no changed"
+    "plain display free drag 1 yes no changed"
+    "plain INT full drag 1 no yes unchanged"
+    "plain TERM full drag 1 no yes unchanged"
+    "plain HUP full drag 1 no yes unchanged"
+    "plain display full drag 1 yes yes unchanged"
+    "plain close-retry full drag 0 no no changed"
+    "plain close-without full drag 0 no no unchanged"
+    "plain TERM full none 0 no no unchanged"
 )
+unsaved_line="could not be saved in $settings: No space left on device"
+main_display=$DISPLAY
 for row in "${rows[@]}"; do
-    read -r start ending wanted_status says_lost <<<"$row"
+    export DISPLAY=$main_display
+    read -r start ending disk change wanted_status says_lost says_unsaved kept <<<"$row"
+    name="$start, $ending, $disk disk, $change"
+    if [ "$disk" = full ] && [ -z "$namespace" ]; then
+        echo "skipped ($name): a full disk needs a private mount namespace (unshare -m), which only root can make"
+        continue
+    fi
     seed
+    [ "$change" = drag ] || cp "$home/as-written.settings" "$settings"
+    before=$(value filterState)
     [ "$ending" != display ] || own_display
     if [ "$start" = nohup ]; then
         standalone_start env --default-signal=INT,TERM nohup "$app"
@@ -116,34 +189,40 @@ for row in "${rows[@]}"; do
         ignores_hup || { echo "FAIL (nohup): the application does not ignore SIGHUP"; failed=1; }
         kill -s HUP "$pid"
     fi
-    drag_off_default "dragged-$start-$ending"
+    [ "$change" = none ] || drag_off_default "dragged-$start-$ending-$disk"
+    [ "$disk" = free ] || fill_disk
     end_with "$ending"
 
-    name="$start, $ending"
     state=$(value filterState)
     setup=$(grep -A2 'name="audioSetup"' "$settings" | tr -d '\n' || true)
-    lines=$(grep -c "lost its display" "$out/app.log" || true)
-    [ "$says_lost" = yes ] && wanted_lines=1 || wanted_lines=0
+    lost_lines=$(grep -c "lost its display" "$out/app.log" || true)
+    unsaved_lines=$(grep -cF "$unsaved_line" "$out/app.log" || true)
+    [ "$says_lost" = yes ] && wanted_lost=1 || wanted_lost=0
+    [ "$says_unsaved" = yes ] && wanted_unsaved=1 || wanted_unsaved=0
     if [ "$((status != 0))" -ne "$((wanted_status != 0))" ]; then
         echo "FAIL ($name): exit status $status"
         cat "$out/app.log"
         failed=1
-    elif [ "$lines" -ne "$wanted_lines" ]; then
+    elif [ "$lost_lines" -ne "$wanted_lost" ] || [ "$unsaved_lines" -ne "$wanted_unsaved" ]; then
         echo "FAIL ($name): the output does not say what happened in one line:"
         cat "$out/app.log"
         failed=1
-    elif [ -z "$state" ] || [ "$state" = "$untouched" ]; then
+    elif [ "$kept" = unchanged ] && [ "$state" != "$before" ]; then
+        echo "FAIL ($name): the settings file changed though it could not be saved:"
+        cat "$settings"
+        failed=1
+    elif [ "$kept" = changed ] && { [ -z "$state" ] || [ "$state" = "$untouched" ]; }; then
         echo "FAIL ($name): the settings file does not keep the changed plug-in state:"
         cat "$settings"
         failed=1
-    elif ! grep -q '<DEVICESETUP deviceType="ALSA"' <<<"$setup" || [ -z "$(value shouldMuteInput)" ]; then
+    elif [ "$kept" = changed ] && { ! grep -q '<DEVICESETUP deviceType="ALSA"' <<<"$setup" || [ -z "$(value shouldMuteInput)" ]; }; then
         echo "FAIL ($name): the settings file does not keep the audio set-up:"
         cat "$settings"
         failed=1
     else
-        echo "ok ($name): status $status, the changed state and the audio set-up kept"
+        echo "ok ($name): status $status, the settings file $kept"
     fi
 done
 
 [ "$failed" -eq 0 ] || exit 1
-echo "PASS: SIGINT, SIGTERM, SIGHUP and a lost display end the Standalone as its close button does"
+echo "PASS: SIGINT, SIGTERM, SIGHUP and a lost display end the Standalone as its close button does; a failed save is said"
