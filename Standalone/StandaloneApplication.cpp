@@ -15,7 +15,8 @@
 //   again once they are back (AudioDeviceWatch);
 // - keeps the keyboard off the window's own buttons, which show no focus
 //   (KeylessFrameworkButtons);
-// - puts its window back where it was under any window manager (WindowPlace);
+// - puts its window back where it was last seen under any window manager,
+//   also after the X server ended (WindowPlace);
 // - takes, for its real-window tests, a longer watch time of the openers the
 //   documentation button starts (--opener-watch-ms=<milliseconds>), so that a
 //   loaded machine cannot make a failing opener look like one that opened the page.

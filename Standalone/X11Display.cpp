@@ -20,6 +20,8 @@ struct X11Display::Library
             reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(handle, "XGetWindowAttributes"));
         translateCoordinates =
             reinterpret_cast<decltype(&XTranslateCoordinates)>(dlsym(handle, "XTranslateCoordinates"));
+        queryTree = reinterpret_cast<decltype(&XQueryTree)>(dlsym(handle, "XQueryTree"));
+        free = reinterpret_cast<decltype(&XFree)>(dlsym(handle, "XFree"));
         setErrorHandler = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(handle, "XSetErrorHandler"));
         setIOErrorHandler =
             reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(handle, "XSetIOErrorHandler"));
@@ -37,7 +39,8 @@ struct X11Display::Library
     bool isLoaded() const
     {
         return openDisplay != nullptr && closeDisplay != nullptr && getWindowAttributes != nullptr &&
-               translateCoordinates != nullptr && setErrorHandler != nullptr && setIOErrorHandler != nullptr;
+               translateCoordinates != nullptr && queryTree != nullptr && free != nullptr &&
+               setErrorHandler != nullptr && setIOErrorHandler != nullptr;
     }
 
     using SetIOErrorExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
@@ -47,6 +50,8 @@ struct X11Display::Library
     decltype(&XCloseDisplay) closeDisplay = nullptr;
     decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
     decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
+    decltype(&XQueryTree) queryTree = nullptr;
+    decltype(&XFree) free = nullptr;
     decltype(&XSetErrorHandler) setErrorHandler = nullptr;
     decltype(&XSetIOErrorHandler) setIOErrorHandler = nullptr;
     SetIOErrorExitHandler setIOErrorExitHandler = nullptr;
@@ -159,10 +164,16 @@ std::optional<X11Display::Placement> X11Display::placementOf(unsigned long windo
     Window child = 0;
     const auto placed = known && library->translateCoordinates(connection, window, attributes.root, 0, 0, &x,
                                                                &y, &child) != 0;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+    const auto related =
+        placed && library->queryTree(connection, window, &root, &parent, &children, &numChildren) != 0;
+    if (children != nullptr)
+        library->free(children);
     library->setErrorHandler(previous);
 
-    if (!placed || failed)
+    if (!related || failed)
         return {};
-    return Placement{x, y, attributes.map_state == IsViewable};
+    return Placement{x, y, attributes.map_state == IsViewable, parent != root};
 }
 } // namespace kelvane::standalone

@@ -21,9 +21,11 @@ public:
     {
         int x = 0, y = 0; // the top-left corner on the screen, in physical pixels
         bool viewable = false;
+        bool framed = false; // a child of a window manager's frame, not of the root window
     };
 
-    // Where the window is and whether it is on the screen.
+    // Where the window is, whether it is on the screen and whether a window
+    // manager holds it in a frame of its own.
     std::optional<Placement> placementOf(unsigned long window) const;
 
     // From now until stopWatching() or the end, notes when any connection of
