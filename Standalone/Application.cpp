@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "AudioDeviceWatch.h"
 #include "DeviceTypeChoice.h"
+#include "EndingDeadline.h"
 #include "EndingSignals.h"
 #include "KeylessFrameworkButtons.h"
 #include "Platform/AddressOpener.h"
@@ -97,6 +98,9 @@ void Application::shutdown()
     const auto status = displayLost || failure.has_value() ? 1 : 0;
     sayHowItEnded(displayLost, failure);
     setApplicationReturnValue(status);
+
+    // Nothing kept is lost from here on, however long what follows takes.
+    EndingDeadline::start(status);
 
     windowPlace = nullptr;
     deviceWatch = nullptr;

@@ -85,6 +85,7 @@ void AudioDeviceWatch::update(bool timeToLook)
         stoppedUnderUs = false;
         lookedAtType = false;
         typeListedNothing = false;
+        awaitingFirstAnswer = false;
     }
 
     auto* device = manager.getCurrentAudioDevice();
@@ -104,14 +105,33 @@ void AudioDeviceWatch::update(bool timeToLook)
         device = nullptr;
     }
 
-    if (device == nullptr && typeName.isNotEmpty() && (timeToLook || !lookedAtType))
+    if (device == nullptr && typeName.isNotEmpty() && (timeToLook || !lookedAtType) && worthLooking())
     {
-        lookForDevices();
-        device = manager.getCurrentAudioDevice();
+        if (!isJack(typeName))
+        {
+            lookForDevices();
+            device = manager.getCurrentAudioDevice();
+        }
+        else if (!lookedAtType && listsNothing())
+        {
+            // The framework has just looked, as it started or as the type was
+            // chosen: no server answered then.
+            lookedAtType = true;
+            typeListedNothing = true;
+        }
+        else if (serverProbe.ask() && !lookedAtType)
+        {
+            // A JACK server is asked off the message thread first: the look follows its answer.
+            awaitingFirstAnswer = true;
+        }
     }
 
     if (timeToLook || device != nullptr)
         ticksSinceLook = 0;
+
+    // Until the type's first answer, what it has to say is not known yet.
+    if (awaitingFirstAnswer)
+        return;
 
     if (plays(device))
     {
@@ -136,6 +156,55 @@ void AudioDeviceWatch::update(bool timeToLook)
     show(notice);
 }
 
+// Whether a look at the type's devices can open any: with the type's devices
+// listed, a choice of none stays, and nothing is waited for.
+bool AudioDeviceWatch::worthLooking() const
+{
+    auto* type = manager.getCurrentDeviceTypeObject();
+
+    if (type == nullptr || type->getTypeName() != watchedType)
+        return false;
+
+    const auto setup = manager.getAudioDeviceSetup();
+    return !lookedAtType || typeListedNothing || setup.inputDeviceName.isNotEmpty() ||
+           setup.outputDeviceName.isNotEmpty();
+}
+
+bool AudioDeviceWatch::listsNothing() const
+{
+    auto* type = manager.getCurrentDeviceTypeObject();
+    return type != nullptr && type->getDeviceNames(false).isEmpty() && type->getDeviceNames(true).isEmpty();
+}
+
+// On the message thread, while JACK is still the watched type with no device:
+// a server that answered is looked at as any type's devices; none that did
+// lists nothing.
+void AudioDeviceWatch::serverAnswered(bool answered) noexcept
+{
+    awaitingFirstAnswer = false;
+
+    if (isJack(watchedType) && manager.getCurrentAudioDevice() == nullptr && worthLooking())
+    {
+        try
+        {
+            if (answered)
+            {
+                lookForDevices();
+            }
+            else
+            {
+                lookedAtType = true;
+                typeListedNothing = true;
+            }
+        }
+        catch (...)
+        {
+        }
+    }
+
+    updateSafely(false);
+}
+
 void AudioDeviceWatch::lookForDevices()
 {
     auto* type = manager.getCurrentDeviceTypeObject();
@@ -146,13 +215,8 @@ void AudioDeviceWatch::lookForDevices()
     auto setup = manager.getAudioDeviceSetup();
 
     // Names chosen while the type listed nothing are its first devices, as
-    // when the user chooses the type; with the type's devices listed, a
-    // choice of none stays, and nothing is waited for.
+    // when the user chooses the type.
     const auto takeFirstDevices = typeListedNothing;
-
-    if (lookedAtType && !takeFirstDevices && setup.inputDeviceName.isEmpty() &&
-        setup.outputDeviceName.isEmpty())
-        return;
 
     type->scanForDevices();
     lookedAtType = true;

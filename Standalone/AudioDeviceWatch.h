@@ -2,6 +2,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include "JackServerProbe.h"
+
 #include <functional>
 #include <memory>
 
@@ -14,7 +16,9 @@ namespace kelvane::standalone
 // settings): the watch closes it, and while the chosen type has no open device
 // it looks for that type's devices every few seconds, opening the chosen ones
 // with the chosen channels, so the same ports and connections, once they are
-// listed again. Runs on the message thread.
+// listed again. A JACK server is asked whether it answers off the message
+// thread before its devices are looked for, so that one that is stopped or
+// hung never holds the window. Runs on the message thread.
 class AudioDeviceWatch final : private juce::ChangeListener, private juce::Timer
 {
 public:
@@ -33,6 +37,9 @@ private:
 
     void updateSafely(bool timeToLook) noexcept;
     void update(bool timeToLook);
+    bool worthLooking() const;
+    bool listsNothing() const;
+    void serverAnswered(bool answered) noexcept;
     void lookForDevices();
     juce::String currentNotice() const;
 
@@ -46,7 +53,10 @@ private:
     bool stoppedUnderUs = false;
     bool typeListedNothing = false;
     bool lookedAtType = false;
+    bool awaitingFirstAnswer = false;
     int ticksSinceLook = 0;
+
+    JackServerProbe serverProbe{[this](bool answered) { serverAnswered(answered); }};
 
     JUCE_DECLARE_NON_COPYABLE(AudioDeviceWatch)
 };

@@ -12,7 +12,10 @@
 //   in the settings when none runs (DeviceTypeChoice);
 // - keeps the JACK library quiet while it looks for devices (JackMessages);
 // - says in the window when nothing plays, and joins the chosen devices
-//   again once they are back (AudioDeviceWatch);
+//   again once they are back (AudioDeviceWatch), asking a JACK server off the
+//   message thread whether it answers first (JackServerProbe);
+// - ends within a few seconds once its settings are saved, whatever holds
+//   the rest of its end (a JACK server that hangs: EndingDeadline);
 // - keeps the keyboard off the window's own buttons, which show no focus
 //   (KeylessFrameworkButtons);
 // - puts its window back where it was last seen under any window manager,

@@ -4,7 +4,10 @@
 # says so, whether the input is muted (the notice takes the muted input's
 # place) or not (the notice area appears); once the server runs again, the
 # application joins it by itself with the same ports and connections, and the
-# notice area is as before. The JACK library prints none of its complaints
+# notice area is as before; channels the user left out stay out. A server that
+# hangs (stopped with SIGSTOP) holds nothing: joined to it or looking for one,
+# the window answers and SIGTERM ends the application within seconds, its
+# change kept. The JACK library prints none of its complaints
 # about the lost server. With no device open at all (no sound card, no JACK
 # server, nothing chosen), the notice says that nothing plays and how to
 # choose a device. Ended while the server is away, it ends as its close
@@ -61,12 +64,31 @@ server_stop() {
     jackd_pid=""
 }
 
+value() { sed -n "s/.*<VALUE name=\"$1\" val=\"\\([^\"]*\\)\".*/\\1/p" "$settings"; }
 ports() { jack_ports 2>/dev/null | grep '^Lumbrell Standard:' || true; }
 joined() { [ "$(ports | wc -l)" -eq 4 ]; }
 wired() { standalone_wired_to_system >"$work/unwired"; }
 wait_joined() {
     wait_until "the Standalone registers its ports $1" 30 joined || fail "no ports of the Standalone $1"
     wait_until "the Standalone's ports are connected $1" 30 wired || fail "$(cat "$work/unwired") ($1)"
+}
+# The channels chosen in section 2: the first input and the second output.
+# connected <port> <peer>: whether the Standalone's port is connected to the peer.
+connected() {
+    awk -v port="Lumbrell Standard:$1" -v peer="$2" '
+        /^[^ ]/ { current = $0; next }
+        current == port && $1 == peer { found = 1 }
+        END { exit !found }' <<<"$connections"
+}
+wired_as_chosen() {
+    connections=$(jack_ports -c 2>/dev/null)
+    connected in_1 system:capture_1 && ! connected in_2 system:capture_2 &&
+        ! connected out_1 system:playback_1 && connected out_2 system:playback_2
+}
+wait_joined_as_chosen() {
+    wait_until "the Standalone registers its ports $1" 30 joined || fail "no ports of the Standalone $1"
+    wait_until "the Standalone's chosen ports are connected $1" 30 wired_as_chosen ||
+        fail "the connections are not the chosen channels' $1: $connections"
 }
 logged() { grep -qF "$1" "$out/app.log"; }
 # The JACK library's complaints about a server that is not there or went away.
@@ -119,11 +141,16 @@ library_quiet "while the server was away"
 echo "ok: joined the server again with the same ports and connections; the muted input's notice is back"
 
 # 2. Input not muted: no notice area while it plays; it appears when the
-# server ends and goes when the Standalone joins again.
+# server ends and goes when the Standalone joins again. The second input and
+# the first output are left out (as the settings' channel boxes leave them):
+# they stay out when it joins again.
 app_stop
-sed -i 's|</PROPERTIES>|  <VALUE name="shouldMuteInput" val="0"/>\n</PROPERTIES>|' "$settings"
+untouched=$(value filterState)
+sed -i -e 's|</PROPERTIES>|  <VALUE name="shouldMuteInput" val="0"/>\n</PROPERTIES>|' \
+    -e 's| audioDevice\(In\|Out\)Chans="[01]*"||g' \
+    -e 's|<DEVICESETUP |<DEVICESETUP audioDeviceInChans="1" audioDeviceOutChans="10" |' "$settings"
 app_start
-wait_joined "with the input not muted"
+wait_joined_as_chosen "with the input not muted"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 playing_height=$HEIGHT
 server_stop
@@ -133,20 +160,65 @@ import -window root "$out/stopped-not-muted.png"
 wait_until "the log says the server stopped, input not muted" 30 logged "$stopped_notice" ||
     fail "no notice of the stopped server with the input not muted"
 jack_server_start || fail "JACK server did not start again"
-wait_joined "once the server runs again, input not muted"
+wait_joined_as_chosen "once the server runs again, input not muted"
 wait_until "the notice area goes" 30 height_is "$playing_height" ||
     fail "the window is ${HEIGHT} high, not $playing_height: the notice area stays"
 library_quiet "with the input not muted"
-echo "ok: with the input not muted, the notice area shows only while the server is away"
+echo "ok: with the input not muted, the notice area shows only while the server is away; the chosen channels stay"
 
-# 3. Ended while the server is away, its audio set-up kept; then started with
-# no device at all: no server, nothing chosen, no sound card.
+# 3. Ended while the server is away, its audio set-up kept.
 server_stop
 wait_until "the notice area appears again" 30 height_is $((playing_height + 30)) ||
     fail "the window is ${HEIGHT} high, not $((playing_height + 30)): no notice area"
 app_stop
-grep -q 'deviceType="JACK"' "$settings" && grep -q 'audioOutputDeviceName="system"' "$settings" ||
+grep -q 'deviceType="JACK"' "$settings" && grep -q 'audioOutputDeviceName="system"' "$settings" &&
+    grep -q 'audioDeviceOutChans="10"' "$settings" ||
     fail "the audio set-up was not kept: $(grep DEVICESETUP "$settings")"
+
+# 4. A server that hangs, stopped with SIGSTOP once the Standalone has joined
+# it, or as the Standalone looks for one (once a thread of it waits for the
+# stopped server's answer): the window answers a drag, and SIGTERM ends the
+# Standalone within a few seconds with status 0 and the change kept.
+socket="/dev/shm/jack_${server}_$(id -u)_0"
+waits_for_a_server() { grep -qs unix_stream_read_generic /proc/"$pid"/task/*/wchan; }
+for row in joined looking; do
+    # Each row starts from the untouched state, so that its drag shows.
+    sed -i '/<VALUE name="filterState"/d' "$settings"
+    if [ "$row" = joined ]; then
+        jack_server_start || fail "JACK server did not start"
+        app_start
+        wait_joined_as_chosen "before the server hangs"
+        kill -STOP "$jackd_pid"
+    else
+        app_start
+        wait_until "the log says no server runs" 30 logged "No JACK server is running" ||
+            fail "no notice that no server runs"
+        look_main
+        rm -f "$socket"
+        jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 8>&- &
+        jackd_pid=$!
+        wait_until "the server makes its socket" 30 test -S "$socket" || fail "the JACK server did not start"
+        kill -STOP "$jackd_pid"
+        wait_until "the Standalone asks the stopped server" 30 waits_for_a_server ||
+            fail "no thread of the Standalone waits for the stopped server"
+    fi
+    drag_off_default "hung-$row"
+    kill -TERM "$jalv_pid"
+    ended() { has_ended "$jalv_pid"; }
+    wait_until "the Standalone ends after SIGTERM while the server hangs" 15 ended ||
+        { kill -CONT "$jackd_pid"; fail "SIGTERM left unanswered while the server hangs ($row)"; }
+    status=0
+    wait "$jalv_pid" || status=$?
+    jalv_pid="" pid=""
+    kill -CONT "$jackd_pid"
+    server_stop
+    [ "$status" -eq 0 ] || fail "ended with status $status while the server hangs ($row)"
+    state=$(value filterState)
+    [ -n "$state" ] && [ "$state" != "$untouched" ] || fail "the change was not kept while the server hangs ($row)"
+    echo "ok ($row): the window answered and SIGTERM ended it, the change kept, while the server hung"
+done
+
+# 5. Started with no device at all: no server, nothing chosen, no sound card.
 if grep -qs '^ *[0-9]' /proc/asound/cards; then
     echo "PASS (the case of no device at all left out: this machine has a sound card)"
     exit 0
