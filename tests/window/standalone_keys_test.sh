@@ -6,7 +6,8 @@
 # field and hand no key to the window's own buttons, a typo leaves the value as
 # it was, a click between a value's number and its unit opens the field, one
 # typing field is open at a time and a click elsewhere in the window closes
-# it, and Escape closes a card. Runs
+# it, and Escape closes a card, also after a click on the window's Options.
+# Runs
 # inside its own Xvfb (xvfb-run -a picks a free display) and stops everything it
 # started. Every check waits for its condition with a deadline; the whole run
 # has one too.
@@ -147,12 +148,25 @@ click 200 210
 field slider-clicked closed 0
 
 # Escape closes a card as its close button does: the information icon's card,
-# then the gear's.
-for icon in 565 655; do
+# then the gear's. A click on the window's own "Options" (at the title bar's
+# left end) leaves the keyboard with the card: once its menu has closed again
+# (Escape), Escape still closes the card. (After the audio settings, which the
+# notice's "Settings..." opens as a window of their own, the keyboard comes
+# back to no card, whichever button had it.)
+nothing_else() { ! other_window >/dev/null; }
+for row in "565 -" "655 -" "565 options"; do
+    read -r icon between <<<"$row"
+    name="$icon-$between"
     click "$icon" 35
-    until_shot "card-$icon" card shown SHOT "$ex" "$ey"
+    until_shot "card-$name" card shown SHOT "$ex" "$ey"
+    if [ "$between" = options ]; then
+        xdotool mousemove $((X + 38)) $((Y + 15)) click 1
+        wait_until "the Options menu opens" 30 other_window >/dev/null || { echo "FAILED: the menu did not open"; exit 1; }
+        xdotool key Escape
+        wait_until "the Options menu closes" 30 nothing_else || { echo "FAILED: Escape left the menu open"; exit 1; }
+    fi
     xdotool key Escape
-    until_shot "escaped-$icon" card hidden SHOT "$ex" "$ey"
+    until_shot "escaped-$name" card hidden SHOT "$ex" "$ey"
 done
 
 echo "keys in a real window: all checks passed; screenshots in $out"
