@@ -10,6 +10,7 @@
 #include "Engine/ValueTreeStreamCheck.h"
 #include "Platform/VectorOperations.h"
 
+#include <cstring>
 #include <iostream>
 
 namespace kelvane
@@ -250,6 +251,21 @@ void PluginProcessor<edition>::changeProgramName(int, const juce::String&)
 {
 }
 
+SavedStateVerdict checkSavedState(const void* data, std::size_t size)
+{
+    if (data == nullptr || size == 0)
+        return SavedStateVerdict::empty;
+
+    // The encoding begins with the root's type, zero-terminated.
+    const auto type = IDs::state.toString();
+    const auto typeSize = static_cast<std::size_t>(type.getNumBytesAsUTF8()) + 1;
+    const auto startsAsState = size >= typeSize && std::memcmp(data, type.toRawUTF8(), typeSize) == 0;
+
+    if (!ValueTreeStreamCheck::isCompleteValueTree(data, size))
+        return startsAsState ? SavedStateVerdict::damaged : SavedStateVerdict::notAState;
+    return startsAsState ? SavedStateVerdict::state : SavedStateVerdict::notAState;
+}
+
 template <Edition edition> void PluginProcessor<edition>::getStateInformation(juce::MemoryBlock& destData)
 {
     auto parameters = parameterState.copyState();
@@ -284,11 +300,11 @@ void PluginProcessor<edition>::setStateInformation(const void* data, int sizeInB
 {
     // Damaged bytes are refused whole, before the framework's reader sees them.
     const auto size = data != nullptr && sizeInBytes > 0 ? static_cast<std::size_t>(sizeInBytes) : 0;
-    if (!ValueTreeStreamCheck::isCompleteValueTree(data, size))
+    if (checkSavedState(data, size) != SavedStateVerdict::state)
         return;
 
     const auto state = juce::ValueTree::readFromData(data, size);
-    if (!state.isValid() || !state.hasType(IDs::state))
+    if (!state.isValid())
         return;
 
     // Hosts rely on a restore having taken effect when the call returns.

@@ -15,12 +15,27 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
 namespace kelvane
 {
+
+// What bytes offered as a saved state are to the processor: its state, which
+// setStateInformation takes whole, or why that leaves the instance as it is
+// (nothing at all; one whole tree, or the start of something, that is not its
+// state; its state's start, cut off or broken further on).
+enum class SavedStateVerdict
+{
+    state,
+    empty,
+    notAState,
+    damaged
+};
+
+SavedStateVerdict checkSavedState(const void* data, std::size_t size);
 
 // The root of one plug-in instance: parameters, taps, state models, the
 // settings file, the renewable ambience chain and the services around them.

@@ -321,6 +321,18 @@ FileIOResult<juce::String> loadFileAsString(const juce::File& file, LoadOption o
     }
 }
 
+FileIOResult<juce::MemoryBlock> loadFileAsData(const juce::File& file)
+{
+    try
+    {
+        return readRegularFile(file);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return ErrorInfo{ErrorInfo::readFailed, "Out of memory."};
+    }
+}
+
 juce::File finalTarget(const juce::File& file)
 {
     std::string path = file.getFullPathName().toStdString();

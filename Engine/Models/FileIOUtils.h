@@ -106,6 +106,9 @@ inline constexpr std::size_t maxFileSize = 1 << 20;
 // larger than maxFileSize code 6, and nothing of it is read.
 FileIOResult<juce::String> loadFileAsString(const juce::File& file, LoadOption option = {});
 
+// The file's bytes, under the same rules; a missing file is code 3 here.
+FileIOResult<juce::MemoryBlock> loadFileAsData(const juce::File& file);
+
 // The path a save replaces: the file, or through any symbolic links the file
 // they end at (which may not exist yet).
 juce::File finalTarget(const juce::File& file);

@@ -727,6 +727,87 @@ TEST(HostStateTest, DamagedOrForeignBytesChangeNothing)
     EXPECT_EQ(processor.getPluginState().channelList()->size(), 2);
 }
 
+} // namespace
+
+namespace kelvane
+{
+// Names in failure messages.
+void PrintTo(SavedStateVerdict verdict, std::ostream* out)
+{
+    const char* names[] = {"state", "empty", "notAState", "damaged"};
+    *out << names[static_cast<int>(verdict)];
+}
+} // namespace kelvane
+
+namespace
+{
+
+// What a caller is told of bytes offered as a state (the Standalone's Load
+// tells the user) is what the restore does with them: it takes exactly what is
+// called its state, and leaves the instance as it is otherwise.
+TEST(HostStateTest, TheVerdictOnSavedBytesIsWhatTheRestoreDoes)
+{
+    using Verdict = kelvane::SavedStateVerdict;
+    juce::MemoryBlock valid;
+    {
+        Processor other;
+        other.getParameters()[1]->setValueNotifyingHost(0.9f);
+        other.getStateInformation(valid);
+    }
+    const auto bytes = [](const void* data, size_t size) { return juce::MemoryBlock(data, size); };
+    const auto treeOf = [](const juce::ValueTree& tree)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream stream(block, false);
+        tree.writeToStream(stream);
+        stream.flush();
+        return block;
+    };
+    juce::MemoryBlock noise(300);
+    juce::Random(57).fillBitsRandomly(noise.getData(), noise.getSize());
+    juce::MemoryBlock longer(valid);
+    longer.append("\0", 1);
+    juce::MemoryBlock flipped(valid);
+    // The count of the root's properties, past its type: the tree no longer ends where the bytes do.
+    static_cast<uint8_t*>(flipped.getData())[7] ^= 0x40;
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"a saved state", valid, Verdict::state},
+        {"nothing", {}, Verdict::empty},
+        {"300 random bytes", noise, Verdict::notAState},
+        {"a text", bytes("<?xml version=\"1.0\"?>", 21), Verdict::notAState},
+        {"another tree", treeOf(juce::ValueTree("SOMETHING_ELSE")), Verdict::notAState},
+        {"the parameters alone", treeOf(juce::ValueTree::readFromData(valid.getData(), valid.getSize())
+                                            .getChildWithName(IDs::parameters)
+                                            .createCopy()),
+         Verdict::notAState},
+        {"the type's name alone", bytes("STATE", 6), Verdict::damaged},
+        {"the type's name, cut", bytes("STATE", 5), Verdict::notAState},
+        {"a state cut in half", bytes(valid.getData(), valid.getSize() / 2), Verdict::damaged},
+        {"a state cut by one byte", bytes(valid.getData(), valid.getSize() - 1), Verdict::damaged},
+        {"a state and a byte more", longer, Verdict::damaged},
+        {"a state with a count changed", flipped, Verdict::damaged},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(kelvane::checkSavedState(c.bytes.getData(), c.bytes.getSize()), c.verdict);
+
+        Processor processor;
+        processor.getParameters()[1]->setValueNotifyingHost(0.25f);
+        restore(processor, c.bytes);
+        kelvane::test::pumpPending();
+        EXPECT_NEAR(processor.getParameters()[1]->getValue(), c.verdict == Verdict::state ? 0.9f : 0.25f, 1.0e-6f);
+    }
+    EXPECT_EQ(kelvane::checkSavedState(nullptr, 10), Verdict::empty);
+}
+
 // The queued messages find the instance gone: a message that reached it would
 // touch freed memory, which the sanitizer build reports.
 TEST(HostStateTest, TeardownWithARestoreAndARenewalQueuedTouchesNoFreedInstanceUnderTheSanitizer)

@@ -69,7 +69,8 @@ TEST(ErrorInfoTest, EveryCodeHasItsFixedText)
         EXPECT_EQ((ErrorInfo{code, {}}.getText()), text) << code;
 }
 
-TEST(FileIOUtilsTest, MissingFileIsAnEmptyTextAndNoTree)
+// A file the user chose and that went meanwhile is an error with its reason.
+TEST(FileIOUtilsTest, MissingFileIsAnEmptyTextAndNoTreeButNoBytes)
 {
     TemporaryFolder folder;
     const auto missing = folder / "missing.settings";
@@ -78,6 +79,16 @@ TEST(FileIOUtilsTest, MissingFileIsAnEmptyTextAndNoTree)
     ASSERT_TRUE(std::holds_alternative<juce::String>(text));
     EXPECT_TRUE(std::get<juce::String>(text).isEmpty());
     EXPECT_FALSE(loadedTree(ValueTreeUtils::loadValueTree(missing)).isValid());
+
+    const auto data = kelvane::FileIOUtils::loadFileAsData(missing);
+    ASSERT_TRUE(std::holds_alternative<ErrorInfo>(data));
+    EXPECT_EQ(std::get<ErrorInfo>(data).code, ErrorInfo::openFailed);
+    EXPECT_EQ(std::get<ErrorInfo>(data).info, "No such file or directory");
+
+    ASSERT_TRUE(missing.replaceWithData("\0\1\2", 3));
+    const auto bytes = kelvane::FileIOUtils::loadFileAsData(missing);
+    ASSERT_TRUE(std::holds_alternative<juce::MemoryBlock>(bytes));
+    EXPECT_EQ(std::get<juce::MemoryBlock>(bytes), juce::MemoryBlock("\0\1\2", 3));
 }
 
 TEST(FileIOUtilsTest, DirectoryInPlaceOfTheFileIsRefusedBothWays)

@@ -251,6 +251,8 @@ TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
             const FifoWatchdog watchdog(file, waitedTooLong);
             const auto text = FileIOUtils::loadFileAsString(file);
             EXPECT_EQ(std::holds_alternative<ErrorInfo>(text) ? std::get<ErrorInfo>(text).code : 0, c.loadCode);
+            const auto data = FileIOUtils::loadFileAsData(file);
+            EXPECT_EQ(std::holds_alternative<ErrorInfo>(data) ? std::get<ErrorInfo>(data).code : 0, c.loadCode);
             const auto error = loadError(file);
             EXPECT_EQ(error.code, c.loadCode) << error.info;
             if (c.loadCode == ErrorInfo::readFailed)
