@@ -20,6 +20,10 @@
 //   (KeylessFrameworkButtons);
 // - puts its window back where it was last seen under any window manager,
 //   also after the X server ended (WindowPlace);
+// - saves and loads the plug-in's state through an Options menu and choosers
+//   of its own, which tell in a box the file and why when a state cannot be
+//   saved or loaded, and remember only a file written or loaded
+//   (ApplicationWindow, StateFiles);
 // - takes, for its real-window tests, a longer watch time of the openers the
 //   documentation button starts (--opener-watch-ms=<milliseconds>), so that a
 //   loaded machine cannot make a failing opener look like one that opened the page.

@@ -60,14 +60,13 @@ endif()
 # window, ends on signals as its close button does, looks for a chosen device
 # type's devices anew, says in the window when nothing plays and joins the
 # chosen devices again once they are back, keeps its window's place under any
-# window manager and keeps the keyboard off the window's own buttons.
+# window manager, keeps the keyboard off the window's own buttons and saves and
+# loads the plug-in's state through an Options menu of its own.
 if (TARGET LumbrellStandard_Standalone)
     # Every source of the folder, as for the product library.
     file(GLOB KELVANE_STANDALONE_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/Standalone/*.cpp")
     target_sources(LumbrellStandard_Standalone PRIVATE ${KELVANE_STANDALONE_SOURCES})
-    # The extension of the state files the Options menu saves and loads.
     target_compile_definitions(LumbrellStandard_Standalone PRIVATE
-        JUCE_STANDALONE_STATE_FILE_SUFFIX=".lumbrellstate"
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
     target_link_libraries(LumbrellStandard_Standalone PRIVATE ${CMAKE_DL_LIBS})
