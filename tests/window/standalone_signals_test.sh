@@ -5,7 +5,8 @@
 # state as the user left it (a parameter dragged off its default) and its audio
 # set-up. Started under nohup, it keeps running on SIGHUP. A display that goes
 # away (the X server killed under it) keeps the same, with one line that says
-# so and a failure status. A second signal, while the first is being handled,
+# so and a failure status; so do a lost display and SIGTERM with the Save
+# chooser open. A second signal, while the first is being handled,
 # ends it at once.
 # A save that fails is never silent: with the settings folder on a full disk
 # (a small tmpfs in a private mount namespace, filled once the change is made),
@@ -161,6 +162,8 @@ rows=(
     "plain TERM full drag 1 no yes unchanged"
     "plain HUP full drag 1 no yes unchanged"
     "plain display full drag 1 yes yes unchanged"
+    "chooser display free drag 1 yes no changed"
+    "chooser TERM free drag 0 no no changed"
     "plain close-retry full drag 0 no no changed"
     "plain close-without full drag 0 no no unchanged"
     "plain TERM full none 0 no no unchanged"
@@ -191,6 +194,13 @@ for row in "${rows[@]}"; do
     fi
     [ "$change" = none ] || drag_off_default "dragged-$start-$ending-$disk"
     [ "$disk" = free ] || fill_disk
+    if [ "$start" = chooser ]; then
+        # The Save chooser open, as the user may leave it.
+        menu_pick "chooser-$ending" 44
+        main_window=$wid
+        window_of "$pid" '^Save current state$' --onlyvisible || { echo "FAIL ($name): no Save chooser"; exit 1; }
+        wid=$main_window
+    fi
     end_with "$ending"
 
     state=$(value filterState)

@@ -30,20 +30,6 @@ name="Lumbrell Standard$extension"
 # drag_off_default changes.
 value1() { echo $((ex + 185)) $((ey + 114)) 50 17; }
 
-# menu_pick <name> <entry's distance below the "Options" button's centre>:
-# opens the Options menu with a click on the button, moves onto the entry and
-# clicks it once the menu shows it highlighted. Entries: "Save current
-# state..." 44 pixels down, "Load a saved state..." 64, "Reset to default
-# state" 96.
-menu_pick() {
-    import -window root "$out/$1-before.png"
-    xdotool mousemove $((X + 38)) $((Y + 15)) click 1
-    look "$1-menu" changed "$out/$1-before.png" $((X + 45)) $((Y + 25)) 120 80 500
-    xdotool mousemove $((X + 78)) $((Y + 15 + $2))
-    look "$1-highlighted" changed "$out/$1-menu.png" $((X + 45)) $((Y + 15 + $2 - 8)) 150 16 300
-    xdotool click 1
-}
-
 # chooser <title> <name> [row | keys <keys...>]: waits for the file chooser's
 # window and for it to be drawn over the editor, then clicks its confirming
 # button ("Save" or "Open", at its bottom right), which takes the file it

@@ -168,6 +168,20 @@ look_main() {
     wait_until "the window never passed the 'main' check" 30 located_main || { cat "$out/main.check"; exit 1; }
 }
 
+# menu_pick <name> <entry's distance below the "Options" button's centre>:
+# opens the Standalone's Options menu with a click on the button, moves onto
+# the entry and clicks it once the menu shows it highlighted. Entries: "Save
+# current state..." 44 pixels down, "Load a saved state..." 64, "Reset to
+# default state" 96. Needs the window's place (locate).
+menu_pick() {
+    import -window root "$out/$1-before.png"
+    xdotool mousemove $((X + 38)) $((Y + 15)) click 1
+    look "$1-menu" changed "$out/$1-before.png" $((X + 45)) $((Y + 25)) 120 80 500
+    xdotool mousemove $((X + 78)) $((Y + 15 + $2))
+    look "$1-highlighted" changed "$out/$1-menu.png" $((X + 45)) $((Y + 15 + $2 - 8)) 150 16 300
+    xdotool click 1
+}
+
 # drag_off_default <name>: drags the "Ambience Gain" triangle off its default
 # (the first panel's triangle along y = 140 stands at x = 134 at 0 dB) and
 # waits until the window shows its value text (the panel's top right) moved;
