@@ -142,6 +142,10 @@ private:
 constexpr uid_t nobody = 65534;
 constexpr uid_t daemonUser = 1;
 
+using kelvane::test::isRoot;
+constexpr const char* onlyRoot = "it stands in for another user with files or processes of that user's id, "
+                                 "which only root can make";
+
 void makeFolder(const juce::File& folder, mode_t mode, uid_t owner)
 {
     ASSERT_TRUE(folder.createDirectory().wasOk());
@@ -173,11 +177,13 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
         std::function<void(const juce::File& userFolder, const juce::File& lockFile,
                            const juce::File& elsewhere)>
             plant;
+        // It plants things of another user, which only root can.
+        bool needsRoot = false;
     };
     const Case cases[] = {
         {"the user's folder made by another user",
-         [](const juce::File& folder, const juce::File&, const juce::File&)
-         { makeFolder(folder, 0700, nobody); }},
+         [](const juce::File& folder, const juce::File&, const juce::File&) { makeFolder(folder, 0700, nobody); },
+         true},
         // The user's own folder, with a mode that the lock would repair were
         // it in its place: the link is not followed to repair it.
         {"a link in place of the user's folder",
@@ -186,20 +192,23 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
              makeFolder(elsewhere, 0755, ::geteuid());
              makeLink(folder, elsewhere);
          }},
-        {"a file in place of the user's folder", [](const juce::File& folder, const juce::File&,
-                                                    const juce::File&) { makeFile(folder, 0644, nobody); }},
+        {"a file in place of the user's folder",
+         [](const juce::File& folder, const juce::File&, const juce::File&) { makeFile(folder, 0644, nobody); },
+         true},
         {"another user's lock file, 0644",
          [](const juce::File& folder, const juce::File& file, const juce::File&)
          {
              makeFolder(folder, 0700, ::geteuid());
              makeFile(file, 0644, nobody);
-         }},
+         },
+         true},
         {"another user's lock file, 0600",
          [](const juce::File& folder, const juce::File& file, const juce::File&)
          {
              makeFolder(folder, 0700, ::geteuid());
              makeFile(file, 0600, nobody);
-         }},
+         },
+         true},
         {"a link in place of the lock file",
          [](const juce::File& folder, const juce::File& file, const juce::File& elsewhere)
          {
@@ -212,12 +221,24 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
          {
              makeFolder(folder, 0700, ::geteuid());
              makeFolder(file, 0700, nobody);
+         },
+         true},
+        {"the user's own folder in place of the lock file",
+         [](const juce::File& folder, const juce::File& file, const juce::File&)
+         {
+             makeFolder(folder, 0700, ::geteuid());
+             makeFolder(file, 0700, ::geteuid());
          }},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.needsRoot && !isRoot())
+        {
+            kelvane::test::skipRow(c.name, onlyRoot);
+            continue;
+        }
         PrivateLockFolders folders;
         const auto name = kelvane::test::uniqueLockName();
         const auto lockFile = kelvane::SharedInterProcessLock::getFile(name);
@@ -285,6 +306,8 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
 // name alone.
 TEST(SharedInterProcessLockTest, TwoProcessesOfAUserExcludeEachOtherWhateverAnotherUserPlanted)
 {
+    if (!isRoot())
+        GTEST_SKIP() << onlyRoot;
     struct Case
     {
         const char* name;
@@ -663,8 +686,10 @@ TEST(SharedInterProcessLockTest, AChildForkedWithoutExecKeepsNoHoldOfTheLock)
 
 // The user's own lock folder with a wrong mode (open to others, or without
 // read permission after a narrow umask) is made the user's alone again and
-// cleared of what is not the user's regular file; the lock then works. Here
-// the user is "nobody", so that the folder's mode counts.
+// cleared of what is not the user's regular file; the lock then works. Run as
+// root, the user is "nobody", so that the folder's mode counts; run as
+// another user, that user, and what another user put in the folder cannot be
+// made.
 TEST(SharedInterProcessLockTest, TheUsersOwnFolderWithAWrongModeIsRepaired)
 {
     struct Case
@@ -678,14 +703,20 @@ TEST(SharedInterProcessLockTest, TheUsersOwnFolderWithAWrongModeIsRepaired)
         {"open to its group, with others' things in it", 0770, true},
         {"unreadable after a narrow umask", 0300, false},
     };
+    const uid_t user = isRoot() ? nobody : ::geteuid();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.planted && !isRoot())
+        {
+            kelvane::test::skipRow(c.name, onlyRoot);
+            continue;
+        }
         PrivateLockFolders folders;
         const auto name = kelvane::test::uniqueLockName();
-        const auto userFolder = folders / ("kelvane-locks-" + juce::String(static_cast<int>(nobody)));
-        makeFolder(userFolder, 0700, nobody);
-        makeFile(userFolder.getChildFile("kept"), 0600, nobody);
+        const auto userFolder = folders / ("kelvane-locks-" + juce::String(static_cast<juce::int64>(user)));
+        makeFolder(userFolder, 0700, user);
+        makeFile(userFolder.getChildFile("kept"), 0600, user);
         if (c.planted)
         {
             makeFile(userFolder.getChildFile(name), 0644, daemonUser);
@@ -700,8 +731,10 @@ TEST(SharedInterProcessLockTest, TheUsersOwnFolderWithAWrongModeIsRepaired)
         if (HasFatalFailure())
             return;
 
-        const auto user = juce::String(static_cast<int>(nobody));
-        kelvane::test::PeerProcess peer({"try", folders.path(), name, "10000", user}, "LockPeer");
+        juce::StringArray peerArgs{"try", folders.path(), name, "10000"};
+        if (isRoot())
+            peerArgs.add(juce::String(static_cast<juce::int64>(user)));
+        kelvane::test::PeerProcess peer(peerArgs, "LockPeer");
         ASSERT_TRUE(peer.waitFor("entered")) << peer.getOutput();
         EXPECT_FALSE(peer.getOutput().contains("not entered")) << peer.getOutput();
 
@@ -710,7 +743,7 @@ TEST(SharedInterProcessLockTest, TheUsersOwnFolderWithAWrongModeIsRepaired)
         };
         ASSERT_EQ(::lstat(userFolder.getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0700u);
-        EXPECT_EQ(info.st_uid, nobody);
+        EXPECT_EQ(info.st_uid, user);
         juce::StringArray left;
         for (const auto& entry : juce::RangedDirectoryIterator(userFolder, false, "*",
                                                                 juce::File::findFilesAndDirectories,
@@ -722,7 +755,7 @@ TEST(SharedInterProcessLockTest, TheUsersOwnFolderWithAWrongModeIsRepaired)
         EXPECT_EQ(left, expected);
         ASSERT_EQ(::lstat((userFolder.getChildFile(name)).getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_TRUE(S_ISREG(info.st_mode));
-        EXPECT_EQ(info.st_uid, nobody);
+        EXPECT_EQ(info.st_uid, user);
     }
 }
 

@@ -49,6 +49,15 @@ jack_session_begin() {
     fi
 }
 
+# Usage: jack_log_errors <log> [extended pattern]
+# Prints the log's lines that report an error, and succeeds when there are
+# any. JACK's note that it could not lock its shared memory (a user that is
+# not root, whose memory-lock limit is smaller) is none: JACK runs on
+# unlocked.
+jack_log_errors() {
+    grep -iE "${2:-error|failed|unable|cannot}" "$1" | grep -vE "^Cannot lock down [0-9]+ byte memory area"
+}
+
 # jack_ports [jack_lsp options...]: jack_lsp on the session's server, ended
 # after 5 seconds: the JACK library (jack2 1.9.21) can hang in
 # jack_client_close, waiting on a lock of its own, when the graph changes as

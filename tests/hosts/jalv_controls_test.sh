@@ -34,7 +34,7 @@ levels() {
     right=$(awk '$1 == "level" && $2 == 2 { print $3 }' "$work/probe.log")
     [ -n "$left" ] && [ -n "$right" ] || { cat "$work/probe.log"; fail "jalv $*: no levels"; }
     echo "jalv $*: left $left dBFS, right $right dBFS"
-    if grep -iE "error|failed|unable|cannot|overflow" "$work/jalv.log"; then
+    if jack_log_errors "$work/jalv.log" "error|failed|unable|cannot|overflow"; then
         fail "jalv $* reported an error"
     fi
     jalv_stop

@@ -21,7 +21,7 @@ jalv_start "$plugin_uri" || fail "jalv did not register its ports"
 
 "$probe" "$server" lumbrell 30 || fail "no audio came back through the plug-in"
 
-if grep -iE "error|failed|unable|cannot" "$work/jalv.log"; then
+if jack_log_errors "$work/jalv.log"; then
     fail "jalv reported an error"
 fi
 grep -q "Lumbrell Standard v1.14.5" "$work/jalv.log" || fail "start-up line missing"

@@ -75,7 +75,7 @@ status=$?
 jalv_pid=""
 [ "$status" -eq 0 ] || fail "jalv ended with status $status"
 
-if grep -iE "error|failed|unable|cannot" "$out/jalv.log"; then
+if jack_log_errors "$out/jalv.log"; then
     fail "jalv reported an error"
 fi
 grep -q "Lumbrell Standard v1.14.5" "$out/jalv.log" || fail "start-up line missing"

@@ -8,10 +8,24 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iostream>
 #include <vector>
 
 namespace kelvane::test
 {
+
+// Says that a row of a table cannot run here, and why; the other rows run.
+// Not in gtest's own words for a skipped test: ctest takes those as the whole
+// test skipped, whatever its other rows did.
+inline void skipRow(const juce::String& row, const juce::String& why)
+{
+    std::cout << "[ ROW SKIPPED ] \"" << row << "\": " << why << std::endl;
+}
+
+inline bool isRoot()
+{
+    return ::geteuid() == 0;
+}
 
 // A fresh folder below the system's temporary folder, removed afterwards.
 class TemporaryFolder

@@ -231,7 +231,7 @@ TEST(FileIOUtilsTest, OddFilesInTheFilesPlaceAreErrorsNotWaitsOrMemory)
         SCOPED_TRACE(c.name);
         if (c.needsRoot && ::geteuid() != 0)
         {
-            std::cout << "[  SKIPPED ] \"" << c.name << "\": only root may make a device\n";
+            kelvane::test::skipRow(c.name, "only root may make a device");
             continue;
         }
         TemporaryFolder folder;

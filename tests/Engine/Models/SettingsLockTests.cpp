@@ -33,6 +33,8 @@ TEST_F(SynchronizerTest, ALockThatCannotBeUsedIsShownOnceWhileItLasts)
         const char* cause; // in the log
         std::function<void(const juce::File& temporary, const juce::File& lockFile)> breakIt;
         std::function<void(const juce::File& temporary, const juce::File& lockFile)> mendIt;
+        // It makes a folder of another user, which only root can.
+        bool needsRoot = false;
     };
     const Case cases[] = {
         {"a temporary folder where the lock folder cannot be made", "cannot make the folder",
@@ -46,7 +48,8 @@ TEST_F(SynchronizerTest, ALockThatCannotBeUsedIsShownOnceWhileItLasts)
              ASSERT_EQ(::chown(userFolder.getFullPathName().toRawUTF8(), 65534, 65534), 0);
          },
          [](const juce::File&, const juce::File& lockFile)
-         { ASSERT_TRUE(lockFile.getParentDirectory().deleteRecursively()); }},
+         { ASSERT_TRUE(lockFile.getParentDirectory().deleteRecursively()); },
+         true},
         {"a fifo as the lock file", "is not a file of this user",
          [](const juce::File&, const juce::File& lockFile)
          {
@@ -66,6 +69,11 @@ TEST_F(SynchronizerTest, ALockThatCannotBeUsedIsShownOnceWhileItLasts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.needsRoot && !kelvane::test::isRoot())
+        {
+            kelvane::test::skipRow(c.name, "only root can make a folder of another user");
+            continue;
+        }
         const auto temporary = folder / (juce::String("locks-") + juce::String(&c - cases));
         ASSERT_TRUE(temporary.createDirectory());
         SharedInterProcessLock::setTemporaryFolder(temporary);

@@ -409,7 +409,7 @@ TEST_F(SynchronizerTest, APeerHoldingTheLockFreezesNothingAndNoWriteIsLost)
             EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "peer") << "nothing is written meanwhile";
         }
         pumpPending();
-        EXPECT_EQ(lockLines(), 1);
+        EXPECT_EQ(lockLines(), 1) << log.lines().joinIntoString("\n");
         EXPECT_FALSE(rescued.load()) << "this instance waited until the peer was ended";
 
         // Once the lock is free, what is owed is done: a change made meanwhile
@@ -955,7 +955,10 @@ TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
         {
             const auto made = beside.getChildFile(entry.name);
             if (entry.kind == Kind::others && !root)
+            {
+                kelvane::test::skipRow(entry.name, "only root can make a file of another user");
                 continue;
+            }
             if (entry.kind == Kind::link)
             {
                 ASSERT_EQ(::symlink("elsewhere", path(made)), 0);
