@@ -19,11 +19,15 @@ namespace kelvane
 // empty mask, the default action for each signal the host handles, and the
 // end of a child not ignored (what the host ignores otherwise stays ignored,
 // as under nohup). The opener waits for the shell only, through its process
-// descriptor where the system gives one (by its process id otherwise), from
-// the message thread's event loop; the shell ends with the program, or is
-// ended when the watch time is up, and the program runs on without it. At
-// shutdown an unfinished shell is ended and waited for at once, so no code of
-// the plug-in runs once the framework has shut down. A program that ends in
+// descriptor where the system gives one, from the message thread's event loop.
+// Where it gives none, the shell is signalled and waited for by its process
+// id only while its entry in /proc shows that nobody else has waited for it:
+// in a host that waits for any child, the id of a shell whose end the host
+// took may be a child of the host's own by the time the opener looks, and
+// that child is never ended or waited for. The shell ends with the program,
+// or is ended when the watch time is up, and the program runs on without it.
+// At shutdown an unfinished shell is ended and waited for at once, so no code
+// of the plug-in runs once the framework has shut down. A program that ends in
 // failure within the watch time (an opener that finds no browser) passes the
 // turn to the next one.
 //

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -218,6 +220,9 @@ OpenerShell OpenerShell::start(const std::string& program, const std::string& ar
         descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U));
     shell.pid = pid;
     shell.descriptor = usableDescriptor(descriptor, system.givesDescriptors);
+    // The same holds for its entry in /proc, which then stands for the shell.
+    if (shell.descriptor < 0)
+        shell.entry = ::open(("/proc/" + std::to_string(pid)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     return shell;
 }
 
@@ -226,6 +231,8 @@ int OpenerShell::end() const
     siginfo_t info = {};
     for (;;)
     {
+        if (descriptor < 0 && !unwaited())
+            return endUnknown;
         const auto waited = descriptor >= 0
                                 ? ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(descriptor),
                                            &info, WEXITED | WNOHANG)
@@ -239,20 +246,20 @@ int OpenerShell::end() const
     }
 }
 
-// Whether the shell without a descriptor is a child of this process that
-// still runs, so that its id is still its own.
-bool OpenerShell::runsUnwaited() const
+// Whether the shell without a descriptor is still there, running or ended,
+// with nobody having waited for it, so that its id is still its own: its
+// entry in /proc lasts exactly as long, and is not the entry of a process
+// that gets the id later.
+bool OpenerShell::unwaited() const
 {
-    siginfo_t info = {};
-    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT | __WALL) == 0 &&
-           info.si_pid == 0;
+    return entry >= 0 && ::faccessat(entry, "stat", F_OK, 0) == 0;
 }
 
 void OpenerShell::endNow() const
 {
     if (descriptor >= 0)
         ::syscall(SYS_pidfd_send_signal, descriptor, SIGKILL, nullptr, 0U);
-    else if (runsUnwaited())
+    else if (unwaited())
         ::kill(pid, SIGKILL);
 }
 
@@ -265,20 +272,32 @@ void OpenerShell::endAndWait() const
         while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(descriptor), &info, WEXITED) != 0 &&
                errno == EINTR)
             ;
+        return;
     }
-    else if (runsUnwaited())
-    {
+    // An ended shell too: nobody else may ever wait for it. Never a blocking
+    // wait by id: the host may take the end first and give the id to a child
+    // of its own, which the wait would then wait for.
+    if (unwaited())
         ::kill(pid, SIGKILL);
-        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | __WALL) != 0 && errno == EINTR)
-            ;
+    while (unwaited())
+    {
+        info.si_pid = 0;
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | __WALL) == 0 &&
+            info.si_pid != 0)
+            return;
+        const timespec pause{0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
     }
 }
 
 void OpenerShell::close()
 {
-    if (descriptor >= 0)
-        ::close(descriptor);
-    descriptor = -1;
+    for (auto* held : {&descriptor, &entry})
+    {
+        if (*held >= 0)
+            ::close(*held);
+        *held = -1;
+    }
 }
 
 } // namespace kelvane

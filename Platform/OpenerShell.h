@@ -11,8 +11,11 @@ namespace kelvane
 // The short-lived /bin/sh through which the address opener starts a program
 // on Linux: started without copying the host, it runs the program with the
 // address in the foreground and ends with its status. Its end is waited for
-// through its process descriptor where the system gives one, by its id only
-// where it gives none; the end of none of the host's own children is taken.
+// through its process descriptor where the system gives one. Where it gives
+// none, the shell is signalled and waited for by its id, and only while its
+// entry in /proc, opened at its start, shows that nobody has waited for it: a
+// host that waits for any child may take the shell's end and give its id to
+// a child of its own, which the opener then never ends or waits for.
 class OpenerShell
 {
 public:
@@ -43,16 +46,19 @@ public:
     // Ends the shell and waits for it at once.
     void endAndWait() const;
 
-    // Closes its descriptor, once its end has been taken.
+    // Closes its descriptor or its entry, once its end has been taken.
     void close();
 
 private:
     OpenerShell() = default;
 
-    bool runsUnwaited() const;
+    bool unwaited() const;
 
     pid_t pid = -1;
     int descriptor = -1;
+    // The shell's entry in /proc where it has no descriptor (-1 otherwise, and
+    // where /proc cannot be read: the shell is then never signalled or waited for).
+    int entry = -1;
     bool endsKept = true;
 };
 

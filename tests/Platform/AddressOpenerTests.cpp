@@ -693,11 +693,13 @@ TEST(AddressOpener, WithNoBrowserTheLinkShowsItsAddress)
 }
 
 // The opener's host of tests/programs (OpenerHost) run to its end: the numbers it printed by name.
-std::map<juce::String, juce::int64> runHost(const char* mode)
+std::map<juce::String, juce::int64> runHost(const juce::StringArray& modeAndOptions)
 {
     kelvane::test::TemporaryFolder folder;
     const ScopedVariable where("KELVANE_OPENER_HOST_FOLDER", folder.get().getFullPathName());
-    kelvane::test::PeerProcess host({mode, Probe::program().getFullPathName()}, "OpenerHost");
+    auto arguments = modeAndOptions;
+    arguments.insert(1, Probe::program().getFullPathName());
+    kelvane::test::PeerProcess host(arguments, "OpenerHost");
     const auto exitCode = host.waitForExit(120s);
     std::map<juce::String, juce::int64> numbers;
     EXPECT_EQ(exitCode, std::optional<juce::uint32>(0)) << host.getOutput();
@@ -714,7 +716,7 @@ std::map<juce::String, juce::int64> runHost(const char* mode)
 // and no fork handler of the host's runs.
 TEST(AddressOpener, AClickCopiesNothingOfALargeHost)
 {
-    auto numbers = runHost("large");
+    auto numbers = runHost({"large"});
     ASSERT_GT(numbers["pages"], 0);
     EXPECT_LT(numbers["faults"], numbers["pages"] / 20)
         << numbers["faults"] << " of " << numbers["pages"] << " pages faulted after the click";
@@ -728,7 +730,7 @@ TEST(AddressOpener, AClickCopiesNothingOfALargeHost)
 // descendants does, and its end is the host's own to take.
 TEST(AddressOpener, ASubreaperHostIsLeftOnlyTheBrowserThatRunsOn)
 {
-    auto numbers = runHost("subreaper");
+    auto numbers = runHost({"subreaper"});
     EXPECT_EQ(numbers.count("othersAfterWatch"), 1u);
     EXPECT_EQ(numbers["othersAfterWatch"], 0);
     EXPECT_EQ(numbers["browserIsChild"], 1);
@@ -738,20 +740,25 @@ TEST(AddressOpener, ASubreaperHostIsLeftOnlyTheBrowserThatRunsOn)
 }
 
 // The framework shut down while the browser runs (the last plug-in window of
-// a host closed, before the host unloads the plug-in): the opener ends and
-// waits for the shell there and then, and leaves no thread, descriptor or
-// process behind; the browser runs on, no longer the host's.
+// a host closed, before the host unloads the plug-in), and while the shell of
+// another click has ended unseen: the opener ends and waits for the shells
+// there and then, with or without process descriptors, and leaves no thread,
+// descriptor or process behind; the browser runs on, no longer the host's.
 TEST(AddressOpener, ShuttingDownWhileTheBrowserRunsLeavesNothing)
 {
-    auto numbers = runHost("teardown");
-    EXPECT_EQ(numbers.count("watchDescriptors"), 1u);
-    EXPECT_EQ(numbers["watchDescriptors"], 0);
-    EXPECT_EQ(numbers.count("childrenAtShutdown"), 1u);
-    EXPECT_EQ(numbers["childrenAtShutdown"], 0) << "a process of the click outlived the framework";
-    EXPECT_EQ(numbers.count("threadsAdded"), 1u);
-    EXPECT_EQ(numbers["threadsAdded"], 0) << "a thread outlived the framework";
-    EXPECT_EQ(numbers.count("leftAfterBrowserEnds"), 1u);
-    EXPECT_EQ(numbers["leftAfterBrowserEnds"], 0);
+    for (const auto* descriptors : {"given", "none"})
+    {
+        SCOPED_TRACE(juce::String("process descriptors: ") + descriptors);
+        auto numbers = runHost({"teardown", descriptors});
+        EXPECT_EQ(numbers.count("watchDescriptors"), 1u);
+        EXPECT_EQ(numbers["watchDescriptors"], 0);
+        EXPECT_EQ(numbers.count("childrenAtShutdown"), 1u);
+        EXPECT_EQ(numbers["childrenAtShutdown"], 0) << "a process of the clicks outlived the framework";
+        EXPECT_EQ(numbers.count("threadsAdded"), 1u);
+        EXPECT_EQ(numbers["threadsAdded"], 0) << "a thread outlived the framework";
+        EXPECT_EQ(numbers.count("leftAfterBrowserEnds"), 1u);
+        EXPECT_EQ(numbers["leftAfterBrowserEnds"], 0);
+    }
 }
 
 // A sandbox whose filter refuses process descriptors with EPERM, as some do:
@@ -759,7 +766,7 @@ TEST(AddressOpener, ShuttingDownWhileTheBrowserRunsLeavesNothing)
 // click takes its turns as anywhere else.
 TEST(AddressOpener, ASandboxThatRefusesProcessDescriptorsStillOpensThePage)
 {
-    auto numbers = runHost("sandbox");
+    auto numbers = runHost({"sandbox"});
     if (numbers["filtered"] != 1)
         GTEST_SKIP() << "no filter of system calls could be set up here";
     EXPECT_EQ(numbers["browserRan"], 1) << "the failing opener did not pass the turn to the browser";
@@ -770,15 +777,18 @@ TEST(AddressOpener, ASandboxThatRefusesProcessDescriptorsStillOpensThePage)
 // A host that takes every child's end itself, where a process id is used
 // again at once (a process-id namespace of its own, as root may make one): the
 // click's shell ends, the host takes its end, and a child of the host's own
-// gets the shell's id before the message loop runs. The opener neither spins
-// on the ended shell's descriptor nor takes the end of the host's child.
+// gets the shell's id before the message loop runs, and outlives the watch
+// time. The opener neither spins on the ended shell's descriptor, nor, with
+// none (older kernels, a sandbox), ends the host's child or takes its end.
 TEST(AddressOpener, AReusedProcessIdIsNeverTheOpenersToWaitFor)
 {
     const auto unshare = juce::File("/usr/bin/unshare");
+    // Root's own, or one in a user namespace where a user may make one.
+    juce::StringArray namespaceCommand{unshare.getFullPathName(), "--pid", "--fork", "--mount-proc"};
     const auto namespaceFor = [&](const juce::StringArray& command, juce::String& output)
     {
         juce::ChildProcess process;
-        juce::StringArray arguments{unshare.getFullPathName(), "--pid", "--fork", "--mount-proc"};
+        auto arguments = namespaceCommand;
         arguments.addArray(command);
         if (!unshare.existsAsFile() ||
             !process.start(arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -789,25 +799,34 @@ TEST(AddressOpener, AReusedProcessIdIsNeverTheOpenersToWaitFor)
     };
     juce::String output;
     if (namespaceFor({"/bin/true"}, output) != std::optional<juce::uint32>(0))
-        GTEST_SKIP() << "no process-id namespace can be made here (it needs root): " << output;
+    {
+        namespaceCommand.insert(1, "--map-root-user");
+        namespaceCommand.insert(1, "--user");
+    }
+    if (namespaceFor({"/bin/true"}, output) != std::optional<juce::uint32>(0))
+        GTEST_SKIP() << "no process-id namespace can be made here: " << output;
 
-    kelvane::test::TemporaryFolder folder;
-    const ScopedVariable where("KELVANE_OPENER_HOST_FOLDER", folder.get().getFullPathName());
     const auto host =
         juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("OpenerHost");
-    const auto exitCode =
-        namespaceFor({host.getFullPathName(), "reuse", Probe::program().getFullPathName()}, output);
-    ASSERT_EQ(exitCode, std::optional<juce::uint32>(0)) << output;
-    ASSERT_TRUE(output.endsWith("end\n")) << output;
-    std::map<juce::String, juce::int64> numbers;
-    for (const auto& line : juce::StringArray::fromLines(output))
-        if (const auto words = juce::StringArray::fromTokens(line, " ", ""); words.size() == 2)
-            numbers[words[0]] = words[1].getLargeIntValue();
-    if (numbers["reused"] != 1)
-        GTEST_SKIP() << "the namespace gave the host's child another id (no ns_last_pid): " << output;
-    EXPECT_LT(numbers["cpuMilliseconds"], 300) << "the message thread spun for a second";
-    EXPECT_EQ(numbers["ownChildsEnd"], 42) << "the host's own child's end was taken from it";
-    EXPECT_EQ(numbers["programsRunning"], 0);
+    for (const auto* descriptors : {"given", "none"})
+    {
+        SCOPED_TRACE(juce::String("process descriptors: ") + descriptors);
+        kelvane::test::TemporaryFolder folder;
+        const ScopedVariable where("KELVANE_OPENER_HOST_FOLDER", folder.get().getFullPathName());
+        const auto exitCode = namespaceFor(
+            {host.getFullPathName(), "reuse", Probe::program().getFullPathName(), descriptors}, output);
+        ASSERT_EQ(exitCode, std::optional<juce::uint32>(0)) << output;
+        ASSERT_TRUE(output.endsWith("end\n")) << output;
+        std::map<juce::String, juce::int64> numbers;
+        for (const auto& line : juce::StringArray::fromLines(output))
+            if (const auto words = juce::StringArray::fromTokens(line, " ", ""); words.size() == 2)
+                numbers[words[0]] = words[1].getLargeIntValue();
+        if (numbers["chosenIds"] != 1 || numbers["reused"] != 1)
+            GTEST_SKIP() << "the namespace gave the host's child another id (no ns_last_pid): " << output;
+        EXPECT_LT(numbers["cpuMilliseconds"], 300) << "the message thread spun for a second";
+        EXPECT_EQ(numbers["ownChildsEnd"], 42) << "the host's own child was ended, or its end taken from it";
+        EXPECT_EQ(numbers["programsRunning"], 0);
+    }
 }
 
 } // namespace

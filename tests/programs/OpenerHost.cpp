@@ -18,21 +18,31 @@
 //                                 its child then), "tookBrowsersEnd" (its own
 //                                 wait for that browser got its end),
 //                                 "leftAfterBrowserEnds"
-//   OpenerHost teardown <probe>   the framework shut down while the browser runs:
+//   OpenerHost teardown <probe> <descriptors>
+//                                 the opener given process descriptors or not
+//                                 ("given", "none"); the framework shut down
+//                                 while a browser runs and the shell of a
+//                                 second click has ended unwatched:
 //                                 "watchDescriptors" left open after it,
 //                                 "childrenAtShutdown" (its children right after
 //                                 it), "threadsAdded" (threads more than before
 //                                 the framework started), "leftAfterBrowserEnds"
-//   OpenerHost reuse <probe>      run as the first process of a process-id
+//   OpenerHost reuse <probe> <descriptors>
+//                                 run as the first process of a process-id
 //                                 namespace of its own: takes every child's end
-//                                 in its own handler; a click whose program
-//                                 fails, then, before the message loop runs, a
-//                                 child of its own with the id of the click's
-//                                 ended process; "reused" (it got that id),
+//                                 in its own handler; the opener given process
+//                                 descriptors or not ("given", "none"); a click
+//                                 whose program fails, then, once the host has
+//                                 taken the end of the click's shell and before
+//                                 the message loop runs, a child of its own,
+//                                 asked to get the shell's id, that outlives the
+//                                 watch time; "chosenIds" (the namespace gives a
+//                                 process the id asked for), "reused" (its
+//                                 child got the shell's id),
 //                                 "cpuMilliseconds" (the process's processor
 //                                 time while the loop runs for a second),
 //                                 "ownChildsEnd" (the exit code its handler got
-//                                 for its own child, -1 for none),
+//                                 for its own child, -1 for none or a signal),
 //                                 "programsRunning" (left to the opener)
 //   OpenerHost sandbox <probe>    under a sandbox's filter that refuses a start
 //                                 asking for a process descriptor, and the
@@ -71,6 +81,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <pthread.h>
 #include <set>
 #include <sstream>
@@ -187,7 +198,7 @@ int threads()
     return count;
 }
 
-int teardown(const std::string& probe)
+int teardown(const std::string& probe, const std::string& descriptors)
 {
     // The thread sanitizer's runtime starts a thread of its own with the process's first.
     std::thread([] {}).join();
@@ -195,7 +206,27 @@ int teardown(const std::string& probe)
     int stays = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;
+        std::optional<kelvane::AddressOpener::ScopedSystem> system;
+        if (descriptors == "none")
+            system.emplace(kelvane::AddressOpener::System{EINVAL, false});
         stays = clickAndWait(probe, "stays", true);
+        // A click whose shell ends before the message loop has looked at it.
+        const auto before = kelvane::test::childProcesses();
+        ::setenv("KELVANE_OPENER_PROBE_RECORD", recordOf("ends").c_str(), 1);
+        ::unsetenv("KELVANE_OPENER_PROBE_STAY");
+        kelvane::AddressOpener::open(address, {juce::String(probe)});
+        const auto endedUnwatched = [&]
+        {
+            for (const auto& [pid, ended] : kelvane::test::childProcesses())
+                if (ended && before.count(pid) == 0)
+                    return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!endedUnwatched() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        if (!endedUnwatched())
+            return 7;
     }
     if (stays == 0)
         return 3;
@@ -247,16 +278,41 @@ double processorMilliseconds()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-int reuse(const std::string& probe)
+// The id the namespace gives the next process asked for.
+void askForId(pid_t id)
+{
+    std::ofstream last("/proc/sys/kernel/ns_last_pid");
+    last << id - 1 << std::flush;
+}
+
+// Whether the namespace gives a new process the id asked for.
+bool givesChosenIds()
+{
+    pid_t last = 0;
+    std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
+    const auto wanted = last + 100;
+    askForId(wanted);
+    const auto child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child == wanted;
+}
+
+int reuse(const std::string& probe, const std::string& descriptors)
 {
     if (::getpid() != 1)
         return 4;
+    std::cout << "chosenIds " << (givesChosenIds() ? 1 : 0) << "\n";
     struct sigaction handler = {};
     handler.sa_handler = takeEveryEnd;
     handler.sa_flags = SA_RESTART;
     ::sigaction(SIGCHLD, &handler, nullptr);
 
     juce::ScopedJuceInitialiser_GUI framework;
+    std::optional<kelvane::AddressOpener::ScopedSystem> system;
+    if (descriptors == "none")
+        system.emplace(kelvane::AddressOpener::System{EINVAL, false});
     ::setenv("KELVANE_OPENER_PROBE_RECORD", recordOf("fails").c_str(), 1);
     ::setenv("KELVANE_OPENER_PROBE_EXIT", "3", 1);
     if (!kelvane::AddressOpener::open(address, {juce::String(probe)}))
@@ -267,30 +323,28 @@ int reuse(const std::string& probe)
         std::this_thread::sleep_for(1ms);
     if (endsTaken.load() == 0)
         return 6;
-    const pid_t ended = takenPids[0];
+    const pid_t shell = takenPids[0];
     const auto endsBefore = endsTaken.load();
 
-    // A child of the host's own with that id, before the opener has looked.
-    {
-        std::ofstream last("/proc/sys/kernel/ns_last_pid");
-        last << ended - 1 << std::flush;
-    }
+    // A child of the host's own asked to get that id, before the opener has looked.
+    askForId(shell);
     const auto own = ::fork();
     if (own == 0)
     {
-        const timespec pause{1, 500'000'000};
+        const timespec pause{3, 0};
         ::nanosleep(&pause, nullptr);
         ::_exit(42);
     }
-    std::cout << "reused " << (own == ended ? 1 : 0) << "\n";
+    std::cout << "reused " << (own == shell ? 1 : 0) << "\n";
 
     const auto before = processorMilliseconds();
     kelvane::test::pumpFor(1s);
     std::cout << "cpuMilliseconds " << static_cast<int>(processorMilliseconds() - before) << "\n";
 
-    kelvane::test::pumpUntil([&] { return statusTakenFor(own, endsBefore) != -1; }, 5s);
+    kelvane::test::pumpUntil([&] { return statusTakenFor(own, endsBefore) != -1; }, 6s);
     const auto status = statusTakenFor(own, endsBefore);
     std::cout << "ownChildsEnd " << (status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n";
+    kelvane::test::pumpUntil([] { return kelvane::AddressOpener::programsRunning() == 0; }, 5s);
     std::cout << "programsRunning " << kelvane::AddressOpener::programsRunning() << "\n";
     return 0;
 }
@@ -353,15 +407,15 @@ int sandbox(const std::string& probe)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::getenv("KELVANE_OPENER_HOST_FOLDER") == nullptr)
+    if (argc < 3 || std::getenv("KELVANE_OPENER_HOST_FOLDER") == nullptr)
         return 2;
     const std::string mode = argv[1], probe = argv[2];
-    const auto result = mode == "large"       ? large(probe)
-                        : mode == "subreaper" ? subreaper(probe)
-                        : mode == "teardown"  ? teardown(probe)
-                        : mode == "reuse"     ? reuse(probe)
-                        : mode == "sandbox"   ? sandbox(probe)
-                                              : 2;
+    const auto result = mode == "large"                   ? large(probe)
+                        : mode == "subreaper"             ? subreaper(probe)
+                        : mode == "teardown" && argc == 4 ? teardown(probe, argv[3])
+                        : mode == "reuse" && argc == 4    ? reuse(probe, argv[3])
+                        : mode == "sandbox"               ? sandbox(probe)
+                                                          : 2;
     std::cout << "end" << std::endl;
     return result;
 }

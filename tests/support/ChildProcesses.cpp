@@ -49,7 +49,10 @@ int processDescriptorsOpen()
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
     {
         std::error_code error;
-        if (std::filesystem::read_symlink(entry.path(), error).string().find("pidfd") != std::string::npos)
+        const auto target = std::filesystem::read_symlink(entry.path(), error).string();
+        const auto isProcessEntry = target.rfind("/proc/", 0) == 0 && target.size() > 6 &&
+                                    target.find_first_not_of("0123456789", 6) == std::string::npos;
+        if (target.find("pidfd") != std::string::npos || isProcessEntry)
             ++count;
     }
     return count;

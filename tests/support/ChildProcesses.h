@@ -8,6 +8,7 @@ namespace kelvane::test
 // was never waited for (a zombie).
 std::map<int, bool> childProcesses();
 
-// How many process descriptors (pidfds) this process holds open.
+// How many process descriptors (pidfds) this process holds open, and /proc
+// entries of processes (which stand for a process where there are none).
 int processDescriptorsOpen();
 } // namespace kelvane::test
