@@ -4,6 +4,7 @@
 #include "QuarnUI/Sources/Components/AddressNote.h"
 #include "QuarnUI/Sources/Components/StaticLink.h"
 #include "support/ChildProcesses.h"
+#include "support/HostSignals.h"
 #include "support/MessageLoop.h"
 #include "support/UITest.h"
 
@@ -25,6 +26,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <variant>
 
 namespace
 {
@@ -247,43 +249,6 @@ constexpr std::uint64_t bitOf(int signal)
     return std::uint64_t{1} << (signal - 1);
 }
 
-// The host's way with signals while this lives: handlers of its own, some
-// ignored, some blocked in the calling thread.
-class HostSignals
-{
-public:
-    HostSignals(std::initializer_list<int> handled, std::initializer_list<int> ignored,
-                std::initializer_list<int> blocked)
-    {
-        for (const auto signal : handled)
-            set(signal, [](int) {});
-        for (const auto signal : ignored)
-            set(signal, SIG_IGN);
-        sigset_t mask;
-        sigemptyset(&mask);
-        for (const auto signal : blocked)
-            sigaddset(&mask, signal);
-        ::pthread_sigmask(SIG_BLOCK, &mask, &previousMask);
-    }
-    ~HostSignals()
-    {
-        ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
-        for (const auto& [signal, action] : previous)
-            ::sigaction(signal, &action, nullptr);
-    }
-
-private:
-    void set(int signal, void (*handler)(int))
-    {
-        struct sigaction action = {};
-        action.sa_handler = handler;
-        ::sigaction(signal, &action, &previous[signal]);
-    }
-
-    std::map<int, struct sigaction> previous;
-    sigset_t previousMask;
-};
-
 // A descriptor of the host, open without close-on-exec while this lives: one
 // the host already has (made inheritable for the time), or /dev/null put there.
 class InheritableDescriptor
@@ -352,6 +317,73 @@ private:
     int ends[2] = {-1, -1};
 };
 
+// What the stand-in browser noted when it started, and the session and
+// process group of the host that clicked.
+struct BrowserStart
+{
+    juce::StringArray lines;
+    int hostSession = 0;
+    int hostGroup = 0;
+};
+
+// A click in this process, as a host does it: with inheritable descriptors of
+// its own, low, high and the highest it may open, a pipe as its input, and the
+// host's mix of signals.
+std::optional<BrowserStart> clickInThisProcess()
+{
+    rlimit limit{};
+    EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const auto highest = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536)) - 1;
+    std::vector<std::unique_ptr<InheritableDescriptor>> hostFiles;
+    for (const auto fd : {3, 4, hostDescriptor, highest})
+    {
+        hostFiles.push_back(std::make_unique<InheritableDescriptor>(fd));
+        EXPECT_TRUE(hostFiles.back()->isOpen()) << fd;
+    }
+    Probe probe;
+    int notOpened = 0;
+    {
+        const PipeAsInput input;
+        const kelvane::test::HostSignals host;
+        EXPECT_TRUE(kelvane::AddressOpener::open(awkwardAddress, {Probe::program().getFullPathName()},
+                                                 [&] { ++notOpened; }));
+    }
+    hostFiles.clear();
+    std::optional<juce::StringArray> lines;
+    if (!kelvane::test::pumpUntil([&] { return (lines = probe.lines()).has_value(); }))
+        return std::nullopt;
+    kelvane::test::pumpFor(200ms);
+    EXPECT_EQ(notOpened, 0);
+    return BrowserStart{*lines, static_cast<int>(::getsid(0)), static_cast<int>(::getpgrp())};
+}
+
+// A click in a host of its own (tests/programs/OpenerHost) with the host's mix
+// of signals, in a private mount namespace in which bash stands at /bin/sh: a
+// shell that, unlike Debian's dash, resets neither the signal mask nor an
+// ignored SIGCHLD for the programs it runs. The reason when none can be made.
+std::variant<BrowserStart, juce::String> clickWithBashAsTheShell()
+{
+    const juce::File bash("/bin/bash");
+    if (!bash.existsAsFile())
+        return juce::String("no bash at /bin/bash");
+    kelvane::test::TemporaryFolder folder;
+    const ScopedVariable where("KELVANE_OPENER_HOST_FOLDER", folder.get().getFullPathName());
+    kelvane::test::PeerProcess host({"signals", Probe::program().getFullPathName(), bash.getFullPathName(),
+                                     awkwardAddress.toString(true)},
+                                    "OpenerHost");
+    const auto exitCode = host.waitForExit(60s);
+    const auto output = host.getOutput();
+    EXPECT_EQ(exitCode, std::optional<juce::uint32>(0)) << output;
+    if (!output.contains("namespace 1\n"))
+        return "no private mount namespace can be made here: " + output;
+    const auto number = [&](const char* name)
+    { return output.fromFirstOccurrenceOf(juce::String("\n") + name + " ", false, false).getIntValue(); };
+    BrowserStart start{{}, number("session"), number("group")};
+    if (const auto lines = completeRecord(folder / "signals"))
+        start.lines = *lines;
+    return start;
+}
+
 // The browser is a new program: it starts with no signal blocked, whatever
 // the thread that opened it blocks; with none of the host's handlers, and
 // the end of a child not ignored even where the host ignores it (what else
@@ -359,54 +391,57 @@ private:
 // descriptors, whether low, high or the highest the host may open; with no
 // input (a text browser would read the host's terminal); and in a session and
 // process group of its own, the shell's that started it, never the host's
-// (Ctrl+C in the host's terminal does not reach it).
+// (Ctrl+C in the host's terminal does not reach it). All of it whatever
+// /bin/sh is: also with one that passes on what it was given.
 TEST(AddressOpener, TheBrowserStartsAsANewProgramWithNoneOfTheHostsSignalsFilesOrInput)
 {
     ASSERT_TRUE(Probe::program().existsAsFile()) << Probe::program().getFullPathName();
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
-    const auto highest = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536)) - 1;
-    std::vector<std::unique_ptr<InheritableDescriptor>> hostFiles;
-    for (const auto fd : {3, 4, hostDescriptor, highest})
-    {
-        hostFiles.push_back(std::make_unique<InheritableDescriptor>(fd));
-        ASSERT_TRUE(hostFiles.back()->isOpen()) << fd;
-    }
     struct stat nothing = {};
     ASSERT_EQ(::stat("/dev/null", &nothing), 0);
 
-    Probe probe;
-    int notOpened = 0;
+    struct Row
     {
-        const PipeAsInput input;
-        const HostSignals host({SIGINT, SIGQUIT, SIGTERM, SIGUSR1}, {SIGCHLD, SIGHUP}, {SIGTERM, SIGUSR2});
-        EXPECT_TRUE(kelvane::AddressOpener::open(awkwardAddress, {Probe::program().getFullPathName()},
-                                                 [&] { ++notOpened; }));
-    }
-    hostFiles.clear();
-    std::optional<juce::StringArray> lines;
-    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return (lines = probe.lines()).has_value(); }));
-    ASSERT_EQ(lines->size(), 7) << lines->joinIntoString("\n");
-    EXPECT_EQ((*lines)[0], "descriptors") << "the host's files reached the browser";
-    EXPECT_EQ(signalBits((*lines)[1], "SigBlk"), 0u) << (*lines)[1];
-    const auto ignored = signalBits((*lines)[2], "SigIgn"), handled = signalBits((*lines)[3], "SigCgt");
-    EXPECT_EQ(ignored & bitOf(SIGCHLD), 0u) << "the end of a child is ignored: " << (*lines)[2];
-    EXPECT_NE(ignored & bitOf(SIGHUP), 0u) << "what the host ignores is heard: " << (*lines)[2];
-    for (const auto signal : {SIGINT, SIGQUIT, SIGTERM, SIGUSR1})
+        const char* what;
+        bool bash;
+    };
+    std::optional<juce::String> skipped;
+    for (const auto& row : {Row{"the system's /bin/sh, in this process", false},
+                            Row{"bash as /bin/sh, in a host of its own", true}})
     {
-        EXPECT_EQ(ignored & bitOf(signal), 0u) << "signal " << signal << " ignored: " << (*lines)[2];
-        EXPECT_EQ(handled & bitOf(signal), 0u) << "signal " << signal << " handled: " << (*lines)[3];
+        SCOPED_TRACE(row.what);
+        std::optional<BrowserStart> started;
+        if (!row.bash)
+            started = clickInThisProcess();
+        else if (auto made = clickWithBashAsTheShell(); std::holds_alternative<juce::String>(made))
+            skipped = std::get<juce::String>(made);
+        else
+            started = std::get<BrowserStart>(made);
+        if (skipped)
+            continue;
+        ASSERT_TRUE(started.has_value()) << "the stand-in browser never noted its start";
+        const auto& lines = started->lines;
+        ASSERT_EQ(lines.size(), 7) << lines.joinIntoString("\n");
+        EXPECT_EQ(lines[0], "descriptors") << "the host's files reached the browser";
+        EXPECT_EQ(signalBits(lines[1], "SigBlk"), 0u) << lines[1];
+        const auto ignored = signalBits(lines[2], "SigIgn"), handled = signalBits(lines[3], "SigCgt");
+        EXPECT_EQ(ignored & bitOf(SIGCHLD), 0u) << "the end of a child is ignored: " << lines[2];
+        EXPECT_NE(ignored & bitOf(SIGHUP), 0u) << "what the host ignores is heard: " << lines[2];
+        for (const auto signal : kelvane::test::HostSignals::handled)
+        {
+            EXPECT_EQ(ignored & bitOf(signal), 0u) << "signal " << signal << " ignored: " << lines[2];
+            EXPECT_EQ(handled & bitOf(signal), 0u) << "signal " << signal << " handled: " << lines[3];
+        }
+        EXPECT_EQ(lines[4], "stdin " + juce::String(static_cast<juce::uint64>(nothing.st_rdev)))
+            << "the browser's input is not /dev/null";
+        const auto process = processOf(lines[5]);
+        ASSERT_GT(process.pid, 0) << lines[5];
+        EXPECT_NE(process.session, started->hostSession) << "the browser is in the host's session";
+        EXPECT_NE(process.group, started->hostGroup) << "the browser is in the host's process group";
+        EXPECT_EQ(process.group, process.session) << "the browser's group is not its session's own";
+        EXPECT_EQ(lines[6], "[" + awkwardAddress.toString(true) + "]");
     }
-    EXPECT_EQ((*lines)[4], "stdin " + juce::String(static_cast<juce::uint64>(nothing.st_rdev)))
-        << "the browser's input is not /dev/null";
-    const auto process = processOf((*lines)[5]);
-    ASSERT_GT(process.pid, 0) << (*lines)[5];
-    EXPECT_NE(process.session, static_cast<int>(::getsid(0))) << "the browser is in the host's session";
-    EXPECT_NE(process.group, static_cast<int>(::getpgrp())) << "the browser is in the host's process group";
-    EXPECT_EQ(process.group, process.session) << "the browser's group is not its session's own";
-    EXPECT_EQ((*lines)[6], "[" + awkwardAddress.toString(true) + "]");
-    kelvane::test::pumpFor(200ms);
-    EXPECT_EQ(notOpened, 0);
+    if (skipped)
+        GTEST_SKIP() << *skipped;
 }
 
 // Whether the system keeps a process's end for its descriptors after someone

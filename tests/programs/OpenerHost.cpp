@@ -51,11 +51,21 @@
 //                                 "filtered" (the filter is in place),
 //                                 "browserRan", "programsRunning", "left"
 //                                 (processes of its own after the click)
+//   OpenerHost signals <probe> <shell> <address>
+//                                 in a private mount namespace of its own in
+//                                 which <shell> stands at /bin/sh (the
+//                                 machine's is never touched), a host's mix of
+//                                 signals (support/HostSignals.h) and a click
+//                                 with the stand-in and the address; "namespace"
+//                                 (1 when made; a line "reason ..." otherwise),
+//                                 "session" and "group" (its own), then the
+//                                 stand-in's record "signals"
 //
 // The stand-in's record goes to files beside it in KELVANE_OPENER_HOST_FOLDER.
 
 #include "Platform/AddressOpener.h"
 #include "support/ChildProcesses.h"
+#include "support/HostSignals.h"
 #include "support/MessageLoop.h"
 
 #include <juce_events/juce_events.h>
@@ -63,9 +73,12 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -403,6 +416,63 @@ int sandbox(const std::string& probe)
     return 0;
 }
 
+bool writeTo(const char* path, const std::string& text)
+{
+    std::ofstream file(path);
+    file << text << std::flush;
+    return static_cast<bool>(file);
+}
+
+// Makes a private mount namespace of this process's own in which `shell`
+// stands at /bin/sh: a user namespace too where the user may make no mount
+// namespace alone. Every mount is made private before anything is mounted, so
+// nothing reaches the machine's. Empty when made, the reason otherwise.
+std::string shellInPrivateNamespace(const std::string& shell)
+{
+    const auto uid = ::getuid();
+    const auto gid = ::getgid();
+    if (::unshare(CLONE_NEWNS) != 0)
+    {
+        const std::string alone = std::strerror(errno);
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return "no mount namespace (" + alone + "), nor one in a user namespace (" +
+                   std::strerror(errno) + ")";
+        if (!writeTo("/proc/self/setgroups", "deny") ||
+            !writeTo("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !writeTo("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return "the user namespace's ids cannot be mapped";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("the namespace's mounts cannot be made private: ") + std::strerror(errno);
+    if (::mount(shell.c_str(), "/bin/sh", nullptr, MS_BIND, nullptr) != 0)
+        return "cannot mount " + shell + " at /bin/sh: " + std::strerror(errno);
+    struct stat standing = {}, wanted = {};
+    if (::stat("/bin/sh", &standing) != 0 || ::stat(shell.c_str(), &wanted) != 0 ||
+        standing.st_dev != wanted.st_dev || standing.st_ino != wanted.st_ino)
+        return "/bin/sh is still the machine's";
+    return {};
+}
+
+int signals(const std::string& probe, const std::string& shell, const std::string& address)
+{
+    if (const auto reason = shellInPrivateNamespace(shell); !reason.empty())
+    {
+        std::cout << "namespace 0\nreason " << reason << "\n";
+        return 0;
+    }
+    std::cout << "namespace 1\n";
+    const kelvane::test::HostSignals host;
+    juce::ScopedJuceInitialiser_GUI framework;
+    const auto record = recordOf("signals");
+    ::setenv("KELVANE_OPENER_PROBE_RECORD", record.c_str(), 1);
+    if (!kelvane::AddressOpener::open(juce::URL(juce::String(address)), {juce::String(probe)}))
+        return 5;
+    kelvane::test::pumpUntil([&] { return probeProcess(record) != 0; }, 10s);
+    std::cout << "session " << ::getsid(0) << "\ngroup " << ::getpgrp() << "\n";
+    kelvane::test::pumpUntil([] { return kelvane::AddressOpener::programsRunning() == 0; }, 10s);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -415,6 +485,7 @@ int main(int argc, char** argv)
                         : mode == "teardown" && argc == 4 ? teardown(probe, argv[3])
                         : mode == "reuse" && argc == 4    ? reuse(probe, argv[3])
                         : mode == "sandbox"               ? sandbox(probe)
+                        : mode == "signals" && argc == 5  ? signals(probe, argv[3], argv[4])
                                                           : 2;
     std::cout << "end" << std::endl;
     return result;
