@@ -30,6 +30,14 @@ public:
     static juce::String gainText(float value, int maximumLength);
     static juce::String wholeNumberText(float value, int maximumLength);
     static juce::String twoDecimalText(float value, int maximumLength);
+
+    // A typed value in the parameter's own units: the number at the text's
+    // start, whatever follows it ("-6 dB"), with a decimal comma read as a
+    // point where the text has no point ("-6,5", "0,5"); 0 without a number.
+    static float valueOfText(const juce::String& text);
+    // The same for a frequency, where "k" or "kHz" after the number, and
+    // nothing after them, means thousands ("12k", "1.5 kHz").
+    static float frequencyOfText(const juce::String& text);
 };
 
 } // namespace kelvane

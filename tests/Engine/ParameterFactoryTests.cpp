@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -61,16 +62,16 @@ TEST_P(ParameterFactoryTableTest, MakesTheParameterOfItsType)
     EXPECT_NE(juce::getDestructionBroadcaster(parameter.get()), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FourParameters, ParameterFactoryTableTest,
-    ::testing::Values(
-        ParameterCase{LiteAndStandardEditionParameterType::ambienceGain, "Ambience Gain", -12, 12, 1, 0, 0.5f, "dB"},
-        ParameterCase{LiteAndStandardEditionParameterType::ambienceLowPass, "Ambience Low Pass", 3000, 22000, 1,
-                      22000, 1.0f, "Hz"},
-        ParameterCase{LiteAndStandardEditionParameterType::ambienceDelay, "Ambience Delay", 0, 50, 0.2f, 0, 0.0f,
-                      "ms"},
-        ParameterCase{LiteAndStandardEditionParameterType::outputGain, "Output Gain", -68, 12, 3, 0, 0.614125f,
-                      "dB"}));
+INSTANTIATE_TEST_SUITE_P(FourParameters, ParameterFactoryTableTest,
+                         ::testing::Values(ParameterCase{LiteAndStandardEditionParameterType::ambienceGain,
+                                                         "Ambience Gain", -12, 12, 1, 0, 0.5f, "dB"},
+                                           ParameterCase{LiteAndStandardEditionParameterType::ambienceLowPass,
+                                                         "Ambience Low Pass", 3000, 22000, 1, 22000, 1.0f,
+                                                         "Hz"},
+                                           ParameterCase{LiteAndStandardEditionParameterType::ambienceDelay,
+                                                         "Ambience Delay", 0, 50, 0.2f, 0, 0.0f, "ms"},
+                                           ParameterCase{LiteAndStandardEditionParameterType::outputGain,
+                                                         "Output Gain", -68, 12, 3, 0, 0.614125f, "dB"}));
 
 struct TextCase
 {
@@ -89,7 +90,8 @@ TEST_P(ParameterTextTest, ShowsTheValueInItsUnits)
     auto parameter = ParameterFactory::makeParameter(expected.type);
     ASSERT_NE(parameter, nullptr);
     // The host's length limit never shortens the text.
-    EXPECT_EQ(host(*parameter).getText(parameter->convertTo0to1(expected.value), 2), juce::String(expected.text));
+    EXPECT_EQ(host(*parameter).getText(parameter->convertTo0to1(expected.value), 2),
+              juce::String(expected.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,12 +118,53 @@ TEST(ParameterFactoryTest, TextFunctionsFollowTheirRules)
     EXPECT_EQ(ParameterFactory::twoDecimalText(1.0f, 0), "1.00");
 }
 
+// Typed text is read as the number at its start, whatever follows; a decimal
+// comma is a point where the text has none, and on the frequency "k" or "kHz"
+// after the number (and nothing after them) means thousands.
 TEST(ParameterFactoryTest, TypedTextSetsTheValueFromItsLeadingNumber)
 {
-    auto gain = ParameterFactory::makeParameter(LiteAndStandardEditionParameterType::outputGain);
-    EXPECT_NEAR(gain->convertFrom0to1(host(*gain).getValueForText("6 dB")), 6.0f, 1e-4f);
-    auto lowPass = ParameterFactory::makeParameter(LiteAndStandardEditionParameterType::ambienceLowPass);
-    EXPECT_NEAR(lowPass->convertFrom0to1(host(*lowPass).getValueForText("8000Hz")), 8000.0f, 0.01f);
+    struct Case
+    {
+        const char* text;
+        float value;
+        float frequency;
+    };
+    const Case cases[] = {
+        {"6 dB", 6.0f, 6.0f},    {"8000Hz", 8000.0f, 8000.0f}, {"-6,5", -6.5f, -6.5f},
+        {" 0,5 ms", 0.5f, 0.5f}, {",5", 0.5f, 0.5f},           {"1,234.5", 1.0f, 1.0f},
+        {"1.5,2", 1.5f, 1.5f},   {"12k", 12.0f, 12000.0f},     {"12 kHz", 12.0f, 12000.0f},
+        {"1.5k", 1.5f, 1500.0f}, {"1,5 KHZ ", 1.5f, 1500.0f},  {"12K", 12.0f, 12000.0f},
+        {"12 Hz", 12.0f, 12.0f}, {"12 km", 12.0f, 12.0f},      {"12kHz, 3", 12.0f, 12.0f},
+        {"12k5", 12.0f, 12.0f},  {"k12", 0.0f, 0.0f},          {"abc", 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_FLOAT_EQ(ParameterFactory::valueOfText(c.text), c.value);
+        EXPECT_FLOAT_EQ(ParameterFactory::frequencyOfText(c.text), c.frequency);
+    }
+    EXPECT_EQ(ParameterFactory::valueOfText("-inf"), -std::numeric_limits<float>::infinity());
+
+    // Each parameter reads typed text so: the frequency with its thousands.
+    struct TypedCase
+    {
+        LiteAndStandardEditionParameterType type;
+        const char* text;
+        float value;
+    };
+    for (const auto& c :
+         {TypedCase{LiteAndStandardEditionParameterType::ambienceGain, "-6,5", -6.5f},
+          TypedCase{LiteAndStandardEditionParameterType::ambienceGain, "2k", 2.0f},
+          TypedCase{LiteAndStandardEditionParameterType::ambienceLowPass, "12,5 kHz", 12500.0f},
+          TypedCase{LiteAndStandardEditionParameterType::ambienceDelay, "0,5", 0.5f},
+          TypedCase{LiteAndStandardEditionParameterType::ambienceDelay, "20k", 20.0f},
+          TypedCase{LiteAndStandardEditionParameterType::outputGain, "-inf", -68.0f},
+          TypedCase{LiteAndStandardEditionParameterType::outputGain, "-6,5 dB", -6.5f}})
+    {
+        SCOPED_TRACE(c.text);
+        auto parameter = ParameterFactory::makeParameter(c.type);
+        EXPECT_NEAR(parameter->convertFrom0to1(host(*parameter).getValueForText(c.text)), c.value, 0.01f);
+    }
 }
 
 TEST(ParameterFactoryTest, SkewsMapValuesToTheHostsNormalisedValue)

@@ -562,8 +562,9 @@ TEST_F(KeysFixture, AClickAnywhereOnTheValueOpensTheField)
 
 // Text with no number at its start (after blanks and a sign) is a typo, not a
 // value: the field closes and the parameter stays as it was. A number followed
-// by anything is read by the parameter as before, which takes the number at
-// the text's start ("12k" is 12, below the low pass's range).
+// by anything is read by the parameter, which takes the number at the text's
+// start, a decimal comma as a point ("-6,5"), and on the low pass "k" or "kHz"
+// after it as thousands ("12k"; "12 km" is 12, below the range).
 TEST_F(KeysFixture, TypedTextWithNoNumberAtItsStartLeavesTheValueAsItWas)
 {
     struct Case
@@ -579,7 +580,10 @@ TEST_F(KeysFixture, TypedTextWithNoNumberAtItsStartLeavesTheValueAsItWas)
         {3, "-6", "+-3", "-6.0"},    {3, "-6", ".", "-6.0"},      {3, "-6", "nan", "-6.0"},
         {3, "-6", "info", "-6.0"},   {3, "-6", "6 dB", "6.0"},    {3, "-6", "  +1.5dB", "1.5"},
         {3, "-6", ".5", "0.5"},      {3, "-6", "-.5", "-0.5"},    {3, "0", "-inf", "-inf"},
-        {3, "0", "-INF dB", "-inf"}, {1, "8000", "12k", "3000"},  {1, "8000", "k12", "8000"},
+        {3, "0", "-INF dB", "-inf"}, {1, "8000", "12k", "12000"}, {1, "8000", "k12", "8000"},
+        {1, "8000", "12 kHz", "12000"}, {1, "8000", "4,5k", "4500"}, {1, "8000", "12 km", "3000"},
+        {0, "3", "-6,5", "-6.5"},    {3, "-6", "-6,5 dB", "-6.5"}, {2, "10", "0,5", "0.50"},
+        {2, "10", "2k", "2.00"},     {3, "-6", ",5", "-6.0"},
         {1, "8000", "Hz", "8000"},   {2, "10", "2.5 ms", "2.50"}, {2, "10", "ms", "10.00"},
         {0, "3", "x", "3.0"},        {3, "-6", "inf", "-6.0"},    {3, "-6", "+Infinity", "-6.0"},
     };

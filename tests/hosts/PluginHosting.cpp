@@ -201,6 +201,10 @@ TEST_P(PluginHostingTest, ShowsFourParametersAtTheirDefaults)
         EXPECT_EQ(outputGain->getText(1.0f, 100), "12.0");
         auto* delay = parameterNamed(*instance, "Ambience Delay");
         EXPECT_EQ(delay->getText(1.0f, 100), "50.00");
+        // Typed text as the plug-in reads it: a decimal comma, thousands of hertz.
+        EXPECT_NEAR(delay->getValueForText("0,5"), std::pow(0.5f / 50.0f, 0.2f), 1.0e-4f);
+        EXPECT_NEAR(parameterNamed(*instance, "Ambience Low Pass")->getValueForText("12 kHz"),
+                    (12000.0f - 3000.0f) / 19000.0f, 1.0e-4f);
     }
 }
 
