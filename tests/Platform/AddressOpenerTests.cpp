@@ -213,6 +213,12 @@ TEST(AddressOpener, OpensWithTheFirstProgramFoundAndStartsNothingWithoutOne)
     }
     EXPECT_EQ(kelvane::AddressOpener::argumentFor(juce::URL("someone@example.com")),
               "mailto:someone@example.com");
+
+    // A folder on PATH that is no full path names no folder: nothing is looked
+    // for in whatever folder the host runs in.
+    const ScopedPath relative(
+        standIn.get().getParentDirectory().getRelativePathFrom(juce::File::getCurrentWorkingDirectory()));
+    EXPECT_FALSE(kelvane::AddressOpener::open(awkwardAddress, {"opener"}));
 }
 
 // The stand-in browser of tests/programs (OpenerProbe): what it started with,
@@ -485,6 +491,9 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
 {
     EXPECT_EQ(kelvane::AddressOpener::defaultPrograms(),
               juce::StringArray({"xdg-open", "sensible-browser", "x-www-browser"}));
+    kelvane::AddressOpener::setWatchTime(0);
+    EXPECT_EQ(kelvane::AddressOpener::getWatchTime(), kelvane::AddressOpener::watchMilliseconds)
+        << "a watch time of 0 is not the default";
 
     kelvane::test::TemporaryFolder folder;
     const auto script = [&](const char* name, const juce::String& body)
@@ -496,7 +505,7 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
     };
     const auto fails = script("fails", "#!/bin/sh\nexit 3\n");
     const auto cannotStart = script("cannot-start", "#!/nonexistent/interpreter\n");
-    const auto runsOn = script("runs-on", "#!/bin/sh\nexec sleep 5\n");
+    const auto runsOn = script("runs-on", "#!/bin/sh\nexec sleep 8\n");
     const auto failsLate = script("fails-late", "#!/bin/sh\nsleep 2.5\nexit 3\n");
     const auto killed = script("killed", "#!/bin/sh\nkill -KILL $$\n");
     const auto missing = (folder / "missing").getFullPathName();
@@ -653,7 +662,9 @@ TEST(AddressOpener, EachOpenerInTurnUntilOneTakesTheAddress)
                                : 500ms);
         EXPECT_EQ(notOpened, expectNote ? 1 : 0);
         EXPECT_EQ(probe.lines().has_value(), browserRuns);
-        const auto left = childrenLeftSince(before, 10s);
+        // A program that outlives the watch time runs on without its shell,
+        // which was ended then: none is left by now.
+        const auto left = childrenLeftSince(before, outlivesTheWatch ? 1s : 10s);
         EXPECT_TRUE(left.empty()) << left.size() << " process(es) left behind";
         EXPECT_TRUE(
             kelvane::test::pumpUntil([] { return kelvane::test::processDescriptorsOpen() == 0; }, 10s))
@@ -812,9 +823,10 @@ TEST(AddressOpener, ASandboxThatRefusesProcessDescriptorsStillOpensThePage)
 // A host that takes every child's end itself, where a process id is used
 // again at once (a process-id namespace of its own, as root may make one): the
 // click's shell ends, the host takes its end, and a child of the host's own
-// gets the shell's id before the message loop runs, and outlives the watch
-// time. The opener neither spins on the ended shell's descriptor, nor, with
-// none (older kernels, a sandbox), ends the host's child or takes its end.
+// gets the shell's id before the message loop runs. When the loop first runs
+// the watch time is up, and the host's child runs on past it; or the framework
+// shuts down. The opener neither spins on the ended shell's descriptor, nor,
+// with none (older kernels, a sandbox), ends the host's child or takes its end.
 TEST(AddressOpener, AReusedProcessIdIsNeverTheOpenersToWaitFor)
 {
     const auto unshare = juce::File("/usr/bin/unshare");
@@ -843,13 +855,19 @@ TEST(AddressOpener, AReusedProcessIdIsNeverTheOpenersToWaitFor)
 
     const auto host =
         juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("OpenerHost");
-    for (const auto* descriptors : {"given", "none"})
+    struct Case
     {
-        SCOPED_TRACE(juce::String("process descriptors: ") + descriptors);
+        const char* descriptors;
+        const char* then;
+    };
+    for (const auto& c : {Case{"given", "loop"}, Case{"none", "loop"}, Case{"given", "shutdown"},
+                          Case{"none", "shutdown"}})
+    {
+        SCOPED_TRACE(juce::String("process descriptors: ") + c.descriptors + ", then: " + c.then);
         kelvane::test::TemporaryFolder folder;
         const ScopedVariable where("KELVANE_OPENER_HOST_FOLDER", folder.get().getFullPathName());
         const auto exitCode = namespaceFor(
-            {host.getFullPathName(), "reuse", Probe::program().getFullPathName(), descriptors}, output);
+            {host.getFullPathName(), "reuse", Probe::program().getFullPathName(), c.descriptors, c.then}, output);
         ASSERT_EQ(exitCode, std::optional<juce::uint32>(0)) << output;
         ASSERT_TRUE(output.endsWith("end\n")) << output;
         std::map<juce::String, juce::int64> numbers;
@@ -858,7 +876,10 @@ TEST(AddressOpener, AReusedProcessIdIsNeverTheOpenersToWaitFor)
                 numbers[words[0]] = words[1].getLargeIntValue();
         if (numbers["chosenIds"] != 1 || numbers["reused"] != 1)
             GTEST_SKIP() << "the namespace gave the host's child another id (no ns_last_pid): " << output;
-        EXPECT_LT(numbers["cpuMilliseconds"], 300) << "the message thread spun for a second";
+        if (juce::String(c.then) == "loop")
+        {
+            EXPECT_LT(numbers["cpuMilliseconds"], 300) << "the message thread spun for a second";
+        }
         EXPECT_EQ(numbers["ownChildsEnd"], 42) << "the host's own child was ended, or its end taken from it";
         EXPECT_EQ(numbers["programsRunning"], 0);
     }

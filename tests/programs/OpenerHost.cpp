@@ -27,22 +27,24 @@
 //                                 "childrenAtShutdown" (its children right after
 //                                 it), "threadsAdded" (threads more than before
 //                                 the framework started), "leftAfterBrowserEnds"
-//   OpenerHost reuse <probe> <descriptors>
+//   OpenerHost reuse <probe> <descriptors> <then>
 //                                 run as the first process of a process-id
-//                                 namespace of its own: takes every child's end
-//                                 in its own handler; the opener given process
-//                                 descriptors or not ("given", "none"); a click
-//                                 whose program fails, then, once the host has
-//                                 taken the end of the click's shell and before
-//                                 the message loop runs, a child of its own,
-//                                 asked to get the shell's id, that outlives the
-//                                 watch time; "chosenIds" (the namespace gives a
-//                                 process the id asked for), "reused" (its
-//                                 child got the shell's id),
+//                                 namespace of its own, a host that takes every
+//                                 child's end itself, in its own time; the
+//                                 opener given process descriptors or not
+//                                 ("given", "none"): a click whose program
+//                                 fails; the host takes the end of the click's
+//                                 shell, and a child of its own, asked to get
+//                                 the shell's id, runs on, before the message
+//                                 loop runs; then ("loop") the loop first runs
+//                                 once the watch time is up, or ("shutdown")
+//                                 the framework shuts down. "chosenIds" (the
+//                                 namespace gives a process the id asked for),
+//                                 "reused" (its child got the shell's id),
 //                                 "cpuMilliseconds" (the process's processor
 //                                 time while the loop runs for a second),
-//                                 "ownChildsEnd" (the exit code its handler got
-//                                 for its own child, -1 for none or a signal),
+//                                 "ownChildsEnd" (the exit code the host got for
+//                                 its own child, -1 for none or a signal),
 //                                 "programsRunning" (left to the opener)
 //   OpenerHost sandbox <probe>    under a sandbox's filter that refuses a start
 //                                 asking for a process descriptor, and the
@@ -256,34 +258,6 @@ int teardown(const std::string& probe, const std::string& descriptors)
     return 0;
 }
 
-// The ends this host's own handler took: process ids and wait statuses.
-constexpr int endsKept = 64;
-std::atomic<int> endsTaken{0};
-std::atomic<int> takenPids[endsKept];
-std::atomic<int> takenStatuses[endsKept];
-
-void takeEveryEnd(int)
-{
-    const auto saved = errno;
-    int status = 0;
-    for (pid_t pid; (pid = ::waitpid(-1, &status, WNOHANG)) > 0;)
-        if (const auto at = endsTaken.load(); at < endsKept)
-        {
-            takenPids[at] = pid;
-            takenStatuses[at] = status;
-            endsTaken = at + 1;
-        }
-    errno = saved;
-}
-
-int statusTakenFor(pid_t pid, int from)
-{
-    for (int i = from; i < endsTaken.load(); ++i)
-        if (takenPids[i].load() == pid)
-            return takenStatuses[i].load();
-    return -1;
-}
-
 double processorMilliseconds()
 {
     timespec now{};
@@ -312,17 +286,21 @@ bool givesChosenIds()
     return child == wanted;
 }
 
-int reuse(const std::string& probe, const std::string& descriptors)
+// The wait status of the host's child, taken by the host once it has ended,
+// or -1 where someone else took it.
+int takeEnd(pid_t child)
+{
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child ? status : -1;
+}
+
+int reuse(const std::string& probe, const std::string& descriptors, const std::string& then)
 {
     if (::getpid() != 1)
         return 4;
     std::cout << "chosenIds " << (givesChosenIds() ? 1 : 0) << "\n";
-    struct sigaction handler = {};
-    handler.sa_handler = takeEveryEnd;
-    handler.sa_flags = SA_RESTART;
-    ::sigaction(SIGCHLD, &handler, nullptr);
-
-    juce::ScopedJuceInitialiser_GUI framework;
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<juce::ScopedJuceInitialiser_GUI> framework(std::in_place);
     std::optional<kelvane::AddressOpener::ScopedSystem> system;
     if (descriptors == "none")
         system.emplace(kelvane::AddressOpener::System{EINVAL, false});
@@ -330,34 +308,45 @@ int reuse(const std::string& probe, const std::string& descriptors)
     ::setenv("KELVANE_OPENER_PROBE_EXIT", "3", 1);
     if (!kelvane::AddressOpener::open(address, {juce::String(probe)}))
         return 5;
-    // The first end this host takes is the click's: the browser's is its shell's.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (endsTaken.load() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    if (endsTaken.load() == 0)
+    // The host's only child is the click's shell: the host takes its end.
+    pid_t shell = 0;
+    for (int status = 0; shell <= 0 && std::chrono::steady_clock::now() < start + 10s;)
+        if ((shell = ::waitpid(-1, &status, WNOHANG)) <= 0)
+            std::this_thread::sleep_for(1ms);
+    if (shell <= 0)
         return 6;
-    const pid_t shell = takenPids[0];
-    const auto endsBefore = endsTaken.load();
 
-    // A child of the host's own asked to get that id, before the opener has looked.
+    // A child of the host's own asked to get that id, which runs past the
+    // watch time (the loop) or the shutdown.
     askForId(shell);
+    const auto lifetime = then == "loop" ? 3s : 1s;
     const auto own = ::fork();
     if (own == 0)
     {
-        const timespec pause{3, 0};
-        ::nanosleep(&pause, nullptr);
+        std::this_thread::sleep_for(lifetime);
         ::_exit(42);
     }
     std::cout << "reused " << (own == shell ? 1 : 0) << "\n";
 
-    const auto before = processorMilliseconds();
-    kelvane::test::pumpFor(1s);
-    std::cout << "cpuMilliseconds " << static_cast<int>(processorMilliseconds() - before) << "\n";
-
-    kelvane::test::pumpUntil([&] { return statusTakenFor(own, endsBefore) != -1; }, 6s);
-    const auto status = statusTakenFor(own, endsBefore);
+    if (then == "shutdown")
+    {
+        system.reset();
+        framework.reset();
+    }
+    else
+    {
+        // The opener's first look comes once the watch time is up.
+        std::this_thread::sleep_until(
+            start + std::chrono::milliseconds(kelvane::AddressOpener::getWatchTime()) + 100ms);
+        const auto before = processorMilliseconds();
+        kelvane::test::pumpFor(1s);
+        std::cout << "cpuMilliseconds " << static_cast<int>(processorMilliseconds() - before) << "\n";
+        // Past the child's end: the loop runs on meanwhile, as a host's does.
+        kelvane::test::pumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(
+            start + lifetime + 500ms - std::chrono::steady_clock::now()));
+    }
+    const auto status = takeEnd(own);
     std::cout << "ownChildsEnd " << (status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n";
-    kelvane::test::pumpUntil([] { return kelvane::AddressOpener::programsRunning() == 0; }, 5s);
     std::cout << "programsRunning " << kelvane::AddressOpener::programsRunning() << "\n";
     return 0;
 }
@@ -483,7 +472,7 @@ int main(int argc, char** argv)
     const auto result = mode == "large"                   ? large(probe)
                         : mode == "subreaper"             ? subreaper(probe)
                         : mode == "teardown" && argc == 4 ? teardown(probe, argv[3])
-                        : mode == "reuse" && argc == 4    ? reuse(probe, argv[3])
+                        : mode == "reuse" && argc == 5    ? reuse(probe, argv[3], argv[4])
                         : mode == "sandbox"               ? sandbox(probe)
                         : mode == "signals" && argc == 5  ? signals(probe, argv[3], argv[4])
                                                           : 2;

@@ -49,7 +49,11 @@ int processDescriptorsOpen()
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
     {
         std::error_code error;
-        const auto target = std::filesystem::read_symlink(entry.path(), error).string();
+        auto target = std::filesystem::read_symlink(entry.path(), error).string();
+        // A process that has gone leaves its entry marked so.
+        if (const auto gone = target.rfind(" (deleted)");
+            gone != std::string::npos && gone + 10 == target.size())
+            target.resize(gone);
         const auto isProcessEntry = target.rfind("/proc/", 0) == 0 && target.size() > 6 &&
                                     target.find_first_not_of("0123456789", 6) == std::string::npos;
         if (target.find("pidfd") != std::string::npos || isProcessEntry)
