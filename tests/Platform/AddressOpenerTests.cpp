@@ -410,7 +410,6 @@ TEST(AddressOpener, TheBrowserStartsAsANewProgramWithNoneOfTheHostsSignalsFilesO
         const char* what;
         bool bash;
     };
-    std::optional<juce::String> skipped;
     for (const auto& row : {Row{"the system's /bin/sh, in this process", false},
                             Row{"bash as /bin/sh, in a host of its own", true}})
     {
@@ -418,12 +417,13 @@ TEST(AddressOpener, TheBrowserStartsAsANewProgramWithNoneOfTheHostsSignalsFilesO
         std::optional<BrowserStart> started;
         if (!row.bash)
             started = clickInThisProcess();
-        else if (auto made = clickWithBashAsTheShell(); std::holds_alternative<juce::String>(made))
-            skipped = std::get<juce::String>(made);
-        else
+        else if (auto made = clickWithBashAsTheShell(); std::holds_alternative<BrowserStart>(made))
             started = std::get<BrowserStart>(made);
-        if (skipped)
+        else
+        {
+            kelvane::test::skipRow(row.what, std::get<juce::String>(made));
             continue;
+        }
         ASSERT_TRUE(started.has_value()) << "the stand-in browser never noted its start";
         const auto& lines = started->lines;
         ASSERT_EQ(lines.size(), 7) << lines.joinIntoString("\n");
@@ -446,8 +446,6 @@ TEST(AddressOpener, TheBrowserStartsAsANewProgramWithNoneOfTheHostsSignalsFilesO
         EXPECT_EQ(process.group, process.session) << "the browser's group is not its session's own";
         EXPECT_EQ(lines[6], "[" + awkwardAddress.toString(true) + "]");
     }
-    if (skipped)
-        GTEST_SKIP() << *skipped;
 }
 
 // Whether the system keeps a process's end for its descriptors after someone
