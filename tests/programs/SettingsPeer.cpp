@@ -12,11 +12,13 @@
 //   SettingsPeer hold <file> <key> <lock> <visualizer>
 //       writes a tree with the visualiser and the version "peer" under the
 //       lock, prints "holding" and keeps the lock until it is ended.
-//   SettingsPeer close-owing <file> <key> <lock> <version> <ms> [plugin]
+//   SettingsPeer close-owing <file> <key> <lock> <version> <ms> [plugin] [until]
 //       starts an instance, sets the version (as the user would, or with
 //       "plugin" as the plug-in writes it when made), closes the instance,
 //       prints "closed", runs its message loop for <ms> and prints "done"
-//       before the framework shuts down.
+//       before the framework shuts down. Given a file <until>, a failed save
+//       waits an hour for its retry, and the loop runs until that file
+//       exists instead: what is owed is left to the last attempt.
 //   SettingsPeer save-unprivileged <file>
 //       saves a tree as an ordinary user (dropping root) and prints its code
 //       and info ("code <n> <info>").
@@ -30,6 +32,7 @@
 //       ("saved") or half a minute has passed ("not saved").
 
 #include "Engine/Models/IDs.h"
+#include "Engine/Models/SettingsFailureSpells.h"
 #include "Engine/Models/ValueTreeFileSynchronizer.h"
 #include "Engine/Models/ValueTreeSharedStorage.h"
 #include "Engine/Models/ValueTreeUtils.h"
@@ -161,8 +164,16 @@ int hold(const juce::StringArray& args)
     return 0;
 }
 
+std::chrono::milliseconds anHour(std::chrono::milliseconds)
+{
+    return std::chrono::hours(1);
+}
+
 int closeOwing(const juce::StringArray& args)
 {
+    const juce::File until = args.size() > 8 ? juce::File(args[8]) : juce::File();
+    if (until != juce::File())
+        kelvane::SettingsFailureSpells::saveRetrySeam = &anHour;
     {
         Instance instance{args};
         instance.synchronizer.updateValueTreeIfNeeded();
@@ -172,7 +183,11 @@ int closeOwing(const juce::StringArray& args)
             instance.storage.setPluginVersion(args[5]);
     }
     std::cout << "closed" << std::endl;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(args[6].getIntValue());
+    if (until != juce::File())
+        for (int i = 0; i < 1500 && !until.exists(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    else
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(args[6].getIntValue());
     std::cout << "done" << std::endl;
     return 0;
 }

@@ -45,12 +45,16 @@ int linesWith(kelvane::test::LogCapture& log, const char* text)
 const char* const savesLogged = "Settings: the settings could not be saved: ";
 const char* const readsLogged = "Settings: the settings could not be read: ";
 
-// Records the wait before each retry of a failed save, and waits 1 ms
-// instead (or the real wait, when told to), while it lives.
+// Records the wait before each retry of a failed save, and waits the one
+// given instead, while it lives.
 class RetryRecorder
 {
 public:
-    RetryRecorder() { kelvane::SettingsFailureSpells::saveRetrySeam = &record; }
+    explicit RetryRecorder(std::chrono::milliseconds waited = 1ms)
+    {
+        instead = waited;
+        kelvane::SettingsFailureSpells::saveRetrySeam = &record;
+    }
     ~RetryRecorder()
     {
         kelvane::SettingsFailureSpells::saveRetrySeam = nullptr;
@@ -71,10 +75,11 @@ private:
     {
         const std::lock_guard<std::mutex> guard(mutex);
         waits.push_back(wait);
-        return 1ms;
+        return instead;
     }
 
     static inline std::mutex mutex;
+    static inline std::chrono::milliseconds instead;
     static inline std::vector<std::chrono::milliseconds> waits;
 };
 
@@ -113,8 +118,9 @@ private:
 // made, on a settings folder that fails: one box per failing spell (of reads,
 // of saves), not one per instance, also through many reads and retries, and
 // when the instances start while the lock is busy, so that the spell's first
-// failed save holds all their versions; each spell logged once. Once the folder takes the settings again the
-// version is saved and every box closes by itself.
+// failed save holds all their versions; each spell logged once. A change the
+// user makes meanwhile is shown in its instance. Once the folder takes the
+// settings again the version is saved and every box closes by itself.
 TEST_F(SynchronizerTest, ASessionOnAFailingFolderShowsOneBoxPerFailingSpell)
 {
     kelvane::test::WriteStandIn writes;
@@ -187,6 +193,14 @@ TEST_F(SynchronizerTest, ASessionOnAFailingFolderShowsOneBoxPerFailingSpell)
         EXPECT_EQ(linesWith(log, savesLogged), 1) << log.lines().joinIntoString("\n");
         EXPECT_EQ(linesWith(log, readsLogged), c.loadBoxes) << log.lines().joinIntoString("\n");
 
+        auto& last = *instances.back();
+        const auto chosen = last.storage.currentVisualizer() == Visualizer::level ? Visualizer::soundField
+                                                                                  : Visualizer::level;
+        last.storage.setCurrentVisualizer(chosen);
+        ASSERT_FALSE(last.boxes.empty());
+        EXPECT_TRUE(last.boxes.back().startsWith("Error|Failed to save")) << last.boxes.back();
+        EXPECT_EQ(count("save"), 2);
+
         c.allow();
         const auto allDown = [&]
         {
@@ -197,9 +211,53 @@ TEST_F(SynchronizerTest, ASessionOnAFailingFolderShowsOneBoxPerFailingSpell)
         };
         EXPECT_TRUE(pumpUntil(
             [&] { return storedTree(file)[IDs::pluginVersion].toString() == "1.14.5" && allDown(); }));
-        EXPECT_EQ(count("save") + count("load"), 1 + c.loadBoxes);
+        EXPECT_EQ(count("save") + count("load"), 2 + c.loadBoxes);
+        EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(),
+                  chosen == Visualizer::level ? "level" : "soundField");
         EXPECT_EQ(linesWith(log, savesLogged) + linesWith(log, readsLogged), 1 + c.loadBoxes);
     }
+}
+
+// The instance that shows a failing spell's box closes (a host's scan
+// instance, say), taking its box with it: the spell's next failure shows it
+// in another instance, whose box closes once the spell ends.
+TEST_F(SynchronizerTest, TheSpellsBoxMovesToAnotherInstanceWhenItsOwnCloses)
+{
+    kelvane::test::WriteStandIn writes;
+    const RetryRecorder retries;
+    writes.failWith(ENOSPC);
+    auto first = std::make_unique<Instance>(file, lockName);
+    first->writeVersion("1.14.5");
+    Instance second{file, lockName};
+    second.writeVersion("1.14.5");
+    ASSERT_EQ(first->boxes.size(), 1u);
+    ASSERT_TRUE(second.boxes.empty());
+
+    first.reset();
+    EXPECT_TRUE(pumpUntil([&] { return second.boxes.size() == 1; }));
+    writes.failWith(0);
+    EXPECT_TRUE(pumpUntil([&] { return second.boxesUp() == 0; }));
+    EXPECT_EQ(second.boxes.size(), 1u);
+    EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "1.14.5");
+}
+
+// While a failed save waits for its retry (here an hour), a change of the
+// file by someone else is still read when its notice comes.
+TEST_F(SynchronizerTest, NoticesAreReadWhileAFailedSaveWaitsForItsRetry)
+{
+    kelvane::test::WriteStandIn writes;
+    const RetryRecorder retries{1h};
+    store(file, storageWith("soundField", "1"));
+    Instance instance{file, lockName};
+
+    writes.failWith(ENOSPC);
+    instance.storage.setCurrentVisualizer(Visualizer::level);
+    ASSERT_EQ(retries.scheduled().size(), 1u);
+    writes.failWith(0);
+    store(file, storageWith("soundField", "elsewhere"));
+    writes.failWith(ENOSPC);
+    EXPECT_TRUE(pumpUntil([&] { return instance.storage.pluginVersion() == "elsewhere"; }));
+    EXPECT_EQ(instance.storage.currentVisualizer(), Visualizer::level) << "the owed change stays";
 }
 
 // A failed save is tried again after 1, 2, 4 and 8 s, then every 10 s; after

@@ -88,7 +88,8 @@ TEST_F(SynchronizerTest, ALockThatCannotBeUsedIsShownOnceWhileItLasts)
             instance.storage.setCurrentVisualizer(Visualizer::level);
             instance.storage.setCurrentVisualizer(Visualizer::soundField);
             ASSERT_EQ(instance.boxes.size(), 1u) << log.lines().joinIntoString("\n");
-            EXPECT_TRUE(instance.boxes[0].startsWith("Error|Failed to ")) << instance.boxes[0];
+            // At the start only a read is owed; the changes after it add no box.
+            EXPECT_TRUE(instance.boxes[0].startsWith("Error|Failed to load")) << instance.boxes[0];
             EXPECT_TRUE(instance.boxes[0].contains("The settings lock cannot be used: ")) << instance.boxes[0];
             EXPECT_TRUE(instance.boxes[0].contains(c.cause)) << instance.boxes[0];
             const auto logged = log.lines().joinIntoString("\n");
@@ -100,6 +101,7 @@ TEST_F(SynchronizerTest, ALockThatCannotBeUsedIsShownOnceWhileItLasts)
             instance.storage.setCurrentVisualizer(Visualizer::level);
             EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
             EXPECT_EQ(instance.boxes.size(), 1u);
+            EXPECT_EQ(instance.boxesUp(), 0) << "the box closes once the file is read again";
 
             // A new spell is told again, and logged again by the lock and by
             // the settings.
@@ -115,7 +117,8 @@ TEST_F(SynchronizerTest, ALockThatCannotBeUsedIsShownOnceWhileItLasts)
             EXPECT_EQ(count(settingsLine), 1);
             c.breakIt(temporary, lockFile);
             instance.storage.setCurrentVisualizer(Visualizer::soundField);
-            EXPECT_EQ(instance.boxes.size(), 2u);
+            ASSERT_EQ(instance.boxes.size(), 2u);
+            EXPECT_TRUE(instance.boxes[1].startsWith("Error|Failed to save")) << "a change is owed";
             EXPECT_EQ(count(lockLine), 2) << log.lines().joinIntoString("\n");
             EXPECT_EQ(count(settingsLine), 2) << log.lines().joinIntoString("\n");
             c.mendIt(temporary, lockFile);

@@ -1001,53 +1001,74 @@ TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
 // A process whose last instance closed owing a change that cannot be saved
 // says at its end why: the file's own cause, not the lock's. It speaks of a
 // lost change only when the user made one: the plug-in's own write of its
-// version is none.
+// version is none. When the file can be saved by then, the last attempt saves
+// it and nothing is said.
 TEST_F(SynchronizerTest, AProcessEndingOwingAChangeItCannotSaveLogsWhy)
 {
     struct Case
     {
         const char* name;
         std::function<juce::File()> make;
+        std::function<void()> mend;
         const char* cause;
     };
+    const auto fifo = folder / "fifo/x.settings";
+    const auto blocker = folder / "blocker";
     const Case cases[] = {
         {"a fifo in the file's place",
          [&]
          {
-             const auto fifo = folder / "fifo/x.settings";
              EXPECT_TRUE(fifo.getParentDirectory().createDirectory());
              EXPECT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
              return fifo;
          },
-         "Target exists but not a file."},
+         [&] { EXPECT_TRUE(fifo.deleteFile()); }, "Target exists but not a file."},
         {"a file in its folder's place",
          [&]
          {
-             const auto blocker = folder / "blocker";
              EXPECT_TRUE(blocker.replaceWithText("not a folder"));
              return blocker.getChildFile("Kelvane/x.settings");
          },
-         "Failed to create directories. File exists"},
+         [&] { EXPECT_TRUE(blocker.deleteFile()); }, "Failed to create directories. File exists"},
     };
-    for (const auto& [name, make, cause] : cases)
+    const auto ended = folder / "ended";
+    for (const auto& [name, make, mend, cause] : cases)
     {
-        for (const bool usersChange : {true, false})
+        for (const auto* const end : {"the user's change", "the plug-in's own write", "mended before the end"})
         {
-            SCOPED_TRACE(juce::String(name) + (usersChange ? ", the user's change" : ", the plug-in's own write"));
+            SCOPED_TRACE(juce::String(name) + ", " + end);
+            const bool usersChange = juce::String(end) != "the plug-in's own write";
+            const bool mended = juce::String(end) == "mended before the end";
             const auto unsaved = make();
-            kelvane::test::PeerProcess peer({"close-owing", unsaved.getFullPathName(), key, lockName, "closed owing",
-                                             "300", usersChange ? "user" : "plugin"});
+            juce::StringArray args{"close-owing", unsaved.getFullPathName(), key, lockName, "closed owing", "300",
+                                   usersChange ? "user" : "plugin"};
+            if (mended)
+                args.add(ended.getFullPathName());
+            kelvane::test::PeerProcess peer(args);
+            if (mended)
+            {
+                ASSERT_TRUE(peer.waitFor("closed")) << peer.getOutput();
+                mend();
+                ASSERT_TRUE(ended.replaceWithText("ended"));
+            }
             EXPECT_EQ(peer.waitForExit(), std::optional<juce::uint32>(0)) << peer.getOutput();
             const auto output = peer.getOutput();
             const auto line =
                 juce::String(usersChange ? "Settings: the last change of the settings could not be saved: "
                                          : "Settings: the settings file could not be brought up to date: ") +
                 cause;
-            EXPECT_TRUE(output.contains(line)) << output;
+            EXPECT_EQ(output.contains(line), !mended) << output;
+            EXPECT_EQ(output.fromFirstOccurrenceOf("closed", false, false).contains("Settings:"), !mended)
+                << "nothing is said at the end when the last attempt saves: " << output;
             EXPECT_FALSE(output.contains("lock")) << output;
-            EXPECT_EQ(output.contains("change"), usersChange) << output;
-            (folder / "fifo").deleteRecursively();
-            (folder / "blocker").deleteRecursively();
+            EXPECT_EQ(output.contains("change"), usersChange && !mended) << output;
+            if (mended)
+            {
+                EXPECT_EQ(storedTree(unsaved)[IDs::pluginVersion].toString(), "closed owing");
+            }
+            fifo.getParentDirectory().deleteRecursively();
+            blocker.deleteRecursively();
+            ended.deleteFile();
         }
     }
 }
