@@ -85,7 +85,6 @@ void AudioDeviceWatch::update(bool timeToLook)
         stoppedUnderUs = false;
         lookedAtType = false;
         typeListedNothing = false;
-        awaitingFirstAnswer = false;
     }
 
     auto* device = manager.getCurrentAudioDevice();
@@ -119,19 +118,15 @@ void AudioDeviceWatch::update(bool timeToLook)
             lookedAtType = true;
             typeListedNothing = true;
         }
-        else if (serverProbe.ask() && !lookedAtType)
+        else
         {
             // A JACK server is asked off the message thread first: the look follows its answer.
-            awaitingFirstAnswer = true;
+            serverProbe.ask();
         }
     }
 
     if (timeToLook || device != nullptr)
         ticksSinceLook = 0;
-
-    // Until the type's first answer, what it has to say is not known yet.
-    if (awaitingFirstAnswer)
-        return;
 
     if (plays(device))
     {
@@ -181,8 +176,6 @@ bool AudioDeviceWatch::listsNothing() const
 // lists nothing.
 void AudioDeviceWatch::serverAnswered(bool answered) noexcept
 {
-    awaitingFirstAnswer = false;
-
     if (isJack(watchedType) && manager.getCurrentAudioDevice() == nullptr && worthLooking())
     {
         try

@@ -53,7 +53,6 @@ private:
     bool stoppedUnderUs = false;
     bool typeListedNothing = false;
     bool lookedAtType = false;
-    bool awaitingFirstAnswer = false;
     int ticksSinceLook = 0;
 
     JackServerProbe serverProbe{[this](bool answered) { serverAnswered(answered); }};
