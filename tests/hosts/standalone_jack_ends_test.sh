@@ -91,6 +91,9 @@ wait_joined_as_chosen() {
         fail "the connections are not the chosen channels' $1: $connections"
 }
 logged() { grep -qF "$1" "$out/app.log"; }
+# The Standalone's threads: a JACK client left open keeps one of the library's.
+threads() { find "/proc/$pid/task" -mindepth 1 -maxdepth 1 | wc -l; }
+threads_at_most() { [ "$(threads)" -le "$1" ]; }
 # The JACK library's complaints about a server that is not there or went away.
 library_quiet() {
     if grep -iE 'cannot (read|connect)|JackSocket|server is not running|jack_client_open|JackShm' "$out/app.log"; then
@@ -151,6 +154,7 @@ sed -i -e 's|</PROPERTIES>|  <VALUE name="shouldMuteInput" val="0"/>\n</PROPERTI
     -e 's|<DEVICESETUP |<DEVICESETUP audioDeviceInChans="1" audioDeviceOutChans="10" |' "$settings"
 app_start
 wait_joined_as_chosen "with the input not muted"
+threads_joined=$(threads)
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 playing_height=$HEIGHT
 server_stop
@@ -161,6 +165,8 @@ wait_until "the log says the server stopped, input not muted" 30 logged "$stoppe
     fail "no notice of the stopped server with the input not muted"
 jack_server_start || fail "JACK server did not start again"
 wait_joined_as_chosen "once the server runs again, input not muted"
+wait_until "the rejoin leaves no thread behind" 30 threads_at_most "$threads_joined" ||
+    fail "the Standalone holds $(threads) threads after joining again, $threads_joined after joining first"
 wait_until "the notice area goes" 30 height_is "$playing_height" ||
     fail "the window is ${HEIGHT} high, not $playing_height: the notice area stays"
 library_quiet "with the input not muted"
@@ -178,7 +184,8 @@ grep -q 'deviceType="JACK"' "$settings" && grep -q 'audioOutputDeviceName="syste
 # 4. A server that hangs, stopped with SIGSTOP once the Standalone has joined
 # it, or as the Standalone looks for one (once a thread of it waits for the
 # stopped server's answer): the window answers a drag, and SIGTERM ends the
-# Standalone within a few seconds with status 0 and the change kept.
+# Standalone within a few seconds with status 0 and the change kept. While it
+# looks, the looks that follow (every 3 s) ask nothing more: no thread is added.
 socket="/dev/shm/jack_${server}_$(id -u)_0"
 waits_for_a_server() { grep -qs unix_stream_read_generic /proc/"$pid"/task/*/wchan; }
 for row in joined looking; do
@@ -201,8 +208,17 @@ for row in joined looking; do
         kill -STOP "$jackd_pid"
         wait_until "the Standalone asks the stopped server" 30 waits_for_a_server ||
             fail "no thread of the Standalone waits for the stopped server"
+        threads_asking=$(threads)
     fi
     drag_off_default "hung-$row"
+    if [ "$row" = looking ]; then
+        # Two looks more: a second question would wait for the first's lock of the library.
+        for _ in $(seq 35); do
+            threads_at_most "$threads_asking" ||
+                { kill -CONT "$jackd_pid"; fail "the Standalone asks the stopped server again ($(threads) threads, $threads_asking before)"; }
+            sleep 0.2
+        done
+    fi
     kill -TERM "$jalv_pid"
     ended() { has_ended "$jalv_pid"; }
     wait_until "the Standalone ends after SIGTERM while the server hangs" 15 ended ||

@@ -5,8 +5,10 @@
 # at, the same as when the window's close button ends it there, in each of
 # 20 runs. The window manager lets the window go as the server ends, and the
 # server puts it back on the root window (at 0/0 under openbox, at twm's frame
-# corner): a place read then is not the user's. Each run has an X server of
-# its own, which it ends; stops everything it started.
+# corner): a place read then is not the user's. The same when the window
+# manager alone ends (TERM) and puts the window back where it likes, and the
+# Standalone is ended after it. Each run has an X server of its own, which it
+# ends; stops everything it started.
 # Usage: standalone_place_logout_test.sh <standalone-app> <artefact-folder> [runs]
 set -euo pipefail
 source "$(dirname "$0")/deadlines.sh"
@@ -33,6 +35,7 @@ value() { sed -n "s/.*<VALUE name=\"$1\" val=\"\\([^\"]*\\)\".*/\\1/p" "$setting
 manages() { xwininfo -root -events | grep -q SubstructureRedirect; }
 parent_of() { xwininfo -id "$1" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
 framed() { [ "$(parent_of "$wid")" != "$root" ]; }
+unframed() { ! framed; }
 # xwininfo's absolute corner: xdotool's counts a frame's title bar twice under twm.
 geometry() {
     timeout 10 xwininfo -id "$wid" |
@@ -125,6 +128,17 @@ for wm in openbox twm; do
             lost+=("$got")
         fi
     done
+    # The window manager ends first, the X server stays.
+    session "$wm"
+    kill -TERM "$wm_pid"
+    wait_until "$wm lets the window go" 30 unframed || exit 1
+    wm_pid=""
+    kill -TERM "$pid"
+    ended "SIGTERM after the window manager's end"
+    session_end
+    got="$(value windowX),$(value windowY)"
+    [ "$got" = "$wanted" ] || { echo "FAIL ($wm): the window manager's end moved the place kept to $got ($wanted wanted)"; failed=1; }
+
     if [ "$kept" -ne "$runs" ]; then
         echo "FAIL ($wm): the place of the window was kept in $kept of $runs runs ($wanted wanted; got ${lost[*]})"
         failed=1

@@ -52,6 +52,11 @@ seed() {
     standalone_audio_settings "$home" ALSA
 }
 fill_disk() { dd if=/dev/zero of="$home/.config/filler" bs=4k >/dev/null 2>&1 || true; }
+# The settings folder removed while the application runs: it makes it again.
+remove_folder() {
+    [ -z "$namespace" ] || umount "$home/.config"
+    rm -rf "$home/.config"
+}
 
 value() { sed -n "s/.*<VALUE name=\"$1\" val=\"\\([^\"]*\\)\".*/\\1/p" "$settings"; }
 
@@ -145,8 +150,9 @@ else
 fi
 
 # One row per way to end: how it is started, how it ends, whether the disk is
-# full at the end, whether a parameter is dragged (none: the session changes
-# nothing of the file it started from, as the application wrote it), the
+# full at the end (or the settings folder gone), whether a parameter is
+# dragged (none: the session changes nothing of the file it started from, as
+# the application wrote it), the
 # status (0 or not), whether a line says that the display was lost, whether a
 # line says that the settings could not be saved, and whether the file keeps
 # the change. Under nohup, SIGHUP is sent before the drag, which shows that the
@@ -167,13 +173,14 @@ rows=(
     "plain close-retry full drag 0 no no changed"
     "plain close-without full drag 0 no no unchanged"
     "plain TERM full none 0 no no unchanged"
+    "plain TERM gone drag 0 no no changed"
 )
 unsaved_line="could not be saved in $settings: No space left on device"
 main_display=$DISPLAY
 for row in "${rows[@]}"; do
     export DISPLAY=$main_display
     read -r start ending disk change wanted_status says_lost says_unsaved kept <<<"$row"
-    name="$start, $ending, $disk disk, $change"
+    name="$start, $ending, $disk settings folder, $change"
     if [ "$disk" = full ] && [ -z "$namespace" ]; then
         echo "skipped ($name): a full disk needs a private mount namespace (unshare -m), which only root can make"
         continue
@@ -193,7 +200,10 @@ for row in "${rows[@]}"; do
         kill -s HUP "$pid"
     fi
     [ "$change" = none ] || drag_off_default "dragged-$start-$ending-$disk"
-    [ "$disk" = free ] || fill_disk
+    case $disk in
+        full) fill_disk ;;
+        gone) remove_folder ;;
+    esac
     if [ "$start" = chooser ]; then
         # The Save chooser open, as the user may leave it.
         menu_pick "chooser-$ending" 44
