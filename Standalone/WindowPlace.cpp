@@ -53,11 +53,22 @@ std::optional<X11Display::Placement> WindowPlace::note()
 
     // Back on the root window after a frame held it: the window manager let
     // it go (it ended, or the X server is ending), and where it lands is not
-    // where the user left it.
+    // where the user left it. Moved inside its frame: the window manager
+    // rearranges it, as twm does as it ends, before it lets it go.
     if (placement->framed)
+    {
+        const juce::Point<int> inFrame{placement->xInParent, placement->yInParent};
+        const auto rearranged = placeInFrame.has_value() && *placeInFrame != inFrame;
+        placeInFrame = inFrame;
         framedOnce = true;
+
+        if (rearranged)
+            return placement;
+    }
     else if (framedOnce)
+    {
         return placement;
+    }
 
     kept = window->getPosition();
     return placement;

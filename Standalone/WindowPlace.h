@@ -12,7 +12,8 @@ namespace kelvane::standalone
 // When the X server ends (a logout), the window manager's frame goes first
 // and the server puts the window back on the root window, at the frame's
 // corner or at none; a place read then would open the next start in the
-// top-left corner.
+// top-left corner. A window manager that ends on its own moves the window
+// inside its frame first (twm, to where it will put it): no place then either.
 //
 // Also where the window manager put the window, against where it was asked
 // to. One that frames the window without saying how large its frame is (twm)
@@ -49,6 +50,7 @@ private:
     juce::Component* window;
     const X11Display& display;
     juce::Point<int> requested, displacement, kept;
+    std::optional<juce::Point<int>> placeInFrame;
     bool framedOnce = false;
     int ticks = 0;
 };

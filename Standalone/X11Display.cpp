@@ -174,6 +174,6 @@ std::optional<X11Display::Placement> X11Display::placementOf(unsigned long windo
 
     if (!related || failed)
         return {};
-    return Placement{x, y, attributes.map_state == IsViewable, parent != root};
+    return Placement{x, y, attributes.map_state == IsViewable, parent != root, attributes.x, attributes.y};
 }
 } // namespace kelvane::standalone

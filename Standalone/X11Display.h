@@ -22,6 +22,7 @@ public:
         int x = 0, y = 0; // the top-left corner on the screen, in physical pixels
         bool viewable = false;
         bool framed = false; // a child of a window manager's frame, not of the root window
+        int xInParent = 0, yInParent = 0; // inside the frame, when framed
     };
 
     // Where the window is, whether it is on the screen and whether a window

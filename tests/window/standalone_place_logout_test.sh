@@ -128,16 +128,21 @@ for wm in openbox twm; do
             lost+=("$got")
         fi
     done
-    # The window manager ends first, the X server stays.
-    session "$wm"
-    kill -TERM "$wm_pid"
-    wait_until "$wm lets the window go" 30 unframed || exit 1
-    wm_pid=""
-    kill -TERM "$pid"
-    ended "SIGTERM after the window manager's end"
-    session_end
-    got="$(value windowX),$(value windowY)"
-    [ "$got" = "$wanted" ] || { echo "FAIL ($wm): the window manager's end moved the place kept to $got ($wanted wanted)"; failed=1; }
+    # The window manager ends first, the X server stays (three runs: twm
+    # moves the window inside its frame before it lets it go, and whether the
+    # Standalone hears of that before twm has gone differs from run to run).
+    for _ in 1 2 3; do
+        session "$wm"
+        kill -TERM "$wm_pid"
+        wait_until "$wm lets the window go" 30 unframed || exit 1
+        wm_pid=""
+        kill -TERM "$pid"
+        ended "SIGTERM after the window manager's end"
+        session_end
+        got="$(value windowX),$(value windowY)"
+        [ "$got" = "$wanted" ] ||
+            { echo "FAIL ($wm): the window manager's end moved the place kept to $got ($wanted wanted)"; failed=1; }
+    done
 
     if [ "$kept" -ne "$runs" ]; then
         echo "FAIL ($wm): the place of the window was kept in $kept of $runs runs ($wanted wanted; got ${lost[*]})"
