@@ -9,7 +9,8 @@
 # chooser open. A second signal, while the first is being handled,
 # ends it at once.
 # A save that fails is never silent: with the settings folder on a full disk
-# (a small tmpfs in a private mount namespace, filled once the change is made),
+# (a small tmpfs in a private mount namespace, filled once the change is made;
+# for a user who is not root, a settings folder it may not write instead),
 # a signal or a lost display ends it with one line naming the file and the
 # system's reason and a failure status; the close button shows a box that says
 # the same and keeps the window until the user answers it: "Try Again" once the
@@ -47,11 +48,25 @@ seed() {
         mkdir -p "$home/.config"
         mount -t tmpfs -o size=1m kelvane-settings "$home/.config"
     else
+        chmod u+w "$home/.config" 2>/dev/null || true
         rm -rf "$home/.config"
     fi
     standalone_audio_settings "$home" ALSA
 }
-fill_disk() { dd if=/dev/zero of="$home/.config/filler" bs=4k >/dev/null 2>&1 || true; }
+# A user that is not root (no namespace) gets a settings folder it may not
+# write instead: the same failed save, for another reason.
+fill_disk() {
+    if [ -n "$namespace" ]; then
+        dd if=/dev/zero of="$home/.config/filler" bs=4k >/dev/null 2>&1 || true
+    else
+        chmod a-w "$home/.config"
+    fi
+}
+free_disk() {
+    rm -f "$home/.config/filler"
+    chmod u+w "$home/.config"
+}
+[ -n "$namespace" ] && full_reason="No space left on device" || full_reason="Permission denied"
 # The settings folder removed while the application runs: it makes it again.
 remove_folder() {
     [ -z "$namespace" ] || umount "$home/.config"
@@ -64,6 +79,7 @@ value() { sed -n "s/.*<VALUE name=\"$1\" val=\"\\([^\"]*\\)\".*/\\1/p" "$setting
 # as the display everything that follows uses; its process id as `xvfb_pid`.
 xvfb_pid=""
 trap '[ -z "$namespace" ] || umount "$home/.config" 2>/dev/null || true
+      chmod u+w "$home/.config" 2>/dev/null || true
       window_session_end; [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid" 10 || true' EXIT
 own_display() {
     local number
@@ -101,7 +117,7 @@ end_with() {
             fi
             eval "$(xdotool getwindowgeometry --shell "$wid")"
             if [ "$1" = close-retry ]; then
-                rm -f "$home/.config/filler"
+                free_disk
                 xdotool key Return
             else
                 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 95 / 100 - 20)) sleep 0.2 click 1
@@ -175,14 +191,14 @@ rows=(
     "plain TERM full none 0 no no unchanged"
     "plain TERM gone drag 0 no no changed"
 )
-unsaved_line="could not be saved in $settings: No space left on device"
+unsaved_line="could not be saved in $settings: $full_reason"
 main_display=$DISPLAY
 for row in "${rows[@]}"; do
     export DISPLAY=$main_display
     read -r start ending disk change wanted_status says_lost says_unsaved kept <<<"$row"
     name="$start, $ending, $disk settings folder, $change"
-    if [ "$disk" = full ] && [ -z "$namespace" ]; then
-        echo "skipped ($name): a full disk needs a private mount namespace (unshare -m), which only root can make"
+    if [ "$disk" = full ] && [ -z "$namespace" ] && [ "$(id -u)" -eq 0 ]; then
+        echo "skipped ($name): a full disk needs a private mount namespace (unshare -m), which could not be made"
         continue
     fi
     seed
