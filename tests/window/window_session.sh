@@ -195,3 +195,15 @@ drag_off_default() {
     xdotool mouseup 1
     look "$1" changed "$out/main.png" $((ex + 185)) $((ey + 114)) 50 17 30
 }
+
+# twm_start <folder> <log>: starts twm with a configuration of its own in the
+# folder, as `wm_pid`, and waits until it manages the screen (a window shown
+# before would be framed after the application measured it). twm's own fonts
+# may be missing: the server's "fixed" serves.
+twm_start() {
+    printf '%s "fixed"\n' TitleFont ResizeFont MenuFont IconFont IconManagerFont >"$1/twmrc"
+    LC_ALL=C twm -f "$1/twmrc" >"$2" 2>&1 &
+    wm_pid=$!
+    twm_manages() { xwininfo -root -events | grep -q SubstructureRedirect; }
+    wait_until "twm manages the screen" 30 twm_manages
+}

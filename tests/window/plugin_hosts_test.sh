@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The plug-in in hosts that have no X error handler of their own, on displays
+# with and without a window manager: nothing of its windows ends the host, and
+# nothing it does there starts a process in the host.
+# The hosts: the console jalv (LV2), and PluginWindowHost (VST3 on the
+# framework's hosting), which counts the processes forked in it. Rows:
+#   box     the settings file's place holds a folder, so the new instance shows
+#           its error box: the host lives, the box shows, names its protocols
+#           for a window manager and closes at Return;
+#   window  the plug-in's window opens in a window of the host and shows.
+# The displays: "bare", where no window manager ever ran (none of the window
+# manager's atoms exists); "kde", the same but for the KDE window type's atom,
+# left by another client; "workarea", bare with the work area a window manager
+# of the freedesktop kind leaves (the framework works out each output's scale
+# there); "twm", under twm, which sets no work area. No XSETTINGS anywhere, so
+# the framework's dark-mode question has no theme name.
+# Each row in an Xvfb of its own; everything started is stopped.
+# Usage: plugin_hosts_test.sh <folder holding the .lv2 bundle> <plugin-uri> <bundle.vst3>
+#        <PluginWindowHost> <WindowShotCheck> <artefact-folder>
+set -uo pipefail
+source "$(dirname "$0")/window_session.sh"
+
+# Rows: host, what, display.
+rows=(
+    "jalv box bare"
+    "jalv box kde"
+    "vst3 box bare"
+    "vst3 box twm"
+    "vst3 window workarea"
+    "vst3 window twm"
+)
+
+if [ "${1:-}" != --inside-display ]; then
+    for row in "${rows[@]}"; do
+        echo "--- host, what, display: $row"
+        (run_with_deadline 120 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside-display $row "$@") ||
+            { echo "FAILED at $row"; exit 1; }
+    done
+    echo "PASS: the plug-in neither ends its hosts nor starts a process in them"
+    exit 0
+fi
+read -r host kind display <<<"${*:2:3}"
+lv2_folder=$(realpath "$5")
+uri=$6
+vst3=$(realpath "$7")
+window_host=$8
+checker=$9
+out=${10}/$host-$kind-$display
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
+
+fail() {
+    echo "FAIL ($host, $kind, $display): $*"
+    [ "$host" != jalv ] || cp "$work/jalv.log" "$out/host.log" 2>/dev/null
+    for log in "$out"/*.log; do
+        echo "--- $log"
+        cat "$log"
+    done
+    exit 1
+}
+
+wm_pid=""
+host_pid=""
+if [ "$host" = jalv ]; then
+    source "$(dirname "$0")/../hosts/jack_session.sh"
+    jack_session_begin "$lv2_folder" kelvane_hosts
+    home=$work
+else
+    home=$(mktemp -d)
+fi
+export HOME="$home" XDG_CONFIG_HOME="$home/config"
+end_row() {
+    exec 4>&- 2>/dev/null
+    [ -z "$host_pid" ] || stop_process "$host_pid" 10 || true
+    [ -z "$wm_pid" ] || stop_process "$wm_pid" 10 || true
+    if [ "$host" = jalv ]; then jack_session_end; else rm -rf "$home"; fi
+}
+trap end_row EXIT
+
+case $display in
+    kde) xprop -root -f _KDE_NET_WM_WINDOW_TYPE_OVERRIDE 32a \
+             -set _KDE_NET_WM_WINDOW_TYPE_OVERRIDE _KDE_NET_WM_WINDOW_TYPE_OVERRIDE ;;
+    workarea) xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1024, 768" ;;
+    twm) twm_start "$home" "$out/twm.log" || fail "twm did not start" ;;
+esac
+[ "$kind" = box ] && mkdir -p "$XDG_CONFIG_HOME/Kelvane/Lumbrell Standard/Lumbrell Standard.settings"
+
+# The host, its log in host.log; PluginWindowHost ends when its input closes.
+if [ "$host" = jalv ]; then
+    jack_server_start || fail "JACK server did not start"
+    jalv_start "$uri" || fail "jalv did not start"
+    host_pid=$jalv_pid
+else
+    mkfifo "$home/input"
+    exec 4<>"$home/input"
+    mode=instance
+    [ "$kind" = window ] && mode=window
+    "$window_host" "$vst3" "$mode" <"$home/input" >"$out/host.log" 2>&1 4>&- &
+    host_pid=$!
+fi
+host_log() { if [ "$host" = jalv ]; then cat "$work/jalv.log"; else cat "$out/host.log"; fi; }
+alive() { has_ended "$host_pid" && fail "the host ended: $(host_log | tail -8)"; return 0; }
+
+# The host's visible windows (the plug-in's boxes, or the host's own window).
+windows() { xdotool search --onlyvisible --pid "$host_pid" --name '.+' 2>/dev/null; }
+
+if [ "$kind" = box ]; then
+    # A box that shows: its window at least half covered by the box's colour.
+    box_shows() {
+        alive
+        local w
+        for w in $(windows); do
+            eval "$(timeout 10 xdotool getwindowgeometry --shell "$w")" || continue
+            import -window root "$out/box.png" &&
+                "$checker" colour "$out/box.png" "$X" "$Y" "$WIDTH" "$HEIGHT" 263238 8 \
+                    $((WIDTH * HEIGHT / 2)) >"$out/check.log" 2>&1 && return 0
+        done
+        return 1
+    }
+    wait_until "the box shows" 30 box_shows || fail "no box showed"
+    echo "the box shows (${WIDTH}x$HEIGHT at $X,$Y)"
+    # Its protocols for a window manager, also one that starts later.
+    protocols=$(xprop -id "$(windows | head -1)" WM_PROTOCOLS 2>&1)
+    grep -q "WM_TAKE_FOCUS, WM_DELETE_WINDOW" <<<"$protocols" || fail "the box's protocols: $protocols"
+    # Each Return closes the box that has the keyboard (under twm, the one
+    # under the pointer).
+    no_box_left() {
+        alive
+        local w
+        w=$(windows | head -1)
+        [ -z "$w" ] && return 0
+        eval "$(timeout 10 xdotool getwindowgeometry --shell "$w")" || return 1
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) sleep 0.2 key Return
+        return 1
+    }
+    wait_until "Return closes the boxes" 30 no_box_left || fail "a box stayed"
+    echo "Return closed the boxes"
+else
+    opened() { alive; grep -q "host: window open" "$out/host.log"; }
+    wait_until "the host opens the plug-in's window" 30 opened || fail "the window did not open"
+    shows() {
+        alive
+        local w
+        w=$(xdotool search --onlyvisible --pid "$host_pid" --name '^Plug-in host$' 2>/dev/null | head -1)
+        [ -n "$w" ] || return 1
+        eval "$(timeout 10 xwininfo -id "$w" |
+            awk -F: '/Absolute upper-left X/ { printf "X=%d ", $2 } /Absolute upper-left Y/ { printf "Y=%d ", $2 }')"
+        import -window root "$out/window.png" && "$checker" main "$out/window.png" "$X" "$Y" >"$out/check.log" 2>&1
+    }
+    wait_until "the plug-in's window shows" 30 shows || fail "the plug-in's window does not show as it should"
+    echo "the plug-in's window shows at $X,$Y"
+fi
+sleep 1
+alive
+
+# The host ends cleanly; PluginWindowHost says how many processes were started in it.
+if [ "$host" = jalv ]; then
+    exec 3>&-
+    kill -TERM "$host_pid"
+    wait_until "jalv ends after being told to quit" 30 has_ended "$host_pid" || fail "jalv did not quit"
+    wait "$host_pid"
+else
+    exec 4>&-
+    wait_until "the host ends after its input closed" 30 has_ended "$host_pid" || fail "the host did not end"
+    wait "$host_pid"
+fi
+status=$?
+host_pid=""
+[ "$status" -eq 0 ] || fail "the host ended with status $status"
+if [ "$host" = vst3 ]; then
+    grep -q "^host: processes started 0$" "$out/host.log" ||
+        fail "processes were started in the host: $(grep "processes started" "$out/host.log")"
+fi
+host_log | grep -q "X Error" && fail "the host reported an X error"
+[ "$host" != jalv ] || cp "$work/jalv.log" "$out/host.log"
+echo "ok: the host lived and ended cleanly"
