@@ -6,46 +6,70 @@
 # the scale, each in an Xvfb of its own: GNOME's "scaling-factor" (set here in
 # a throw-away keyfile; 0 is GNOME's "none"), Xft.dpi in the X resources (the
 # root window's RESOURCE_MANAGER, as xrdb sets it; 96 dpi is 1, in steps of a
-# half), and GDK_SCALE, which wins where set. The framework scales only a
-# display whose root window has a work area (_NET_WORKAREA, which a window
-# manager sets; here xprop, with an Xvfb that keeps it between clients). Each
-# Xvfb's own DPI is 96, so that the screen's size never sets the scale.
+# half, never below 1), and GDK_SCALE, which wins where set. The desktop of each row: a work
+# area on the root window (_NET_WORKAREA, which a window manager of the
+# freedesktop kind sets; here xprop, with an Xvfb that keeps it between
+# clients), where the framework finds the screen through XRandR; twm, which
+# sets none, so the framework finds the screen through the root window, or
+# through Xinerama where the server offers it; a work area on a server without
+# XRandR. Each Xvfb's own DPI is 96, so that the screen's size never sets the
+# scale.
 # Usage: standalone_scaled_test.sh <standalone-app> <artefact-folder>
 set -euo pipefail
 source "$(dirname "$0")/window_session.sh"
 
-# Rows: the scale wanted, GNOME's scaling-factor, Xft.dpi (- for none), GDK_SCALE (- for none).
+# Rows: the scale wanted, GNOME's scaling-factor, Xft.dpi (- for none), GDK_SCALE (- for none),
+# the desktop (workarea, twm, twm-xinerama, workarea-no-xrandr).
 rows=(
-    "1 1 - -"
-    "2 2 - -"
-    "2 0 192 -"
-    "1.5 0 144 -"
-    "1 0 96 -"
-    "2 2 96 -"
-    "2 0 96 2"
-    "1 0 192 1"
+    "1 1 - - workarea"
+    "2 2 - - workarea"
+    "2 0 192 - workarea"
+    "1.5 0 144 - workarea"
+    "1 0 96 - workarea"
+    "2 2 96 - workarea"
+    "2 0 96 2 workarea"
+    "1 0 192 1 workarea"
+    "1 2 - 1 workarea"
+    "1 0 48 - workarea"
+    "2 2 - - twm"
+    "2 0 192 - twm"
+    "2 0 96 2 twm"
+    "1.5 0 144 - twm-xinerama"
+    "2 0 192 - workarea-no-xrandr"
 )
 
 if [ "${1:-}" != --inside-display ]; then
     for row in "${rows[@]}"; do
-        echo "--- scale, GNOME's scaling-factor, Xft.dpi, GDK_SCALE: $row"
-        timeout --kill-after=10 90 xvfb-run -a -s "-screen 0 2048x1536x24 -dpi 96 -noreset" \
+        echo "--- scale, GNOME's scaling-factor, Xft.dpi, GDK_SCALE, desktop: $row"
+        server="-screen 0 2048x1536x24 -dpi 96 -noreset"
+        case $row in
+            *twm-xinerama) server="$server +xinerama" ;;
+            *no-xrandr) server="$server -extension RANDR" ;;
+        esac
+        timeout --kill-after=10 90 xvfb-run -a -s "$server" \
             bash "$0" --inside-display $row "$@" || { echo "FAILED at $row"; exit 1; }
     done
     echo "scaled size hints: all checks passed"
     exit 0
 fi
-read -r scale gnome xft_dpi gdk_scale <<<"${*:2:4}"
-app=$6
-window_session_begin "$7/scale-$scale-gnome-$gnome-xft-$xft_dpi-gdk-$gdk_scale"
+read -r scale gnome xft_dpi gdk_scale desktop <<<"${*:2:5}"
+app=$7
+window_session_begin "$8/scale-$scale-gnome-$gnome-xft-$xft_dpi-gdk-$gdk_scale-$desktop"
+wm_pid=""
+trap 'window_session_end; [ -z "$wm_pid" ] || stop_process "$wm_pid" 10 || true' EXIT
 
 export GSETTINGS_BACKEND=keyfile
 if command -v gsettings >/dev/null; then
     HOME="$home" XDG_CONFIG_HOME="$home/.config" \
         gsettings set org.gnome.desktop.interface scaling-factor "$gnome" 2>/dev/null || true
 fi
-xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 2048, 1536"
-[ "$xft_dpi" = - ] || xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$xft_dpi")"
+case $desktop in
+    workarea*) xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 2048, 1536" ;;
+    twm*) twm_start "$home" "$out/twm.log" || exit 1 ;;
+esac
+# As xrdb leaves them: one resource a line, Xft.dpi among others.
+[ "$xft_dpi" = - ] || xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \
+    "$(printf 'Xft.antialias:\t1\nXft.dpi:\t%s\nXft.hinting:\t1\n' "$xft_dpi")"
 [ "$gdk_scale" = - ] && unset GDK_SCALE || export GDK_SCALE="$gdk_scale"
 standalone_start "$app"
 
