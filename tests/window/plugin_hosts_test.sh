@@ -88,7 +88,10 @@ esac
 # The host, its log in host.log; PluginWindowHost ends when its input closes.
 if [ "$host" = jalv ]; then
     jack_server_start || fail "JACK server did not start"
-    jalv_start "$uri" || fail "jalv did not start"
+    if ! jalv_start "$uri"; then
+        has_ended "$jalv_pid" && fail "the host ended: $(tail -8 "$work/jalv.log")"
+        fail "jalv did not start"
+    fi
     host_pid=$jalv_pid
 else
     mkfifo "$home/input"

@@ -10,16 +10,16 @@
 # area on the root window (_NET_WORKAREA, which a window manager of the
 # freedesktop kind sets; here xprop, with an Xvfb that keeps it between
 # clients), where the framework finds the screen through XRandR; twm, which
-# sets none, so the framework finds the screen through the root window, or
-# through Xinerama where the server offers it; a work area on a server without
-# XRandR. Each Xvfb's own DPI is 96, so that the screen's size never sets the
-# scale.
+# sets none, so the framework finds the screen through Xinerama (which Xvfb
+# offers through XRandR), or through the root window on a server without
+# XRandR; a work area on a server without XRandR. Each Xvfb's own DPI is 96, so
+# that the screen's size never sets the scale.
 # Usage: standalone_scaled_test.sh <standalone-app> <artefact-folder>
 set -euo pipefail
 source "$(dirname "$0")/window_session.sh"
 
 # Rows: the scale wanted, GNOME's scaling-factor, Xft.dpi (- for none), GDK_SCALE (- for none),
-# the desktop (workarea, twm, twm-xinerama, workarea-no-xrandr).
+# the desktop (workarea, twm, twm-no-xrandr, workarea-no-xrandr).
 rows=(
     "1 1 - - workarea"
     "2 2 - - workarea"
@@ -34,7 +34,7 @@ rows=(
     "2 2 - - twm"
     "2 0 192 - twm"
     "2 0 96 2 twm"
-    "1.5 0 144 - twm-xinerama"
+    "1.5 0 144 - twm-no-xrandr"
     "2 0 192 - workarea-no-xrandr"
 )
 
@@ -43,7 +43,6 @@ if [ "${1:-}" != --inside-display ]; then
         echo "--- scale, GNOME's scaling-factor, Xft.dpi, GDK_SCALE, desktop: $row"
         server="-screen 0 2048x1536x24 -dpi 96 -noreset"
         case $row in
-            *twm-xinerama) server="$server +xinerama" ;;
             *no-xrandr) server="$server -extension RANDR" ;;
         esac
         timeout --kill-after=10 90 xvfb-run -a -s "$server" \
