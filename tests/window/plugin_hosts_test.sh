@@ -63,7 +63,9 @@ wm_pid=""
 host_pid=""
 if [ "$host" = jalv ]; then
     source "$(dirname "$0")/../hosts/jack_session.sh"
-    jack_session_begin "$lv2_folder" kelvane_hosts
+    # The jalv window test's server name: sessions take turns, and a server that
+    # dies keeps its slot in JACK's table until one of the same name starts.
+    jack_session_begin "$lv2_folder" kelvane_window
     home=$work
 else
     home=$(mktemp -d)
