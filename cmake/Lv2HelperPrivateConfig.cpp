@@ -2,12 +2,12 @@
 // plug-in and makes an instance of it to list its ports, and its window to
 // describe it. An instance reads and writes the user's shared settings, so a
 // build would otherwise create or rewrite ~/.config/Kelvane/… on the builder's
-// account; the window opens the framework's X connection, to the display in
-// DISPLAY or, where that is unset, to ":0.0", whoever's that is. Before the
-// helper's main runs, this points XDG_CONFIG_HOME (where the framework finds
-// the user's application data on Linux) and XDG_CACHE_HOME (the desktop
-// settings' cache) at a fresh folder of its own under TMPDIR (or /tmp), which
-// it removes when the helper ends, and names no display.
+// account; the window opens the framework's X connection to the display that
+// DISPLAY names, whoever's that is. Before the helper's main runs, this points
+// XDG_CONFIG_HOME (where the framework finds the user's application data on
+// Linux) and XDG_CACHE_HOME (the desktop settings' cache) at a fresh folder of
+// its own under TMPDIR (or /tmp), which it removes when the helper ends, and
+// names no display.
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,8 +37,7 @@ public:
         setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
         setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
         // A name without a colon is no display name: Xlib refuses it before
-        // it connects anywhere, and the framework runs without a display. An
-        // empty one would not do: the framework takes ":0.0" in its place.
+        // it connects anywhere, and the framework runs without a display.
         setenv("DISPLAY", "no-display-for-the-lv2-manifest-helper", 1);
     }
 

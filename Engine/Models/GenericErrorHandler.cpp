@@ -103,7 +103,10 @@ GenericErrorHandler::Closer GenericErrorHandler::showMessageBox(const juce::Stri
     juce::MessageManager::callAsync(
         [box, boxTitle, message]
         {
-            if (box->closed)
+            // A box needs a screen: a host without a display (a console host
+            // over ssh, a renderer) gets the log line alone, since the
+            // framework's box would end it there.
+            if (box->closed || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
                 return;
             // The framework's box of a message thread is a modal window of its
             // own, the newest one once it is shown.

@@ -12,11 +12,18 @@
 # manager's atoms exists); "kde", the same but for the KDE window type's atom,
 # left by another client; "workarea", bare with the work area a window manager
 # of the freedesktop kind leaves (the framework works out each output's scale
-# there); "twm", under twm, which sets no work area. No XSETTINGS anywhere, so
-# the framework's dark-mode question has no theme name.
-# Each row in an Xvfb of its own; everything started is stopped.
+# there); "twm", under twm, which sets no work area; "none", no DISPLAY at all
+# (a console host over ssh), where no X connection may be opened and no box
+# can show; "unreachable", a DISPLAY whose server cannot be reached (no box can
+# show either). The last two run in a network namespace of their own (its
+# loopback down, so display 127.0.0.1:7 cannot be reached), where
+# XConnectionRecorder stands in for display :0 (the framework's old choice
+# without DISPLAY) and notes each connection; skipped, saying why, where no
+# namespace can be made. No XSETTINGS anywhere, so the framework's dark-mode
+# question has no theme name.
+# Each row in an Xvfb or namespace of its own; everything started is stopped.
 # Usage: plugin_hosts_test.sh <folder holding the .lv2 bundle> <plugin-uri> <bundle.vst3>
-#        <PluginWindowHost> <WindowShotCheck> <artefact-folder>
+#        <PluginWindowHost> <WindowShotCheck> <XConnectionRecorder> <artefact-folder>
 set -uo pipefail
 source "$(dirname "$0")/window_session.sh"
 
@@ -26,15 +33,26 @@ rows=(
     "jalv box kde"
     "vst3 box bare"
     "vst3 box twm"
+    "vst3 box none"
+    "vst3 box unreachable"
     "vst3 window workarea"
     "vst3 window twm"
 )
 
 if [ "${1:-}" != --inside-display ]; then
+    namespace=(unshare --net)
+    [ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
     for row in "${rows[@]}"; do
         echo "--- host, what, display: $row"
-        (run_with_deadline 120 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside-display $row "$@") ||
-            { echo "FAILED at $row"; exit 1; }
+        if [ "${row##* }" = none ] || [ "${row##* }" = unreachable ]; then
+            if ! "${namespace[@]}" true 2>/dev/null; then
+                echo "skipped: no network namespace can be made here"
+                continue
+            fi
+            (run_with_deadline 120 "${namespace[@]}" bash "$0" --inside-display $row "$@")
+        else
+            (run_with_deadline 120 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside-display $row "$@")
+        fi || { echo "FAILED at $row"; exit 1; }
     done
     echo "PASS: the plug-in neither ends its hosts nor starts a process in them"
     exit 0
@@ -45,7 +63,8 @@ uri=$6
 vst3=$(realpath "$7")
 window_host=$8
 checker=$9
-out=${10}/$host-$kind-$display
+recorder=${10}
+out=${11}/$host-$kind-$display
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
@@ -75,6 +94,7 @@ end_row() {
     exec 4>&- 2>/dev/null
     [ -z "$host_pid" ] || stop_process "$host_pid" 10 || true
     [ -z "$wm_pid" ] || stop_process "$wm_pid" 10 || true
+    exec 5>&- 2>/dev/null
     if [ "$host" = jalv ]; then jack_session_end; else rm -rf "$home"; fi
 }
 trap end_row EXIT
@@ -84,6 +104,13 @@ case $display in
              -set _KDE_NET_WM_WINDOW_TYPE_OVERRIDE _KDE_NET_WM_WINDOW_TYPE_OVERRIDE ;;
     workarea) xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1024, 768" ;;
     twm) twm_start "$home" "$out/twm.log" || fail "twm did not start" ;;
+    none | unreachable)
+        if [ "$display" = none ]; then unset DISPLAY; else export DISPLAY=127.0.0.1:7; fi
+        mkfifo "$home/recorder-input"
+        exec 5<>"$home/recorder-input"
+        "$recorder" 0 <"$home/recorder-input" >>"$out/connections.log" 2>&1 4>&- 5>&- &
+        recording() { grep -q "^listening$" "$out/connections.log"; }
+        wait_until "the stand-in display listens" 10 recording || fail "no stand-in display" ;;
 esac
 [ "$kind" = box ] && mkdir -p "$XDG_CONFIG_HOME/Kelvane/Lumbrell Standard/Lumbrell Standard.settings"
 
@@ -100,7 +127,7 @@ else
     exec 4<>"$home/input"
     mode=instance
     [ "$kind" = window ] && mode=window
-    "$window_host" "$vst3" "$mode" <"$home/input" >"$out/host.log" 2>&1 4>&- &
+    "$window_host" "$vst3" "$mode" <"$home/input" >"$out/host.log" 2>&1 4>&- 5>&- &
     host_pid=$!
 fi
 host_log() { if [ "$host" = jalv ]; then cat "$work/jalv.log"; else cat "$out/host.log"; fi; }
@@ -109,7 +136,11 @@ alive() { has_ended "$host_pid" && fail "the host ended: $(host_log | tail -8)";
 # The host's visible windows (the plug-in's boxes, or the host's own window).
 windows() { xdotool search --onlyvisible --pid "$host_pid" --name '.+' 2>/dev/null; }
 
-if [ "$kind" = box ]; then
+if [ "$display" = none ] || [ "$display" = unreachable ]; then
+    # The instance is made, and its box asked for, before the host says so.
+    loaded() { alive; grep -q "host: instance loaded" "$out/host.log"; }
+    wait_until "the host loads the plug-in" 30 loaded || fail "the host did not load the plug-in"
+elif [ "$kind" = box ]; then
     # A box that shows: its window at least half covered by the box's colour.
     box_shows() {
         alive
@@ -177,5 +208,9 @@ if [ "$host" = vst3 ]; then
         fail "processes were started in the host: $(grep "processes started" "$out/host.log")"
 fi
 host_log | grep -q "X Error" && fail "the host reported an X error"
+if [ "$display" = none ] || [ "$display" = unreachable ]; then
+    grep -q "^connection" "$out/connections.log" &&
+        fail "the plug-in opened an X connection: $(grep "^connection" "$out/connections.log")"
+fi
 [ "$host" != jalv ] || cp "$work/jalv.log" "$out/host.log"
 echo "ok: the host lived and ended cleanly"
