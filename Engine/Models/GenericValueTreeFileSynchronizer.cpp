@@ -18,6 +18,8 @@ GenericValueTreeFileSynchronizer::GenericValueTreeFileSynchronizer(ValueTreeObje
 
 GenericValueTreeFileSynchronizer::~GenericValueTreeFileSynchronizer()
 {
+    // First, so no round calls the handler while it goes.
+    stopFollowing();
     removeErrorHandler(&errorHandler);
 }
 

@@ -49,6 +49,9 @@ class ValueTreeFileSynchronizer;
 //
 // Trees of other instances are touched only on the message thread (or with
 // its lock held); a round elsewhere leaves them a read that the timer does.
+// A round calls into an instance (its tree, its handlers) only while the
+// instance is a member and the mutex is held; an instance leaves, under the
+// mutex, before any part of it goes, whatever thread deletes it.
 class SettingsFileCoordinator : public std::enable_shared_from_this<SettingsFileCoordinator>
 {
 public:
@@ -75,6 +78,14 @@ public:
     void read(ValueTreeFileSynchronizer& member);
     // The file changed: the member owes a read, done by the next round.
     void noticed(ValueTreeFileSynchronizer& member);
+
+    // Runs the work while no round of this file runs: rounds call into the
+    // members (their trees and handlers) with the mutex held.
+    template <typename Work> void withoutRounds(Work&& work)
+    {
+        const std::lock_guard<std::recursive_mutex> guard(mutex);
+        work();
+    }
 
 private:
     friend class SettingsRoundsTimer;

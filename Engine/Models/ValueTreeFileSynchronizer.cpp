@@ -2,6 +2,8 @@
 
 #include "Engine/Models/Guarded.h"
 
+#include <utility>
+
 namespace kelvane
 {
 
@@ -29,8 +31,16 @@ ValueTreeFileSynchronizer::ValueTreeFileSynchronizer(ValueTreeObject& targetObje
 
 ValueTreeFileSynchronizer::~ValueTreeFileSynchronizer()
 {
-    // Once it has left, no round touches this tree; what it still owes is
-    // the coordinator's to write.
+    stopFollowing();
+}
+
+void ValueTreeFileSynchronizer::stopFollowing()
+{
+    if (!std::exchange(following, false))
+        return;
+    // Outside the coordinator's mutex: a notice under way takes it. Once it
+    // has left, no round touches this tree or its handlers; what it still
+    // owes is the coordinator's to write.
     watcher.removeListener(this);
     guarded("handing over what an instance owes", [&] { coordinator->leave(*this); });
     target.state.removeListener(this);
@@ -38,12 +48,12 @@ ValueTreeFileSynchronizer::~ValueTreeFileSynchronizer()
 
 void ValueTreeFileSynchronizer::addErrorHandler(IErrorHandler* handler)
 {
-    errorHandlers.add(handler);
+    coordinator->withoutRounds([&] { errorHandlers.add(handler); });
 }
 
 void ValueTreeFileSynchronizer::removeErrorHandler(IErrorHandler* handler)
 {
-    errorHandlers.remove(handler);
+    coordinator->withoutRounds([&] { errorHandlers.remove(handler); });
 }
 
 void ValueTreeFileSynchronizer::valueTreePropertyChanged(juce::ValueTree& tree,

@@ -46,6 +46,9 @@ public:
                               const juce::String& lockName);
     ~ValueTreeFileSynchronizer() override;
 
+    // From any thread: the rounds call the handlers on the message thread
+    // too, so each waits for a call under way, and a handler removed is not
+    // called once this returns. Never while holding a lock a handler takes.
     void addErrorHandler(IErrorHandler* handler);
     void removeErrorHandler(IErrorHandler* handler);
 
@@ -81,6 +84,15 @@ public:
     static constexpr std::chrono::milliseconds firstSaveRetry{1000};
     static constexpr std::chrono::milliseconds longestSaveRetry{10000};
 
+protected:
+    // Nothing reaches this instance once it returns, on any thread: no file
+    // notice, no round of the message thread's with its tree or its handlers;
+    // what it still owes is handed over. Waits for a call under way. The most
+    // derived destructor calls it before any of its own parts go (a host may
+    // delete the instance on a thread of its own while the message thread
+    // runs a round); once is enough.
+    void stopFollowing();
+
 private:
     friend class SettingsFileCoordinator;
     friend class SettingsFailureSpells;
@@ -92,6 +104,7 @@ private:
     juce::File file;
     bool updating = false;
     bool pluginsOwnChange = false;
+    bool following = true;
     std::shared_ptr<SettingsFileCoordinator> coordinator;
     gin::FileSystemWatcher watcher;
     juce::ListenerList<IErrorHandler> errorHandlers;
