@@ -59,11 +59,11 @@ void SettingsFailureSpells::lockUnusable(const juce::String& problem, const Inst
         return;
     const FileIOUtils::ErrorInfo error{FileIOUtils::ErrorInfo::openFailed,
                                        "The settings lock cannot be used: " + problem};
-    if (!owingSaves.empty())
-        tell(saves, owingSaves.front(), error);
-    else if (!owingReads.empty())
-        tell(reads, owingReads.front(), error);
-    unusableShown = !owingSaves.empty() || !owingReads.empty();
+    auto& spell = !owingSaves.empty() ? saves : reads;
+    auto* shower = firstThatShows(!owingSaves.empty() ? owingSaves : owingReads);
+    if (shower != nullptr)
+        tell(spell, shower, error);
+    unusableShown = shower != nullptr;
 }
 
 void SettingsFailureSpells::lockHeld()
@@ -90,10 +90,21 @@ void SettingsFailureSpells::failed(Spell& spell, const FileIOUtils::ErrorInfo& e
     if (!std::exchange(spell.logged, true))
         juce::Logger::writeToLog(juce::String("Settings: the settings could not be ") +
                                  (spell.saving ? "saved: " : "read: ") + describe(error));
-    if (usersOwn != nullptr)
+    if (usersOwn != nullptr && shows(usersOwn))
         tell(spell, usersOwn, error);
-    else if (spell.told.empty() && !candidates.empty())
-        tell(spell, candidates.front(), error);
+    else if (auto* shower = firstThatShows(candidates); shower != nullptr && spell.told.empty())
+        tell(spell, shower, error);
+}
+
+bool SettingsFailureSpells::shows(ValueTreeFileSynchronizer* instance)
+{
+    return !instance->errorHandlers.isEmpty();
+}
+
+ValueTreeFileSynchronizer* SettingsFailureSpells::firstThatShows(const Instances& candidates)
+{
+    const auto it = std::find_if(candidates.begin(), candidates.end(), shows);
+    return it != candidates.end() ? *it : nullptr;
 }
 
 void SettingsFailureSpells::tell(Spell& spell, ValueTreeFileSynchronizer* instance,

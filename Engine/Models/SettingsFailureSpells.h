@@ -17,7 +17,7 @@ class ValueTreeFileSynchronizer;
 // however often it is tried. A spell of failed reads ends with the next read
 // that succeeds, one of failed saves with the next round that saves what was
 // owed. The log says each spell once, at its first failure, with the cause.
-// One instance shows a box for the spell, and an instance whose save of a
+// One instance with a handler shows a box for the spell, and one whose save of a
 // change the user made fails shows one for that change; when the spell ends,
 // those instances hear so (and their boxes close). A busy lock is logged once
 // per busy spell, a lock that cannot be used once while it lasts, shown as
@@ -77,6 +77,10 @@ private:
     void failed(Spell& spell, const FileIOUtils::ErrorInfo& error, const Instances& candidates,
                 ValueTreeFileSynchronizer* usersOwn);
     static void tell(Spell& spell, ValueTreeFileSynchronizer* instance, const FileIOUtils::ErrorInfo& error);
+    // A box goes only to an instance with a handler: one still being made on
+    // a host's thread has none yet, and the spell's box would be lost.
+    static bool shows(ValueTreeFileSynchronizer* instance);
+    static ValueTreeFileSynchronizer* firstThatShows(const Instances& candidates);
     static void done(Spell& spell, const Reaches& reaches);
 
     Spell reads{false};
