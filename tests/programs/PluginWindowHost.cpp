@@ -5,17 +5,23 @@
 //
 //   PluginWindowHost <bundle.vst3> instance
 //     Loads one instance and prints "host: instance loaded".
+//   PluginWindowHost <bundle.vst3> audio
+//     Loads one instance, processes blocks of 512 frames at 48 kHz in its default layout on a
+//     thread of its own, a block every 10 ms or so, and prints "host: audio running" after the
+//     first; at the end it prints "host: blocks processed <n>".
 //   PluginWindowHost <bundle.vst3> window
 //     Loads one instance, opens the plug-in's window in a window of the host and prints
 //     "host: window open" once it shows.
 //
-// Either way it then runs its message loop until its standard input closes, prints
+// In each mode it then runs its message loop until its standard input closes, prints
 // "host: processes started <n>" and ends with status 0.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -50,9 +56,9 @@ public:
 int main(int argc, char* argv[])
 {
     const juce::String mode = argc == 3 ? argv[2] : "";
-    if (mode != "instance" && mode != "window")
+    if (mode != "instance" && mode != "audio" && mode != "window")
     {
-        std::cerr << "usage: PluginWindowHost <bundle.vst3> instance|window\n";
+        std::cerr << "usage: PluginWindowHost <bundle.vst3> instance|audio|window\n";
         return 2;
     }
     pthread_atfork([] { ++processesStarted; }, nullptr, nullptr);
@@ -100,9 +106,38 @@ int main(int argc, char* argv[])
         say("instance loaded");
     }
 
+    std::atomic<int> blocks{0};
+    std::thread audio;
+    if (mode == "audio")
+    {
+        constexpr int blockSize = 512;
+        instance->prepareToPlay(48000.0, blockSize);
+        const auto channels = std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+        audio = std::thread([&instance, &inputClosed, &blocks, channels] {
+            juce::AudioBuffer<float> buffer(channels, blockSize);
+            juce::MidiBuffer midi;
+            while (!inputClosed)
+            {
+                buffer.clear();
+                instance->processBlock(buffer, midi);
+                ++blocks;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        while (blocks == 0 && !inputClosed)
+            messages->runDispatchLoopUntil(20);
+        say("audio running");
+    }
+
     while (!inputClosed)
         messages->runDispatchLoopUntil(20);
     input.join();
+    if (audio.joinable())
+    {
+        audio.join();
+        instance->releaseResources();
+        say("blocks processed " + juce::String(blocks.load()));
+    }
 
     window.reset();
     editor.reset();
