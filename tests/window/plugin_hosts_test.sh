@@ -7,7 +7,8 @@
 #   box     the settings file's place holds a folder, so the new instance shows
 #           its error box: the host lives, the box shows, names its protocols
 #           for a window manager and closes at Return;
-#   window  the plug-in's window opens in a window of the host and shows.
+#   window  the plug-in's window opens in a window of the host and shows;
+#   audio   the host processes audio and shows no window of the plug-in's.
 # The displays: "bare", where no window manager ever ran (none of the window
 # manager's atoms exists); "kde", the same but for the KDE window type's atom,
 # left by another client; "workarea", bare with the work area a window manager
@@ -15,7 +16,9 @@
 # there); "twm", under twm, which sets no work area; "none", no DISPLAY at all
 # (a console host over ssh), where no X connection may be opened and no box
 # can show; "unreachable", a DISPLAY whose server cannot be reached (no box can
-# show either). The last two run in a network namespace of their own (its
+# show either); "ends", bare, its X server ended (TERM) while the host runs,
+# where a host that showed nothing lives on, its audio too. The "none" and
+# "unreachable" rows run in a network namespace of their own (its
 # loopback down, so display 127.0.0.1:7 cannot be reached), where
 # XConnectionRecorder stands in for display :0 (the framework's old choice
 # without DISPLAY) and notes each connection; skipped, saying why, where no
@@ -37,6 +40,8 @@ rows=(
     "vst3 box unreachable"
     "vst3 window workarea"
     "vst3 window twm"
+    "jalv audio ends"
+    "vst3 audio ends"
 )
 
 if [ "${1:-}" != --inside-display ]; then
@@ -50,6 +55,12 @@ if [ "${1:-}" != --inside-display ]; then
                 continue
             fi
             (run_with_deadline 120 "${namespace[@]}" bash "$0" --inside-display $row "$@")
+        elif ! command -v xvfb-run >/dev/null || ! command -v Xvfb >/dev/null; then
+            echo "skipped: no Xvfb here (scripts/setup installs it)"
+            continue
+        elif [ "${row##* }" = ends ]; then
+            # Its X server is the row's own child, which it ends.
+            (run_with_deadline 120 bash "$0" --inside-display $row "$@")
         else
             (run_with_deadline 120 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside-display $row "$@")
         fi || { echo "FAILED at $row"; exit 1; }
@@ -80,6 +91,7 @@ fail() {
 
 wm_pid=""
 host_pid=""
+xvfb_pid=""
 if [ "$host" = jalv ]; then
     source "$(dirname "$0")/../hosts/jack_session.sh"
     # The jalv window test's server name: sessions take turns, and a server that
@@ -94,6 +106,7 @@ end_row() {
     exec 4>&- 2>/dev/null
     [ -z "$host_pid" ] || stop_process "$host_pid" 10 || true
     [ -z "$wm_pid" ] || stop_process "$wm_pid" 10 || true
+    [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid" 10 || true
     exec 5>&- 2>/dev/null
     if [ "$host" = jalv ]; then jack_session_end; else rm -rf "$home"; fi
 }
@@ -104,6 +117,11 @@ case $display in
              -set _KDE_NET_WM_WINDOW_TYPE_OVERRIDE _KDE_NET_WM_WINDOW_TYPE_OVERRIDE ;;
     workarea) xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1024, 768" ;;
     twm) twm_start "$home" "$out/twm.log" || fail "twm did not start" ;;
+    ends)
+        Xvfb -displayfd 1 -screen 0 1024x768x24 -noreset >"$home/display-number" 2>"$out/xvfb.log" 4>&- 5>&- 8>&- &
+        xvfb_pid=$!
+        wait_until "the X server starts" 30 test -s "$home/display-number" || fail "no X server"
+        export DISPLAY=":$(head -1 "$home/display-number")" ;;
     none | unreachable)
         if [ "$display" = none ]; then unset DISPLAY; else export DISPLAY=127.0.0.1:7; fi
         mkfifo "$home/recorder-input"
@@ -127,6 +145,7 @@ else
     exec 4<>"$home/input"
     mode=instance
     [ "$kind" = window ] && mode=window
+    [ "$kind" = audio ] && mode=audio
     "$window_host" "$vst3" "$mode" <"$home/input" >"$out/host.log" 2>&1 4>&- 5>&- &
     host_pid=$!
 fi
@@ -135,8 +154,26 @@ alive() { has_ended "$host_pid" && fail "the host ended: $(host_log | tail -8)";
 
 # The host's visible windows (the plug-in's boxes, or the host's own window).
 windows() { xdotool search --onlyvisible --pid "$host_pid" --name '.+' 2>/dev/null; }
+# How often the host's threads have gone to sleep so far; its audio thread does once a block.
+host_sleeps() {
+    cat /proc/"$host_pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
+}
 
-if [ "$display" = none ] || [ "$display" = unreachable ]; then
+if [ "$kind" = audio ]; then
+    # jalv processes audio once its ports show.
+    running() { alive; grep -q "host: audio running" "$out/host.log"; }
+    [ "$host" = jalv ] || wait_until "the host processes audio" 30 running || fail "the host processed no audio"
+    [ -z "$(windows)" ] || fail "the host shows a window: $(windows)"
+    stop_process "$xvfb_pid" 30 || fail "the X server did not end"
+    xvfb_pid=""
+    echo "the X server ended"
+    # A connection to it would end the host at once; its audio runs on
+    # meanwhile, a few hundred blocks.
+    ended_at=$(host_sleeps)
+    ran_on() { alive; [ "$(host_sleeps)" -ge $((ended_at + 300)) ]; }
+    wait_until "the host runs on" 30 ran_on || fail "the host stopped running"
+    echo "the host ran on"
+elif [ "$display" = none ] || [ "$display" = unreachable ]; then
     # The instance is made, and its box asked for, before the host says so.
     loaded() { alive; grep -q "host: instance loaded" "$out/host.log"; }
     wait_until "the host loads the plug-in" 30 loaded || fail "the host did not load the plug-in"
@@ -206,6 +243,8 @@ host_pid=""
 if [ "$host" = vst3 ]; then
     grep -q "^host: processes started 0$" "$out/host.log" ||
         fail "processes were started in the host: $(grep "processes started" "$out/host.log")"
+    [ "$kind" != audio ] || grep -qE "^host: blocks processed [1-9]" "$out/host.log" ||
+        fail "the host processed no blocks: $(grep "blocks processed" "$out/host.log")"
 fi
 host_log | grep -q "X Error" && fail "the host reported an X error"
 if [ "$display" = none ] || [ "$display" = unreachable ]; then
