@@ -257,6 +257,8 @@ constexpr int temporaryNumberDigits = 16;
 // processes apart. The exclusive create catches what is left.
 juce::String uniqueSuffix()
 {
+    if (const auto seam = temporaryNumberFunction.load(); seam != nullptr)
+        return seam();
     static std::atomic<std::uint32_t> count{0};
     const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const auto number =
@@ -275,7 +277,8 @@ void syncFolder(const juce::File& folder)
     const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    const auto sync = syncFunction.load();
+    (sync != nullptr ? sync : &::fsync)(fd);
     ::close(fd);
 }
 } // namespace

@@ -142,8 +142,8 @@ int removeAbandonedTemporaryFiles(const juce::File& file, std::chrono::seconds o
 using RenameFunction = int (*)(const char* from, const char* to);
 inline std::atomic<RenameFunction> renameFunction{nullptr};
 
-// The sync of the temporary file's content before that rename; tests put one
-// in that watches the order or fails.
+// The sync of the temporary file's content before that rename, and of the
+// folder after it; tests put one in that watches the order or fails.
 using SyncFunction = int (*)(int fd);
 inline std::atomic<SyncFunction> syncFunction{nullptr};
 
@@ -151,6 +151,11 @@ inline std::atomic<SyncFunction> syncFunction{nullptr};
 // that fails as a full disk or a failing device does.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 inline std::atomic<WriteFunction> writeFunction{nullptr};
+
+// The number in the name of a save's temporary file, drawn for each attempt
+// at making it; tests put one in that draws a name that is taken.
+using TemporaryNumberFunction = juce::String (*)();
+inline std::atomic<TemporaryNumberFunction> temporaryNumberFunction{nullptr};
 
 // The process's file-size limit that replaceFileContent keeps within (in
 // bytes, the largest value for none); tests put one in that counts the saves

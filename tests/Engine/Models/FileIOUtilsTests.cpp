@@ -74,16 +74,27 @@ TEST(FileIOUtilsTest, MissingFileIsAnEmptyTextAndNoTreeButNoBytes)
 {
     TemporaryFolder folder;
     const auto missing = folder / "missing.settings";
+    // A path below a regular file names no file either.
+    const auto blocker = folder / "blocker";
+    ASSERT_TRUE(blocker.replaceWithText("x"));
+    const std::pair<juce::File, const char*> absent[] = {
+        {missing, "No such file or directory"},
+        {blocker.getChildFile("x.settings"), "Not a directory"},
+    };
 
-    const auto text = loadFileAsString(missing, {blowfish()});
-    ASSERT_TRUE(std::holds_alternative<juce::String>(text));
-    EXPECT_TRUE(std::get<juce::String>(text).isEmpty());
-    EXPECT_FALSE(loadedTree(ValueTreeUtils::loadValueTree(missing)).isValid());
+    for (const auto& [path, why] : absent)
+    {
+        SCOPED_TRACE(path.getFullPathName());
+        const auto text = loadFileAsString(path, {blowfish()});
+        ASSERT_TRUE(std::holds_alternative<juce::String>(text));
+        EXPECT_TRUE(std::get<juce::String>(text).isEmpty());
+        EXPECT_FALSE(loadedTree(ValueTreeUtils::loadValueTree(path)).isValid());
 
-    const auto data = kelvane::FileIOUtils::loadFileAsData(missing);
-    ASSERT_TRUE(std::holds_alternative<ErrorInfo>(data));
-    EXPECT_EQ(std::get<ErrorInfo>(data).code, ErrorInfo::openFailed);
-    EXPECT_EQ(std::get<ErrorInfo>(data).info, "No such file or directory");
+        const auto data = kelvane::FileIOUtils::loadFileAsData(path);
+        ASSERT_TRUE(std::holds_alternative<ErrorInfo>(data));
+        EXPECT_EQ(std::get<ErrorInfo>(data).code, ErrorInfo::openFailed);
+        EXPECT_EQ(std::get<ErrorInfo>(data).info, why);
+    }
 
     ASSERT_TRUE(missing.replaceWithData("\0\1\2", 3));
     const auto bytes = kelvane::FileIOUtils::loadFileAsData(missing);

@@ -365,6 +365,7 @@ struct FileCall
 {
     juce::String what, path;
     juce::MemoryBlock content;
+    bool closedOnExec = false;
 };
 std::vector<FileCall> fileCalls;
 
@@ -379,7 +380,8 @@ template <int error>
 int recordingSync(int fd)
 {
     const auto path = pathOf(fd);
-    fileCalls.push_back({"sync", path, bytesOf(juce::File(path))});
+    const int flags = ::fcntl(fd, F_GETFD);
+    fileCalls.push_back({"sync", path, bytesOf(juce::File(path)), flags >= 0 && (flags & FD_CLOEXEC) != 0});
     if (error == 0)
         return ::fsync(fd);
     errno = error;
@@ -394,8 +396,9 @@ int recordingRename(const char* from, const char* to)
 
 // The new content is on the disk before its name replaces the file's, so a
 // power cut leaves the old content or the new, never an empty file: the
-// temporary file is synced whole before the rename. A sync that fails is an
-// error, and the file stays as it was.
+// temporary file is synced whole before the rename, and the folder after it,
+// so that the name holds. A sync that fails is an error, and the file stays
+// as it was. A program the host starts meanwhile inherits none of them.
 TEST(FileIOUtilsTest, TheNewContentIsSyncedWholeBeforeItsRename)
 {
     struct Case
@@ -427,6 +430,7 @@ TEST(FileIOUtilsTest, TheNewContentIsSyncedWholeBeforeItsRename)
         EXPECT_EQ(fileCalls[0].what, "sync");
         EXPECT_NE(fileCalls[0].path, file.getFullPathName()) << "the temporary file is synced";
         EXPECT_EQ(juce::File(fileCalls[0].path).getParentDirectory(), folder.get());
+        EXPECT_TRUE(fileCalls[0].closedOnExec);
         const auto copy = folder / "synced";
         ASSERT_TRUE(copy.replaceWithData(fileCalls[0].content.getData(), fileCalls[0].content.getSize()));
         EXPECT_EQ(storedTree(copy)[IDs::currentVisualizer].toString(), "level") << "it was whole when synced";
@@ -434,10 +438,13 @@ TEST(FileIOUtilsTest, TheNewContentIsSyncedWholeBeforeItsRename)
 
         if (c.code == ErrorInfo::noError)
         {
-            ASSERT_EQ(fileCalls.size(), 2u);
+            ASSERT_EQ(fileCalls.size(), 3u);
             EXPECT_EQ(fileCalls[1].what, "rename");
             EXPECT_EQ(fileCalls[1].path, fileCalls[0].path);
             EXPECT_TRUE(fileCalls[1].content == fileCalls[0].content) << "nothing written after the sync";
+            EXPECT_EQ(fileCalls[2].what, "sync");
+            EXPECT_EQ(fileCalls[2].path, folder.get().getFullPathName()) << "the folder is synced after the rename";
+            EXPECT_TRUE(fileCalls[2].closedOnExec);
             EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
         }
         else
@@ -529,11 +536,160 @@ TEST(FileIOUtilsTest, EveryFailureOfTheSystemSaysWhyInTheErrorsInfo)
     setMode(hidden.getParentDirectory(), 0755);
 }
 
+// Draws the numbers of a save's temporary file: one that is taken first, then
+// another, or the taken one every time.
+std::atomic<int> numbersDrawn{0};
+
+juce::String takenFirst()
+{
+    return numbersDrawn++ == 0 ? "0000000000000001" : "0000000000000002";
+}
+
+juce::String takenAlways()
+{
+    ++numbersDrawn;
+    return "0000000000000001";
+}
+
+// The name a save draws for its temporary file may be taken: by another
+// save that drew the same number, or by a link put there. What is there stays
+// as it was, and the save draws again; when every name it draws is taken, it
+// is an error that says so, and the file stays as it was.
+TEST(FileIOUtilsTest, ATakenTemporaryNameIsLeftAsItIsAndAnotherIsDrawn)
+{
+    struct NumberStandIn
+    {
+        explicit NumberStandIn(FileIOUtils::TemporaryNumberFunction function)
+        {
+            FileIOUtils::temporaryNumberFunction = function;
+        }
+        ~NumberStandIn() { FileIOUtils::temporaryNumberFunction = nullptr; }
+    };
+    struct Case
+    {
+        const char* name;
+        bool link; // else another save's file
+        FileIOUtils::TemporaryNumberFunction draw;
+        int draws;
+        ErrorInfo expected;
+    };
+    const Case cases[] = {
+        {"another save's file at the first name", false, &takenFirst, 2, {}},
+        {"a link at the first name", true, &takenFirst, 2, {}},
+        {"every name taken", false, &takenAlways, 10, {ErrorInfo::openFailed, "File exists"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const auto file = folder / "x.settings";
+        store(file, storageWith("soundField", "1"));
+        const auto elsewhere = folder / "elsewhere";
+        ASSERT_TRUE(elsewhere.replaceWithText("the user's"));
+        const auto taken = folder / "x_temp0000000000000001.settings";
+        if (c.link)
+        {
+            ASSERT_EQ(::symlink("elsewhere", taken.getFullPathName().toRawUTF8()), 0);
+        }
+        else
+        {
+            ASSERT_TRUE(taken.replaceWithText("another save's, longer than the settings are " +
+                                              juce::String::repeatedString("x", 4096)));
+        }
+        const auto takenBefore = bytesOf(taken);
+
+        numbersDrawn = 0;
+        ErrorInfo result;
+        {
+            const NumberStandIn standIn(c.draw);
+            result = ValueTreeUtils::saveValueTree(file, storageWith("level", "2"), {blowfish()});
+        }
+        EXPECT_EQ(result.code, c.expected.code);
+        EXPECT_EQ(result.info, c.expected.info);
+        EXPECT_EQ(numbersDrawn.load(), c.draws);
+        EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), c.expected.isError() ? "soundField" : "level");
+        EXPECT_EQ(taken.isSymbolicLink(), c.link);
+        EXPECT_TRUE(bytesOf(taken) == takenBefore) << "what was at the taken name stays";
+        EXPECT_EQ(elsewhere.loadFileAsString(), "the user's");
+        EXPECT_EQ(childCount(folder.get()), 3) << "no temporary file of the save stays";
+    }
+}
+
+// Writes as a system may cut them short: by a signal before any byte, to a
+// few bytes, or to no byte at all (a device that is full without saying so).
+// The save writes on until the content is whole, or says why it cannot.
+std::atomic<int> writeCalls{0};
+
+ssize_t interruptedWrite(int fd, const void* data, std::size_t size)
+{
+    if (++writeCalls % 2 == 1)
+    {
+        errno = EINTR;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
+ssize_t oneByteWrite(int fd, const void* data, std::size_t)
+{
+    return ::write(fd, data, 1);
+}
+
+ssize_t noByteWrite(int, const void*, std::size_t)
+{
+    // A save that never gives up meets another error here, not a hang.
+    if (++writeCalls > 1000)
+    {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+TEST(FileIOUtilsTest, AWriteCutShortGoesOnOrSaysWhy)
+{
+    struct WriteStandIn
+    {
+        explicit WriteStandIn(FileIOUtils::WriteFunction function) { FileIOUtils::writeFunction = function; }
+        ~WriteStandIn() { FileIOUtils::writeFunction = nullptr; }
+    };
+    struct Case
+    {
+        const char* name;
+        FileIOUtils::WriteFunction write;
+        ErrorInfo expected;
+    };
+    const Case cases[] = {
+        {"interrupted before every write", &interruptedWrite, {}},
+        {"one byte at a time", &oneByteWrite, {}},
+        {"no byte taken", &noByteWrite, {ErrorInfo::writeFailed, "No space left on device"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const auto file = folder / "x.settings";
+        store(file, storageWith("soundField", "1"));
+
+        writeCalls = 0;
+        ErrorInfo result;
+        {
+            const WriteStandIn standIn(c.write);
+            result = ValueTreeUtils::saveValueTree(file, storageWith("level", "2"), {blowfish()});
+        }
+        EXPECT_EQ(result.code, c.expected.code);
+        EXPECT_EQ(result.info, c.expected.info);
+        EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), c.expected.isError() ? "soundField" : "level");
+        EXPECT_EQ(childCount(folder.get()), 1) << "no temporary file stays";
+    }
+}
+
 // A settings file kept as a link (as dotfile managers keep it) is saved
 // through: the link stays, the file it ends at gets the content and keeps its
-// mode; the temporary file is made beside that file. A new file gets the mode
-// a new file always got. A chain of links, each in a folder of its own and
-// read from there, is followed to its end, and every link of it stays.
+// mode and owner; the temporary file is made beside that file. A new file
+// gets the mode a new file always got. A chain of links, each in a folder of
+// its own and read from there, is followed to its end, also one as long as
+// the system follows, and every link of it stays.
 TEST(FileIOUtilsTest, ALinkedSettingsFileIsSavedThroughAndKeepsItsMode)
 {
     struct Case
@@ -542,6 +698,7 @@ TEST(FileIOUtilsTest, ALinkedSettingsFileIsSavedThroughAndKeepsItsMode)
         mode_t mode; // 0: no file yet
         bool relative;
         int linksBetween; // between the file's link and the target
+        uid_t owner = 0;  // another user's file, which only root can make; 0: the user's
     };
     const Case cases[] = {
         {"absolute link, 0600", 0600, false, 0},
@@ -549,7 +706,9 @@ TEST(FileIOUtilsTest, ALinkedSettingsFileIsSavedThroughAndKeepsItsMode)
         {"a link to a link, 0600", 0600, false, 1},
         {"a chain of three links, relative and absolute, 0640", 0640, true, 2},
         {"a chain of six links, 0600", 0600, false, 5},
+        {"a chain of forty links, as many as the system follows, 0600", 0600, false, 39},
         {"a link to no file yet", 0, false, 0},
+        {"another user's file, 0664", 0664, false, 0, 65534},
     };
     // Read from the process's status: setting it to read it races with
     // other threads.
@@ -563,6 +722,11 @@ TEST(FileIOUtilsTest, ALinkedSettingsFileIsSavedThroughAndKeepsItsMode)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.owner != 0 && !kelvane::test::isRoot())
+        {
+            kelvane::test::skipRow(c.name, "only root can make a file of another user");
+            continue;
+        }
         TemporaryFolder folder;
         const auto dotfiles = folder / "dotfiles";
         ASSERT_TRUE(dotfiles.createDirectory());
@@ -571,6 +735,10 @@ TEST(FileIOUtilsTest, ALinkedSettingsFileIsSavedThroughAndKeepsItsMode)
         {
             store(target, storageWith("soundField", "1"));
             ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), c.mode), 0);
+        }
+        if (c.owner != 0)
+        {
+            ASSERT_EQ(::chown(target.getFullPathName().toRawUTF8(), c.owner, c.owner), 0);
         }
         // Relative where the row says so: every other link between, and the
         // file's own.
@@ -605,6 +773,10 @@ TEST(FileIOUtilsTest, ALinkedSettingsFileIsSavedThroughAndKeepsItsMode)
         EXPECT_EQ(storedTree(target)[IDs::currentVisualizer].toString(), "level");
         EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
         EXPECT_EQ(modeOf(target), c.mode != 0 ? c.mode : (0644 & ~umask));
+        struct stat owned{};
+        ASSERT_EQ(::stat(target.getFullPathName().toRawUTF8(), &owned), 0);
+        EXPECT_EQ(owned.st_uid, c.owner != 0 ? c.owner : ::geteuid());
+        EXPECT_EQ(owned.st_gid, c.owner != 0 ? static_cast<gid_t>(c.owner) : ::getegid());
         EXPECT_EQ(juce::File(seen.from).getParentDirectory(), dotfiles);
         EXPECT_EQ(seen.to, target.getFullPathName());
         EXPECT_EQ(childCount(dotfiles), 1) << "no temporary file stays";
