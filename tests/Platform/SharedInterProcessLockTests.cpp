@@ -49,6 +49,8 @@ TEST(SharedInterProcessLockTest, ObjectsOfOneNameExcludeEachOtherWithinTheProces
     kelvane::SharedInterProcessLock::getFile(name).deleteFile();
 }
 
+// Re-entrant on the holding thread: the inner exit keeps the lock from other
+// processes, the outer one lets it go.
 TEST(SharedInterProcessLockTest, ReentrantOnTheHoldingThreadAndReleasedAfterwards)
 {
     const auto name = kelvane::test::uniqueLockName();
@@ -56,7 +58,14 @@ TEST(SharedInterProcessLockTest, ReentrantOnTheHoldingThreadAndReleasedAfterward
     kelvane::SharedInterProcessLock b(name);
     {
         const kelvane::SharedInterProcessLock::ScopedLock outer(a);
-        const kelvane::SharedInterProcessLock::ScopedLock inner(b);
+        {
+            const kelvane::SharedInterProcessLock::ScopedLock inner(b);
+        }
+        kelvane::test::PeerProcess other(
+            {"try", kelvane::SharedInterProcessLock::getTemporaryFolder().getFullPathName(), name, "100"},
+            "LockPeer");
+        ASSERT_TRUE(other.waitFor("entered")) << other.getOutput();
+        EXPECT_TRUE(other.getOutput().contains("not entered")) << "another process, after the inner exit";
     }
 
     std::atomic<bool> entered{false};
@@ -215,6 +224,18 @@ TEST(SharedInterProcessLockTest, AnythingPlantedInTheUsersPlaceIsRefusedNeverTak
              makeFolder(folder, 0700, ::geteuid());
              makeFile(elsewhere, 0644, ::geteuid());
              makeLink(file, elsewhere);
+         }},
+        // Which carries that file's identity: taken through the link, it would
+        // never be the file at the path.
+        {"a link in place of the lock file, to another lock file of the user's",
+         [](const juce::File& folder, const juce::File& file, const juce::File&)
+         {
+             const auto otherName = kelvane::test::uniqueLockName();
+             kelvane::SharedInterProcessLock other(otherName);
+             ASSERT_TRUE(other.tryEnter(std::chrono::milliseconds(1000)));
+             other.exit();
+             ASSERT_EQ(kelvane::SharedInterProcessLock::getFile(otherName).getParentDirectory(), folder);
+             makeLink(file, kelvane::SharedInterProcessLock::getFile(otherName));
          }},
         {"a folder in place of the lock file",
          [](const juce::File& folder, const juce::File& file, const juce::File&)
@@ -635,6 +656,35 @@ TEST(SharedInterProcessLockTest, ALockFileHoldingMoreThanItsIdentityIsTakenWithi
     }
 }
 
+// A lock's name is one entry of the user's folder, whatever it holds: a slash
+// makes no folder, and no name is the folder itself or its parent. The file
+// there is the one locked.
+TEST(SharedInterProcessLockTest, ANameThatIsNoFileNameStillNamesOneFileOfTheFolder)
+{
+    using namespace std::chrono_literals;
+    for (const juce::String name : {"settings/of/a plug-in", "", ".", ".."})
+    {
+        SCOPED_TRACE("\"" + name + "\"");
+        PrivateLockFolders folders;
+        const auto lockFile = kelvane::SharedInterProcessLock::getFile(name);
+        EXPECT_EQ(lockFile.getParentDirectory(), kelvane::SharedInterProcessLock::getUserFolder());
+        kelvane::SharedInterProcessLock lock(name);
+        ASSERT_TRUE(lock.tryEnter(1000ms));
+        EXPECT_TRUE(lockFile.existsAsFile());
+        const int other = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+        EXPECT_GE(other, 0);
+        struct flock request
+        {
+        };
+        request.l_type = F_WRLCK;
+        request.l_whence = SEEK_SET;
+        EXPECT_NE(::fcntl(other, F_OFD_SETLK, &request), 0) << "the lock is held on that file";
+        if (other >= 0)
+            ::close(other);
+        lock.exit();
+    }
+}
+
 // A host that forks without exec: the child has the lock's open files too,
 // and a lock of an open file lasts while any process has it open. The child
 // closes them, so once the parent lets go, or ends holding the lock, the
@@ -685,23 +735,26 @@ TEST(SharedInterProcessLockTest, AChildForkedWithoutExecKeepsNoHoldOfTheLock)
 }
 
 // The user's own lock folder with a wrong mode (open to others, or without
-// read permission after a narrow umask) is made the user's alone again and
-// cleared of what is not the user's regular file; the lock then works. Run as
-// root, the user is "nobody", so that the folder's mode counts; run as
-// another user, that user, and what another user put in the folder cannot be
-// made.
+// read permission after a narrow umask) is made the user's alone again, with
+// a note in the log, and cleared of what is not the user's regular file,
+// folders with what they hold too (where the user may); the lock then works.
+// A folder the lock makes is the user's alone from the start, with nothing to
+// note. The lock file is the user's alone. Run as root, the user is "nobody",
+// so that the folder's mode counts; run as another user, that user, and what
+// another user put in the folder cannot be made.
 TEST(SharedInterProcessLockTest, TheUsersOwnFolderWithAWrongModeIsRepaired)
 {
     struct Case
     {
         const char* name;
-        mode_t mode;
+        mode_t mode; // 0: no folder yet
         bool planted;
     };
     const Case cases[] = {
         {"open to everyone, with others' things in it", 0777, true},
         {"open to its group, with others' things in it", 0770, true},
         {"unreadable after a narrow umask", 0300, false},
+        {"not made yet", 0, false},
     };
     const uid_t user = isRoot() ? nobody : ::geteuid();
     for (const auto& c : cases)
@@ -715,19 +768,29 @@ TEST(SharedInterProcessLockTest, TheUsersOwnFolderWithAWrongModeIsRepaired)
         PrivateLockFolders folders;
         const auto name = kelvane::test::uniqueLockName();
         const auto userFolder = folders / ("kelvane-locks-" + juce::String(static_cast<juce::int64>(user)));
-        makeFolder(userFolder, 0700, user);
-        makeFile(userFolder.getChildFile("kept"), 0600, user);
+        if (c.mode != 0)
+        {
+            makeFolder(userFolder, 0700, user);
+            makeFile(userFolder.getChildFile("kept"), 0600, user);
+        }
         if (c.planted)
         {
             makeFile(userFolder.getChildFile(name), 0644, daemonUser);
             makeFile(folders / "target", 0644, daemonUser);
             makeLink(userFolder.getChildFile("a-link"), folders / "target");
             makeFolder(userFolder.getChildFile("a-folder"), 0755, daemonUser);
+            // Open to all, so that the user may clear it.
+            makeFolder(userFolder.getChildFile("an-open-folder"), 0777, daemonUser);
+            makeFolder(userFolder.getChildFile("an-open-folder/deeper"), 0777, daemonUser);
+            makeFile(userFolder.getChildFile("an-open-folder/deeper/inside"), 0644, daemonUser);
             const auto fifo = (userFolder.getChildFile("a-fifo")).getFullPathName();
             ASSERT_EQ(::mkfifo(fifo.toRawUTF8(), 0666), 0);
             ASSERT_EQ(::lchown(fifo.toRawUTF8(), daemonUser, daemonUser), 0);
         }
-        ASSERT_EQ(::chmod(userFolder.getFullPathName().toRawUTF8(), c.mode), 0);
+        if (c.mode != 0)
+        {
+            ASSERT_EQ(::chmod(userFolder.getFullPathName().toRawUTF8(), c.mode), 0);
+        }
         if (HasFatalFailure())
             return;
 
@@ -737,6 +800,7 @@ TEST(SharedInterProcessLockTest, TheUsersOwnFolderWithAWrongModeIsRepaired)
         kelvane::test::PeerProcess peer(peerArgs, "LockPeer");
         ASSERT_TRUE(peer.waitFor("entered")) << peer.getOutput();
         EXPECT_FALSE(peer.getOutput().contains("not entered")) << peer.getOutput();
+        EXPECT_EQ(peer.getOutput().contains("had a wrong mode"), c.mode != 0) << peer.getOutput();
 
         struct stat info
         {
@@ -750,12 +814,15 @@ TEST(SharedInterProcessLockTest, TheUsersOwnFolderWithAWrongModeIsRepaired)
                                                                 juce::File::FollowSymlinks::no))
             left.add(entry.getFile().getFileName());
         left.sort(false);
-        juce::StringArray expected{"kept", name};
+        juce::StringArray expected{name};
+        if (c.mode != 0)
+            expected.add("kept");
         expected.sort(false);
         EXPECT_EQ(left, expected);
         ASSERT_EQ(::lstat((userFolder.getChildFile(name)).getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_TRUE(S_ISREG(info.st_mode));
         EXPECT_EQ(info.st_uid, user);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
     }
 }
 
