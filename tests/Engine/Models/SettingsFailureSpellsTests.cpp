@@ -242,35 +242,45 @@ TEST_F(SynchronizerTest, TheSpellsBoxMovesToAnotherInstanceWhenItsOwnCloses)
 }
 
 // An instance whose handler is not in place yet (one a host's thread is still
-// making) owes a save when the spell starts: the spell's box goes to an
-// instance that can show it, and once the first has its handler, a change the
-// user makes in it shows its own box.
+// making) owes a save when the spell starts, its own or one the user made in
+// it: the spell's box goes to an instance that can show it, and once the first
+// has its handler, a change the user makes in it shows its own box.
 TEST_F(SynchronizerTest, TheSpellsBoxGoesToAnInstanceThatCanShowIt)
 {
     kelvane::test::WriteStandIn writes;
     const RetryRecorder retries;
-    writes.failWith(ENOSPC);
-    kelvane::ValueTreeObject model{juce::ValueTree(IDs::sharedStorage)};
-    kelvane::ValueTreeFileSynchronizer unready{model, file, kelvane::test::key, lockName};
-    unready.changeAsThePlugIn([&] { model.state.setProperty(IDs::pluginVersion, "1.14.5", nullptr); });
-    Instance ready{file, lockName};
-    ready.writeVersion("1.14.5");
-    EXPECT_EQ(ready.boxes.size(), 1u);
-
-    struct Counting : kelvane::ValueTreeFileSynchronizer::IErrorHandler
+    for (const bool usersChange : {false, true})
     {
-        void fileLoadError(const kelvane::FileIOUtils::ErrorInfo&) override { ++boxes; }
-        void fileSaveError(const kelvane::FileIOUtils::ErrorInfo&) override { ++boxes; }
-        int boxes = 0;
-    } handler;
-    unready.addErrorHandler(&handler);
-    model.state.setProperty(IDs::currentVisualizer, "level", nullptr);
-    EXPECT_EQ(handler.boxes, 1);
+        SCOPED_TRACE(usersChange ? "a change the user made" : "the plug-in's own change");
+        const auto own = (folder / (usersChange ? "user" : "plug-in")).getChildFile(file.getFileName());
+        writes.failWith(ENOSPC);
+        kelvane::ValueTreeObject model{juce::ValueTree(IDs::sharedStorage)};
+        kelvane::ValueTreeFileSynchronizer unready{model, own, kelvane::test::key, lockName};
+        if (usersChange)
+            model.state.setProperty(IDs::pluginVersion, "1.14.5", nullptr);
+        else
+            unready.changeAsThePlugIn([&] { model.state.setProperty(IDs::pluginVersion, "1.14.5", nullptr); });
+        Instance ready{own, lockName};
+        ready.writeVersion("1.14.5");
+        EXPECT_EQ(ready.boxes.size(), 1u);
 
-    writes.failWith(0);
-    EXPECT_TRUE(pumpUntil([&] { return ready.boxesUp() == 0; }));
-    EXPECT_EQ(storedTree(file)[IDs::currentVisualizer].toString(), "level");
-    unready.removeErrorHandler(&handler);
+        struct Counting : kelvane::ValueTreeFileSynchronizer::IErrorHandler
+        {
+            void fileLoadError(const kelvane::FileIOUtils::ErrorInfo&) override { ++boxes; }
+            void fileSaveError(const kelvane::FileIOUtils::ErrorInfo&) override { ++boxes; }
+            int boxes = 0;
+        } handler;
+        unready.addErrorHandler(&handler);
+        model.state.setProperty(IDs::currentVisualizer, "level", nullptr);
+        EXPECT_EQ(handler.boxes, 1);
+
+        writes.failWith(0);
+        EXPECT_TRUE(pumpUntil([&] { return ready.boxesUp() == 0; }));
+        EXPECT_EQ(storedTree(own)[IDs::currentVisualizer].toString(), "level");
+        EXPECT_EQ(model.state[IDs::pluginVersion].toString(), "1.14.5");
+        EXPECT_FALSE(model.state.getChildWithName("changeTimes").isValid()) << "the file's times stay in the file";
+        unready.removeErrorHandler(&handler);
+    }
 }
 
 // While a failed save waits for its retry (here an hour), a change of the

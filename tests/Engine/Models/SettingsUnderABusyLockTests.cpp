@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -366,9 +368,16 @@ TEST_F(SynchronizerBusyLockTest, AChangeOwedWhileTheLockIsBusyWinsInTheFileAndTh
 // Two processes' file work (here two workers of this process that reach the
 // file by two paths, each with its own hold of the lock, as two processes
 // have) change the same property while one of them cannot write: the change
-// made later wins, whichever lands last.
+// made later wins, whichever lands last; the older one, landing last, leaves
+// the file unwritten.
 TEST_F(SynchronizerBusyLockTest, OfTwoChangesOfOnePropertyInTwoProcessesTheLaterOneWins)
 {
+    const auto inodeOf = [this]
+    {
+        struct stat info{};
+        ::stat(file.getFullPathName().toRawUTF8(), &info);
+        return info.st_ino;
+    };
     const auto alias = folder / "alias";
     ASSERT_TRUE((folder / "base").createSymbolicLink(alias, true));
     const auto elsewhere = kelvane::SettingsFile::locate("Lumbrell Standard", alias);
@@ -385,6 +394,7 @@ TEST_F(SynchronizerBusyLockTest, OfTwoChangesOfOnePropertyInTwoProcessesTheLater
 
         HungWriter writer(Holder::thread, file, lockName, "");
         ASSERT_TRUE(writer.waitUntilHolding());
+        ino_t laterWritten = 0;
         if (owedIsOlder)
         {
             // Owed here; there, the later change is written as soon as the
@@ -393,6 +403,7 @@ TEST_F(SynchronizerBusyLockTest, OfTwoChangesOfOnePropertyInTwoProcessesTheLater
             writer.release();
             there.storage.setPluginVersion("later");
             EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "later");
+            laterWritten = inodeOf();
         }
         else
         {
@@ -409,6 +420,31 @@ TEST_F(SynchronizerBusyLockTest, OfTwoChangesOfOnePropertyInTwoProcessesTheLater
                        storedTree(file)[IDs::pluginVersion].toString() != "start";
             }))
             << storedTree(file).toXmlString();
+        pumpFor(retryInterval * 2);
+        EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "later");
+        EXPECT_EQ(here.storage.pluginVersion(), "later");
+        EXPECT_EQ(there.storage.pluginVersion(), "later");
+        if (owedIsOlder)
+        {
+            EXPECT_EQ(inodeOf(), laterWritten) << "the older change was written over the file";
+        }
+        EXPECT_FALSE(writer.rescued.load());
+    }
+
+    // An owed change of the whole tree (a child added after the property's
+    // change) that lands last keeps the later change made elsewhere too.
+    {
+        store(file, storageWith("soundField", "start"));
+        Instance here{file, lockName};
+        Instance there{elsewhere, lockName};
+        HungWriter writer(Holder::thread, file, lockName, "");
+        ASSERT_TRUE(writer.waitUntilHolding());
+        here.storage.setPluginVersion("older");
+        here.tree.appendChild(juce::ValueTree("aside"), nullptr);
+        writer.release();
+        there.storage.setPluginVersion("later");
+        ASSERT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "later");
+        EXPECT_TRUE(pumpUntil([&] { return storedTree(file).getChildWithName("aside").isValid(); }));
         pumpFor(retryInterval * 2);
         EXPECT_EQ(storedTree(file)[IDs::pluginVersion].toString(), "later");
         EXPECT_EQ(here.storage.pluginVersion(), "later");
@@ -444,7 +480,8 @@ TEST_F(SynchronizerBusyLockTest, OfTwoChangesOfOnePropertyInTwoProcessesTheLater
 
 // The lock stays busy through several rounds of retries; the read that the
 // writer's change made owed is done once it is free, with no further notice.
-// The busy lock is logged once per spell.
+// The busy lock is logged once per spell, and once it was had, the next
+// spell's first call waits for it again.
 TEST_F(SynchronizerBusyLockTest, AReadOwedThroughManyBusyRoundsIsDoneOnceTheLockIsFree)
 {
     for (const auto holder : {Holder::thread, Holder::peer})
@@ -474,6 +511,16 @@ TEST_F(SynchronizerBusyLockTest, AReadOwedThroughManyBusyRoundsIsDoneOnceTheLock
         EXPECT_TRUE(pumpUntil([&] { return here.storage.currentVisualizer() == Visualizer::soundField; }));
         EXPECT_EQ(linesAboutTheLock(log), 2) << log.lines().joinIntoString("\n");
         EXPECT_FALSE(again.rescued.load());
+
+        // The lock was had again: a change made in the next busy spell waits
+        // for it a while again before it is left owed.
+        HungWriter third(Holder::thread, file, lockName, "");
+        ASSERT_TRUE(third.waitUntilHolding());
+        const auto before = std::chrono::steady_clock::now();
+        here.storage.setPluginVersion("mine");
+        EXPECT_GE(std::chrono::steady_clock::now() - before, kelvane::ValueTreeFileSynchronizer::lockWait);
+        third.release();
+        EXPECT_TRUE(pumpUntil([&] { return storedTree(file)[IDs::pluginVersion].toString() == "mine"; }));
     }
 }
 

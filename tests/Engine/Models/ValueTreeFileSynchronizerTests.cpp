@@ -111,6 +111,10 @@ TEST_F(SynchronizerTest, TwoInstancesFollowEachOtherWithoutWritingTwice)
     ASSERT_TRUE(pumpUntil([&] { return b.storage.currentVisualizer() == Visualizer::level; }));
     // A second write would come from the change that made b follow.
     EXPECT_EQ(file.getFileIdentifier(), identity) << "the follower does not write the file again";
+    // The file keeps when each setting changed; the trees, the settings alone.
+    EXPECT_TRUE(kelvane::test::rawStoredTree(file).getChildWithName("changeTimes").isValid());
+    EXPECT_FALSE(a.tree.getChildWithName("changeTimes").isValid());
+    EXPECT_FALSE(b.tree.getChildWithName("changeTimes").isValid());
 
     // A rewrite with the same content is read back and ignored.
     store(file, a.tree);
@@ -875,7 +879,7 @@ juce::String temporaryNameOfASave(const juce::File& target)
 // writes, unchanged for a minute. A younger one, as a save in progress
 // elsewhere has, one changed at a time still to come (a clock set back),
 // another user's, a link, a folder, and the user's files of like names that
-// no save writes (other digits, upper case, other names) stay.
+// no save writes (other digits, upper case, other names or extensions) stay.
 TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
 {
     enum class Kind
@@ -913,6 +917,7 @@ TEST_F(SynchronizerTest, WhatKilledSavesLeftBesideTheFileGoesAtTheNextSave)
         {name("xyzxyzxyzxyzxyzx"), Kind::mine, 120, false},
         {name(""), Kind::mine, 120, false},
         {name("fffffffffa1b2c3e", ".settings.bak"), Kind::mine, 120, false},
+        {name("fffffffffa1b2c3f", ".settingz"), Kind::mine, 120, false},
         {"Other_tempfffffffffa1b2c3d.settings", Kind::mine, 120, false},
     };
     const bool root = ::geteuid() == 0;
