@@ -50,9 +50,66 @@ void Application::initialise(const juce::String& commandLine)
     endingSignals = std::make_unique<EndingSignals>([this] { quit(); });
     settingsWriter = std::make_unique<SettingsFileWriter>(*appProperties.getUserSettings());
 
+    // The framework looks for every device type's devices as it makes the
+    // window, JACK's whatever type was chosen: a JACK server is asked first,
+    // off the message thread, and the window is made once it answers, or
+    // without its devices after a moment.
+    jackTypeToGive = JackDeviceType::make(jackMessages);
+
+    if (jackTypeToGive != nullptr)
     {
-        // The framework looks for every device type's devices as it makes the window.
+        jackTypeToGive->addAnswerListener(this);
+
+        if (jackTypeToGive->askServer())
+        {
+            startTimer(firstAnswerMilliseconds);
+            return;
+        }
+    }
+
+    makeWindow();
+}
+
+void Application::jackServerAnswered(bool)
+{
+    makeWindowOrEnd();
+}
+
+void Application::timerCallback()
+{
+    makeWindowOrEnd();
+}
+
+void Application::makeWindowOrEnd() noexcept
+{
+    try
+    {
+        makeWindow();
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "%s could not make its window: %s\n", JucePlugin_Name, e.what());
+        std::fflush(stderr);
+        setApplicationReturnValue(1);
+        quit();
+    }
+}
+
+void Application::makeWindow()
+{
+    stopTimer();
+
+    if (mainWindow != nullptr)
+        return;
+
+    if (jackTypeToGive != nullptr)
+        jackTypeToGive->removeAnswerListener(this);
+
+    {
         const JackMessages::ScopedQuiet quiet(jackMessages);
+        juce::StandalonePluginHolder::prepareDeviceManager = [this](juce::AudioDeviceManager& manager)
+        { jackType = JackDeviceType::giveTypes(manager, std::move(jackTypeToGive)); };
+        const juce::ScopeGuard unhooked{[] { juce::StandalonePluginHolder::prepareDeviceManager = nullptr; }};
 
         mainWindow = std::make_unique<ApplicationWindow>(
             getApplicationName(),
@@ -60,12 +117,13 @@ void Application::initialise(const juce::String& commandLine)
             appProperties.getUserSettings(), [this] { closeRequested(); });
     }
 
-    deviceTypeChoice = std::make_unique<DeviceTypeChoice>(mainWindow->getDeviceManager(), jackMessages);
+    deviceTypeChoice =
+        std::make_unique<DeviceTypeChoice>(mainWindow->getDeviceManager(), jackMessages, jackType);
     keylessButtons = std::make_unique<KeylessFrameworkButtons>(*mainWindow);
 
     // What plays, or that nothing does, in the window's notice area.
     deviceWatch = std::make_unique<AudioDeviceWatch>(
-        mainWindow->getDeviceManager(),
+        mainWindow->getDeviceManager(), jackType,
         [this] { return std::make_shared<JackMessages::ScopedQuiet>(jackMessages); },
         [this](const juce::String& notice) { mainWindow->setNotice(notice); });
 
@@ -102,11 +160,14 @@ void Application::shutdown()
     // Nothing kept is lost from here on, however long what follows takes.
     EndingDeadline::start(status);
 
+    stopTimer();
     windowPlace = nullptr;
     deviceWatch = nullptr;
     keylessButtons = nullptr;
     deviceTypeChoice = nullptr;
     mainWindow = nullptr;
+    jackType = nullptr;
+    jackTypeToGive = nullptr;
 
     // The framework's window noted where it is as it went: the file keeps
     // what was kept above, and nothing is written after the save.

@@ -22,11 +22,16 @@ bool plays(juce::AudioIODevice* device)
 }
 } // namespace
 
-AudioDeviceWatch::AudioDeviceWatch(juce::AudioDeviceManager& managerToWatch, QuietMaker keepJackQuiet,
-                                   NoticeShower showNotice)
-    : manager(managerToWatch), makeJackQuiet(std::move(keepJackQuiet)), show(std::move(showNotice))
+AudioDeviceWatch::AudioDeviceWatch(juce::AudioDeviceManager& managerToWatch, JackDeviceType* jackType,
+                                   QuietMaker keepJackQuiet, NoticeShower showNotice)
+    : manager(managerToWatch), jack(jackType), makeJackQuiet(std::move(keepJackQuiet)),
+      show(std::move(showNotice))
 {
     manager.addChangeListener(this);
+
+    if (jack != nullptr)
+        jack->addAnswerListener(this);
+
     updateSafely(false);
     startTimer(tickMilliseconds);
 }
@@ -34,6 +39,10 @@ AudioDeviceWatch::AudioDeviceWatch(juce::AudioDeviceManager& managerToWatch, Qui
 AudioDeviceWatch::~AudioDeviceWatch()
 {
     stopTimer();
+
+    if (jack != nullptr)
+        jack->removeAnswerListener(this);
+
     manager.removeChangeListener(this);
 }
 
@@ -118,10 +127,10 @@ void AudioDeviceWatch::update(bool timeToLook)
             lookedAtType = true;
             typeListedNothing = true;
         }
-        else
+        else if (jack != nullptr)
         {
             // A JACK server is asked off the message thread first: the look follows its answer.
-            serverProbe.ask();
+            jack->askServer();
         }
     }
 
@@ -171,14 +180,14 @@ bool AudioDeviceWatch::listsNothing() const
     return type != nullptr && type->getDeviceNames(false).isEmpty() && type->getDeviceNames(true).isEmpty();
 }
 
-// On the message thread, while JACK is still the watched type with no device:
-// a server that answered is looked at as any type's devices; none that did
-// lists nothing.
-void AudioDeviceWatch::serverAnswered(bool answered) noexcept
+// On the message thread, whoever asked, while JACK is still the watched type
+// with no device: a server that answered is looked at as any type's devices;
+// none that did lists nothing.
+void AudioDeviceWatch::jackServerAnswered(bool answered)
 {
-    if (isJack(watchedType) && manager.getCurrentAudioDevice() == nullptr && worthLooking())
+    try
     {
-        try
+        if (isJack(watchedType) && manager.getCurrentAudioDevice() == nullptr && worthLooking())
         {
             if (answered)
             {
@@ -190,9 +199,9 @@ void AudioDeviceWatch::serverAnswered(bool answered) noexcept
                 typeListedNothing = true;
             }
         }
-        catch (...)
-        {
-        }
+    }
+    catch (...)
+    {
     }
 
     updateSafely(false);

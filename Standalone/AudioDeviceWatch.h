@@ -2,7 +2,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include "JackServerProbe.h"
+#include "JackDeviceType.h"
 
 #include <functional>
 #include <memory>
@@ -17,9 +17,11 @@ namespace kelvane::standalone
 // it looks for that type's devices every few seconds, opening the chosen ones
 // with the chosen channels, so the same ports and connections, once they are
 // listed again. A JACK server is asked whether it answers off the message
-// thread before its devices are looked for, so that one that is stopped or
-// hung never holds the window. Runs on the message thread.
-class AudioDeviceWatch final : private juce::ChangeListener, private juce::Timer
+// thread before its devices are looked for (JackDeviceType), so that one that
+// is stopped or hung never holds the window. Runs on the message thread.
+class AudioDeviceWatch final : private juce::ChangeListener,
+                               private juce::Timer,
+                               private JackDeviceType::AnswerListener
 {
 public:
     // Keeps the JACK library's messages quiet for as long as what it returns lives.
@@ -27,8 +29,9 @@ public:
     // Shows the notice; an empty one while a device plays.
     using NoticeShower = std::function<void(const juce::String&)>;
 
-    AudioDeviceWatch(juce::AudioDeviceManager& managerToWatch, QuietMaker keepJackQuiet,
-                     NoticeShower showNotice);
+    // The manager's JACK type, if it has one.
+    AudioDeviceWatch(juce::AudioDeviceManager& managerToWatch, JackDeviceType* jackType,
+                     QuietMaker keepJackQuiet, NoticeShower showNotice);
     ~AudioDeviceWatch() override;
 
 private:
@@ -39,11 +42,12 @@ private:
     void update(bool timeToLook);
     bool worthLooking() const;
     bool listsNothing() const;
-    void serverAnswered(bool answered) noexcept;
+    void jackServerAnswered(bool answered) override;
     void lookForDevices();
     juce::String currentNotice() const;
 
     juce::AudioDeviceManager& manager;
+    JackDeviceType* jack;
     QuietMaker makeJackQuiet;
     NoticeShower show;
 
@@ -54,8 +58,6 @@ private:
     bool typeListedNothing = false;
     bool lookedAtType = false;
     int ticksSinceLook = 0;
-
-    JackServerProbe serverProbe{[this](bool answered) { serverAnswered(answered); }};
 
     JUCE_DECLARE_NON_COPYABLE(AudioDeviceWatch)
 };

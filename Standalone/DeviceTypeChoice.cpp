@@ -2,18 +2,29 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <utility>
+
 namespace kelvane::standalone
 {
-DeviceTypeChoice::DeviceTypeChoice(juce::AudioDeviceManager& managerToWatch, JackMessages& jackMessages)
-    : manager(managerToWatch), jack(jackMessages), shownType(manager.getCurrentAudioDeviceType())
+DeviceTypeChoice::DeviceTypeChoice(juce::AudioDeviceManager& managerToWatch, JackMessages& jackMessages,
+                                   JackDeviceType* jackType)
+    : manager(managerToWatch), jackQuiet(jackMessages), jack(jackType),
+      shownType(manager.getCurrentAudioDeviceType())
 {
     manager.addChangeListener(this);
     juce::Desktop::getInstance().addFocusChangeListener(this);
+
+    if (jack != nullptr)
+        jack->addAnswerListener(this);
 }
 
 DeviceTypeChoice::~DeviceTypeChoice()
 {
     cancelPendingUpdate();
+
+    if (jack != nullptr)
+        jack->removeAnswerListener(this);
+
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     manager.removeChangeListener(this);
 
@@ -34,11 +45,15 @@ void DeviceTypeChoice::globalFocusChanged(juce::Component*)
 
 // The selector's type box tells its listeners before the selector switches
 // type and looks for the new type's devices: the JACK library stays quiet
-// until the switch is done.
-void DeviceTypeChoice::comboBoxChanged(juce::ComboBox*)
+// until the switch is done. A JACK server is asked now, so that the switch
+// makes no JACK device (which opens a client) until it has answered.
+void DeviceTypeChoice::comboBoxChanged(juce::ComboBox* box)
 {
     if (quietSwitch == nullptr)
-        quietSwitch = std::make_unique<JackMessages::ScopedQuiet>(jack);
+        quietSwitch = std::make_unique<JackMessages::ScopedQuiet>(jackQuiet);
+
+    if (jack != nullptr && box->getText() == jack->getTypeName())
+        jack->askServer();
 
     triggerAsyncUpdate();
 }
@@ -56,11 +71,37 @@ void DeviceTypeChoice::changeListenerCallback(juce::ChangeBroadcaster*)
     {
         shownType = typeName;
         note.clear();
+        openAtAnswer = false;
 
-        if (manager.getCurrentAudioDevice() == nullptr)
-            if (auto* type = manager.getCurrentDeviceTypeObject())
+        auto* type = manager.getCurrentDeviceTypeObject();
+
+        if (type != nullptr && manager.getCurrentAudioDevice() == nullptr)
+        {
+            if (type != jack)
+            {
                 openDefaultDevices(*type);
+            }
+            else
+            {
+                // A JACK device is made once the server has answered: at its next answer.
+                openAtAnswer = true;
+                jack->askServer();
+            }
+        }
     }
+
+    showNote();
+}
+
+// Whoever asked: JACK's devices are looked for and opened while the server's
+// answer is heard.
+void DeviceTypeChoice::jackServerAnswered(bool)
+{
+    if (!std::exchange(openAtAnswer, false))
+        return;
+
+    if (manager.getCurrentAudioDevice() == nullptr && manager.getCurrentDeviceTypeObject() == jack)
+        openDefaultDevices(*jack);
 
     showNote();
 }
@@ -68,7 +109,7 @@ void DeviceTypeChoice::changeListenerCallback(juce::ChangeBroadcaster*)
 void DeviceTypeChoice::openDefaultDevices(juce::AudioIODeviceType& type)
 {
     {
-        const JackMessages::ScopedQuiet quiet(jack);
+        const JackMessages::ScopedQuiet quiet(jackQuiet);
         type.scanForDevices();
     }
 
@@ -92,7 +133,7 @@ void DeviceTypeChoice::openDefaultDevices(juce::AudioIODeviceType& type)
         return;
     }
 
-    const JackMessages::ScopedQuiet quiet(jack);
+    const JackMessages::ScopedQuiet quiet(jackQuiet);
     const auto error = manager.setAudioDeviceSetup(setup, true);
 
     if (error.isNotEmpty())

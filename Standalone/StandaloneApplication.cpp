@@ -12,8 +12,13 @@
 //   in the settings when none runs (DeviceTypeChoice);
 // - keeps the JACK library quiet while it looks for devices (JackMessages);
 // - says in the window when nothing plays, and joins the chosen devices
-//   again once they are back (AudioDeviceWatch), asking a JACK server off the
-//   message thread whether it answers first (JackServerProbe);
+//   again once they are back (AudioDeviceWatch);
+// - asks a JACK server off the message thread whether it answers before it
+//   looks for JACK's devices or opens one, at its start too, where the window
+//   waits a moment for the answer and then shows without them, so that no
+//   server, however hung, holds the window or its end (JackDeviceType,
+//   JackServerProbe, a patch that lets the application give the framework's
+//   device manager its device types);
 // - ends within a few seconds once its settings are saved, whatever holds
 //   the rest of its end (a JACK server that hangs: EndingDeadline);
 // - keeps the keyboard off the window's own buttons, which show no focus
