@@ -10,6 +10,19 @@ source "$(dirname "${BASH_SOURCE[0]}")/../window/deadlines.sh"
 jackd_pid=""
 jalv_pid=""
 
+# jack_session_skip_without_server: ends the script as skipped (status 77,
+# which ctest counts as a skip), saying why, where the JACK server or the tools
+# the sessions use are not installed.
+jack_session_skip_without_server() {
+    local tool
+    for tool in jackd jack_wait jack_lsp; do
+        command -v "$tool" >/dev/null 2>&1 || {
+            echo "SKIPPED: $tool is not installed (Debian's jackd2 has it; scripts/setup installs it)"
+            exit 77
+        }
+    done
+}
+
 jack_session_end() {
     exec 3>&- 2>/dev/null
     [ -n "$jalv_pid" ] && { stop_process "$jalv_pid" 5 || true; }

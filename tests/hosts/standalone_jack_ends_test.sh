@@ -18,6 +18,8 @@
 # Usage: standalone_jack_ends_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
 set -euo pipefail
 source "$(dirname "$0")/../window/window_session.sh"
+source "$(dirname "$0")/jack_session.sh"
+jack_session_skip_without_server
 
 [ "${1:-}" = --inside-display ] || run_in_own_display 300 1024x768x24 "$@"
 shift
@@ -27,7 +29,6 @@ out=$3
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
-source "$(dirname "$0")/jack_session.sh"
 jack_session_begin "" kelvane_ends
 settings="$work/.config/Lumbrell Standard.settings"
 

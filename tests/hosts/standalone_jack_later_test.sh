@@ -15,6 +15,8 @@
 # Usage: standalone_jack_later_test.sh <standalone-app> <WindowShotCheck> <artefact-folder>
 set -euo pipefail
 source "$(dirname "$0")/../window/window_session.sh"
+source "$(dirname "$0")/jack_session.sh"
+jack_session_skip_without_server
 
 [ "${1:-}" = --inside-display ] || run_in_own_display 270 1024x768x24 "$@"
 shift
@@ -24,7 +26,6 @@ out=$3
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.check
 
-source "$(dirname "$0")/jack_session.sh"
 jack_session_begin "" kelvane_later
 
 fail() {

@@ -8,12 +8,13 @@
 # Usage: standalone_jack_test.sh <standalone-app>
 set -euo pipefail
 source "$(dirname "$0")/../window/window_session.sh"
+source "$(dirname "$0")/jack_session.sh"
+jack_session_skip_without_server
 
 [ "${1:-}" = --inside-display ] || run_in_own_display 210 1024x768x24 "$@"
 shift
 app=$1
 
-source "$(dirname "$0")/jack_session.sh"
 jack_session_begin "" kelvane_standalone
 
 fail() {
