@@ -34,6 +34,8 @@ settings="$work/.config/Lumbrell Standard.settings"
 
 fail() {
     echo "FAIL: $*"
+    # A server left stopped would not end at the teardown's TERM.
+    [ -z "$jackd_pid" ] || kill -CONT "$jackd_pid" 2>/dev/null || true
     echo "--- jackd"; cat "$work/jackd.log" 2>/dev/null || true
     echo "--- the Standalone"; cat "$out/app.log" 2>/dev/null || true
     exit 1
@@ -47,7 +49,7 @@ app_start() {
     JACK_DEFAULT_SERVER="$server" "$app" >"$out/app.log" 2>&1 8>&- &
     jalv_pid=$!
     pid=$jalv_pid
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lumbrell Standard$' | head -1)
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lumbrell Standard$' | head -1 || true)
     [ -n "$wid" ] || fail "the window did not appear"
     look_main
 }
@@ -183,13 +185,15 @@ grep -q 'deviceType="JACK"' "$settings" && grep -q 'audioOutputDeviceName="syste
     fail "the audio set-up was not kept: $(grep DEVICESETUP "$settings")"
 
 # 4. A server that hangs, stopped with SIGSTOP once the Standalone has joined
-# it, or as the Standalone looks for one (once a thread of it waits for the
-# stopped server's answer): the window answers a drag, and SIGTERM ends the
+# it, as the Standalone looks for one (once a thread of it waits for the
+# stopped server's answer), or before the Standalone starts (JACK chosen, its
+# window shows all the same): the window answers a drag, and SIGTERM ends the
 # Standalone within a few seconds with status 0 and the change kept. While it
 # looks, the looks that follow (every 3 s) ask nothing more: no thread is added.
+# Started while the server hangs, it joins the server once it goes on.
 socket="/dev/shm/jack_${server}_$(id -u)_0"
 waits_for_a_server() { grep -qs unix_stream_read_generic /proc/"$pid"/task/*/wchan; }
-for row in joined looking; do
+for row in joined looking starting resumed; do
     # Each row starts from the untouched state, so that its drag shows.
     sed -i '/<VALUE name="filterState"/d' "$settings"
     if [ "$row" = joined ]; then
@@ -197,6 +201,12 @@ for row in joined looking; do
         app_start
         wait_joined_as_chosen "before the server hangs"
         kill -STOP "$jackd_pid"
+    elif [ "$row" = starting ] || [ "$row" = resumed ]; then
+        jack_server_start || fail "JACK server did not start"
+        kill -STOP "$jackd_pid"
+        app_start
+        wait_until "the Standalone asks the stopped server ($row)" 30 waits_for_a_server ||
+            fail "no thread of the Standalone waits for the stopped server ($row)"
     else
         app_start
         wait_until "the log says no server runs" 30 logged "No JACK server is running" ||
@@ -219,6 +229,12 @@ for row in joined looking; do
                 { kill -CONT "$jackd_pid"; fail "the Standalone asks the stopped server again ($(threads) threads, $threads_asking before)"; }
             sleep 0.2
         done
+    elif [ "$row" = resumed ]; then
+        kill -CONT "$jackd_pid"
+        wait_until "the Standalone registers its ports once the server goes on" 30 joined ||
+            fail "no ports of the Standalone once the stopped server went on"
+        wait_until "the log says it plays once the server goes on" 30 logged "playing on system (JACK)" ||
+            fail "no log line of playing once the stopped server went on"
     fi
     kill -TERM "$jalv_pid"
     ended() { has_ended "$jalv_pid"; }
@@ -232,7 +248,11 @@ for row in joined looking; do
     [ "$status" -eq 0 ] || fail "ended with status $status while the server hangs ($row)"
     state=$(value filterState)
     [ -n "$state" ] && [ "$state" != "$untouched" ] || fail "the change was not kept while the server hangs ($row)"
-    echo "ok ($row): the window answered and SIGTERM ended it, the change kept, while the server hung"
+    if [ "$row" = resumed ]; then
+        echo "ok ($row): started while the server hung, the window answered; it joined the server once it went on"
+    else
+        echo "ok ($row): the window answered and SIGTERM ended it, the change kept, while the server hung"
+    fi
 done
 
 # 5. Started with no device at all: no server, nothing chosen, no sound card.

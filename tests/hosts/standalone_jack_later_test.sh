@@ -6,7 +6,9 @@
 # and the library stays quiet then too. Once a server runs, the application
 # joins it by itself: it registers its ports under the product's name and
 # connects them to the system's, as when the server ran first. Choosing "ALSA"
-# leaves the server; choosing "JACK" again joins it at once. A private JACK
+# leaves the server; choosing "JACK" again joins it at once. Choosing "JACK"
+# while the server hangs (stopped with SIGSTOP) holds nothing: the settings
+# still close, and the server is joined once it goes on. A private JACK
 # server with the dummy driver and a real window, inside its own Xvfb; stops
 # everything it started.
 # Every wait is for what the screen, the server or the application's log
@@ -30,6 +32,8 @@ jack_session_begin "" kelvane_later
 
 fail() {
     echo "FAIL: $*"
+    # A server left stopped would not end at the teardown's TERM.
+    [ -z "$jackd_pid" ] || kill -CONT "$jackd_pid" 2>/dev/null || true
     echo "--- jackd"; cat "$work/jackd.log" 2>/dev/null || true
     echo "--- the Standalone"; cat "$out/app.log" 2>/dev/null || true
     exit 1
@@ -142,5 +146,23 @@ wait_until "the Standalone registers its ports again" 30 joined || {
 import -window root "$out/jack.png"
 ports
 wait_until "the Standalone's ports are connected again" 30 wired || fail "$(cat "$work/unwired")"
+echo "ok: JACK chosen again joins the server at once"
+
+# JACK chosen while its server hangs (stopped with SIGSTOP) holds nothing: the
+# settings answer and close, and once the server goes on the Standalone joins it.
+choose ALSA
+wait_until "the Standalone leaves the server again" 30 left || fail "the Standalone's ports stay after choosing ALSA"
+kill -STOP "$jackd_pid"
+choose JACK
+eval "$(timeout 10 xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove $((X + 20)) $((Y + HEIGHT - 15)) key Escape
+settings_gone() { ! xdotool search --onlyvisible --name '^Audio/MIDI Settings$' >/dev/null; }
+wait_until "the settings close while the server hangs" 30 settings_gone ||
+    fail "the settings did not close after JACK was chosen while its server hangs"
+kill -CONT "$jackd_pid"
+wait_until "the Standalone registers its ports once the server goes on" 30 joined ||
+    fail "no ports of the Standalone once the stopped server went on: $(jack_ports 2>&1)"
+wait_until "the Standalone's ports are connected once the server goes on" 30 wired || fail "$(cat "$work/unwired")"
+no_server_messages "while the server hung"
 has_ended "$jalv_pid" && fail "the Standalone ended"
-echo "PASS: JACK chosen before and after its server started joins it"
+echo "PASS: JACK chosen before and after its server started joins it, and chosen while it hangs holds nothing"
