@@ -1,3 +1,4 @@
+#include "Standalone/JackDeviceType.h"
 #include "support/MessageLoop.h"
 #include "support/WindowTestSupport.h"
 
@@ -7,8 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <spawn.h>
 #include <sys/file.h>
@@ -16,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -97,10 +101,16 @@ public:
     }
     ~DummyJackServer() { end(); }
 
+    // Stopped with SIGSTOP, the server hangs: it takes a client's connection
+    // but does not answer it.
+    void stop() { ::kill(pid, SIGSTOP); }
+    void goOn() { ::kill(pid, SIGCONT); }
+
     void end()
     {
         if (pid <= 0)
             return;
+        ::kill(pid, SIGCONT);
         ::kill(pid, SIGTERM);
         for (int i = 0; i < 100 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(100ms);
@@ -132,6 +142,55 @@ void removeLeftoverSemaphores(const juce::String& serverName)
                                                            "jack_sem.*_" + serverName + "_*"))
         entry.getFile().deleteFile();
 }
+
+// Lets a stopped server go on after the given time, should a call wait for
+// it: the call returns then, and the test sees that it had to.
+class ServerGoesOnLater
+{
+public:
+    ServerGoesOnLater(DummyJackServer& server, std::chrono::seconds after)
+        : thread(
+              [this, &server, after]
+              {
+                  std::unique_lock lock(mutex);
+                  if (!wake.wait_for(lock, after, [this] { return cancelled; }))
+                  {
+                      wentOn = true;
+                      server.goOn();
+                  }
+              })
+    {
+    }
+    ~ServerGoesOnLater()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            cancelled = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    bool hadToGoOn() const { return wentOn; }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool cancelled = false;
+    std::atomic<bool> wentOn{false};
+    std::thread thread;
+};
+
+struct ListChanges final : juce::AudioIODeviceType::Listener
+{
+    void audioDeviceListChanged() override { ++count; }
+    int count = 0;
+};
+
+struct Answers final : kelvane::standalone::JackDeviceType::AnswerListener
+{
+    void jackServerAnswered(bool answered) override { heard.push_back(answered); }
+    std::vector<bool> heard;
+};
 
 struct CountingCallback final : juce::AudioIODeviceCallback
 {
@@ -208,5 +267,98 @@ TEST(JackDeviceTest, ItsActiveChannelsChangeWhileItPlaysWithoutARace)
         ASSERT_TRUE(kelvane::test::pumpUntil([&] { return !device->isPlaying(); }, 30s));
         device.reset();
     }
+}
+
+// The Standalone's JACK type asks its server off the message thread before it
+// looks for devices or makes one. A server that hangs holds neither a look
+// nor the making of a device on the message thread: the devices of its last
+// answer stay listed, and no device is made while a question waits. Its
+// answers list the server's devices, none once it has ended, and tell the
+// type's listeners (the framework's device manager and settings) when the
+// lists change.
+TEST(JackDeviceTypeTest, ItsServerHangingHoldsNeitherALookNorADevice)
+{
+    if (!kelvane::test::onPath("jackd"))
+        GTEST_SKIP() << "needs jackd (scripts/setup installs jackd2)";
+
+    const JackSessionTurn turn;
+    ASSERT_TRUE(turn.isHeld()) << "another JACK session held the lock for 120 seconds";
+    constexpr const char* serverName = "kelvane_device";
+    removeLeftoverSemaphores(serverName);
+    const ScopedVariable server("JACK_DEFAULT_SERVER", serverName);
+    const ScopedVariable noStart("JACK_NO_START_SERVER", "1");
+    const ScopedVariable noReservation("JACK_NO_AUDIO_RESERVATION", "1");
+
+    kelvane::standalone::JackMessages messages;
+    auto type = kelvane::standalone::JackDeviceType::make(messages);
+    ASSERT_NE(type, nullptr);
+    ListChanges listChanges;
+    Answers answers;
+    type->addListener(&listChanges);
+    type->addAnswerListener(&answers);
+
+    DummyJackServer jackd(serverName);
+    const auto lists = [&](bool system) { return type->getDeviceNames(false).contains("system") == system; };
+    // Each look asks again once the last question has its answer.
+    const auto listed = [&]
+    {
+        type->scanForDevices();
+        return lists(true);
+    };
+    if (!kelvane::test::pumpUntil(listed, 30s))
+        GTEST_SKIP() << "the JACK server did not start (no JACK library?)";
+    // The last look asked again: no device is made until that question has its answer.
+    EXPECT_EQ(type->createDevice("system", "system"), nullptr);
+    const auto heardWhenListed = answers.heard.size();
+    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return answers.heard.size() > heardWhenListed; }, 30s));
+    EXPECT_TRUE(answers.heard.back());
+    EXPECT_EQ(listChanges.count, 1);
+    std::unique_ptr<juce::AudioIODevice> device(type->createDevice("system", "system"));
+    EXPECT_NE(device, nullptr) << "no device while the server's last answer stands";
+    device.reset();
+
+    jackd.stop();
+    {
+        const ServerGoesOnLater watchdog(jackd, 10s);
+        const auto heardBefore = answers.heard.size();
+        type->scanForDevices();
+        EXPECT_TRUE(lists(true)) << "the devices of the last answer are kept while the server hangs";
+        device.reset(type->createDevice("system", "system"));
+        EXPECT_EQ(device, nullptr) << "a device made while a question waits for the hung server";
+        kelvane::test::pumpFor(200ms);
+        EXPECT_EQ(answers.heard.size(), heardBefore);
+        EXPECT_FALSE(watchdog.hadToGoOn()) << "the message thread waited for the hung server";
+    }
+    device.reset();
+
+    // Once the server goes on, the question waiting answers; the lists are the same.
+    const auto heardWhileStopped = answers.heard.size();
+    jackd.goOn();
+    ASSERT_TRUE(kelvane::test::pumpUntil([&] { return answers.heard.size() > heardWhileStopped; }, 30s));
+    EXPECT_TRUE(answers.heard.back());
+    EXPECT_EQ(listChanges.count, 1);
+    device.reset(type->createDevice("system", "system"));
+    EXPECT_NE(device, nullptr);
+    device.reset();
+
+    // The server ended: the next answer lists nothing, and says so.
+    jackd.end();
+    const auto gone = [&]
+    {
+        type->scanForDevices();
+        return lists(false);
+    };
+    ASSERT_TRUE(kelvane::test::pumpUntil(gone, 30s));
+    EXPECT_FALSE(answers.heard.back());
+    EXPECT_EQ(listChanges.count, 2);
+    EXPECT_EQ(type->createDevice("system", "system"), nullptr);
+    // The last look asked again. A process that ends while one of its threads
+    // opens a JACK client can leave JACK's metadata database locked for every
+    // JACK program of the user: the answer is waited for.
+    const auto heardWhenGone = answers.heard.size();
+    EXPECT_TRUE(kelvane::test::pumpUntil([&] { return answers.heard.size() > heardWhenGone; }, 30s));
+
+    type->removeAnswerListener(&answers);
+    type->removeListener(&listChanges);
 }
 } // namespace
