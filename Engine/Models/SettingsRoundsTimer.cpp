@@ -31,6 +31,32 @@ bool SettingsRoundsTimer::keep(std::shared_ptr<SettingsFileCoordinator> coordina
     return true;
 }
 
+void SettingsRoundsTimer::dropKept()
+{
+    std::map<std::shared_ptr<SettingsFileCoordinator>, std::uint64_t> dropped;
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        if (instance != nullptr)
+            dropped.swap(instance->kept);
+    }
+    // Released outside the timer's lock, as a coordinator that goes leaves
+    // the registry of coordinators.
+    dropped.clear();
+    if (!atRest())
+        return;
+    const std::lock_guard<std::mutex> guard(mutex);
+    if (instance != nullptr)
+    {
+        instance->stopTimer();
+        instance->wakeAt.reset();
+    }
+}
+
+bool SettingsRoundsTimer::atRest()
+{
+    return SettingsFileCoordinator::all().empty();
+}
+
 SettingsRoundsTimer::~SettingsRoundsTimer()
 {
     std::map<std::shared_ptr<SettingsFileCoordinator>, std::uint64_t> last;

@@ -29,6 +29,14 @@ public:
     // False when there is no message thread: nobody would try again.
     static bool keep(std::shared_ptr<SettingsFileCoordinator> coordinator);
 
+    // Tests: lets go of the coordinators kept for what gone instances still
+    // owe, with no further attempt, and once no coordinator is in use stops
+    // the timer; so nothing one test left owing is tried during the next.
+    // On the message thread.
+    static void dropKept();
+    // Tests: whether no coordinator is in use in this process.
+    static bool atRest();
+
     ~SettingsRoundsTimer() override;
 
 private:

@@ -3,11 +3,13 @@
 #include "Engine/Models/GenericValueTreeFileSynchronizer.h"
 #include "Engine/Models/IDs.h"
 #include "Engine/Models/SettingsFile.h"
+#include "Engine/Models/SettingsRoundsTimer.h"
 #include "Engine/Models/ValueTreeSharedStorage.h"
 #include "Engine/Models/ValueTreeUtils.h"
 #include "Platform/ProcessFileSizeLimit.h"
 #include "Platform/SharedInterProcessLock.h"
 #include "ModelTestSupport.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,18 @@ struct SynchronizerTest : ::testing::Test
     TemporaryFolder folder;
     juce::String lockName = uniqueLockName();
     juce::File file = SettingsFile::locate("Lumbrell Standard", folder / "base");
+
+    // What the test's instances still owe when it ends (a save that kept
+    // failing) is dropped: retried during a later test, its tries and log
+    // lines would count as that test's, and it would write into this test's
+    // folder once it is gone. Every instance is gone by then, so no
+    // coordinator stays in use.
+    void TearDown() override
+    {
+        SettingsRoundsTimer::dropKept();
+        EXPECT_TRUE(pumpUntil([] { return SettingsRoundsTimer::atRest(); }))
+            << "a settings coordinator is still in use after the test";
+    }
 
     ~SynchronizerTest() override
     {
