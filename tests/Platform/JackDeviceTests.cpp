@@ -143,6 +143,24 @@ void removeLeftoverSemaphores(const juce::String& serverName)
         entry.getFile().deleteFile();
 }
 
+// The test's own dummy server, once its turn among the JACK sessions comes:
+// every client of the test reaches it by name and starts no server itself.
+struct PrivateServerSession
+{
+    static constexpr const char* serverName = "kelvane_device";
+
+    PrivateServerSession()
+    {
+        if (turn.isHeld())
+            removeLeftoverSemaphores(serverName);
+    }
+
+    const JackSessionTurn turn;
+    const ScopedVariable server{"JACK_DEFAULT_SERVER", serverName};
+    const ScopedVariable noStart{"JACK_NO_START_SERVER", "1"};
+    const ScopedVariable noReservation{"JACK_NO_AUDIO_RESERVATION", "1"};
+};
+
 // Lets a stopped server go on after the given time, should a call wait for
 // it: the call returns then, and the test sees that it had to.
 class ServerGoesOnLater
@@ -218,13 +236,9 @@ TEST(JackDeviceTest, ItsActiveChannelsChangeWhileItPlaysWithoutARace)
     if (!kelvane::test::onPath("jackd"))
         GTEST_SKIP() << "needs jackd (scripts/setup installs jackd2)";
 
-    const JackSessionTurn turn;
-    ASSERT_TRUE(turn.isHeld()) << "another JACK session held the lock for 120 seconds";
-    constexpr const char* serverName = "kelvane_device";
-    removeLeftoverSemaphores(serverName);
-    const ScopedVariable server("JACK_DEFAULT_SERVER", serverName);
-    const ScopedVariable noStart("JACK_NO_START_SERVER", "1");
-    const ScopedVariable noReservation("JACK_NO_AUDIO_RESERVATION", "1");
+    const PrivateServerSession session;
+    ASSERT_TRUE(session.turn.isHeld()) << "another JACK session held the lock for 120 seconds";
+    const auto* serverName = PrivateServerSession::serverName;
 
     std::unique_ptr<juce::AudioIODeviceType> type(juce::AudioIODeviceType::createAudioIODeviceType_JACK());
     ASSERT_NE(type, nullptr);
@@ -281,13 +295,9 @@ TEST(JackDeviceTypeTest, ItsServerHangingHoldsNeitherALookNorADevice)
     if (!kelvane::test::onPath("jackd"))
         GTEST_SKIP() << "needs jackd (scripts/setup installs jackd2)";
 
-    const JackSessionTurn turn;
-    ASSERT_TRUE(turn.isHeld()) << "another JACK session held the lock for 120 seconds";
-    constexpr const char* serverName = "kelvane_device";
-    removeLeftoverSemaphores(serverName);
-    const ScopedVariable server("JACK_DEFAULT_SERVER", serverName);
-    const ScopedVariable noStart("JACK_NO_START_SERVER", "1");
-    const ScopedVariable noReservation("JACK_NO_AUDIO_RESERVATION", "1");
+    const PrivateServerSession session;
+    ASSERT_TRUE(session.turn.isHeld()) << "another JACK session held the lock for 120 seconds";
+    const auto* serverName = PrivateServerSession::serverName;
 
     kelvane::standalone::JackMessages messages;
     auto type = kelvane::standalone::JackDeviceType::make(messages);
